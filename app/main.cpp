@@ -1,0 +1,5 @@
+#include <cstdio>
+int main() {
+    std::puts("Depot Drive");
+    return 0;
+}

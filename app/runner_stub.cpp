@@ -1,0 +1,3 @@
+namespace dd {
+int appVersion() { return 1; }
+}  // namespace dd

@@ -1,0 +1,3 @@
+namespace dd {
+const char* gameName() { return "Depot Drive"; }
+}  // namespace dd

@@ -1,0 +1,3 @@
+namespace dd::test {
+int supportVersion() { return 1; }
+}  // namespace dd::test
