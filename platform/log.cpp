@@ -1,0 +1,76 @@
+#include "platform/log.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+
+namespace dd::log {
+namespace {
+
+struct State {
+    std::map<int, Sink> sinks;
+    int nextId = 1;
+    bool toStderr = true;
+    std::unique_ptr<std::ofstream> file;
+    bool writing = false;  // a sink that logs must not recurse forever
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+const char* levelName(Level level) { return level == Level::Info ? "info" : "error"; }
+
+void write(Level level, std::string_view text) {
+    State& s = state();
+    if (s.writing) {
+        return;
+    }
+    s.writing = true;
+    if (s.toStderr) {
+        std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()),
+                     text.data());
+    }
+    if (s.file && *s.file) {
+        *s.file << '[' << levelName(level) << "] " << text << '\n';
+        s.file->flush();
+    }
+    // Copy: a sink may remove itself while being called.
+    auto sinks = s.sinks;
+    for (auto& [id, sink] : sinks) {
+        sink(level, text);
+    }
+    s.writing = false;
+}
+
+void info(std::string_view text) { write(Level::Info, text); }
+void error(std::string_view text) { write(Level::Error, text); }
+
+int addSink(Sink sink) {
+    State& s = state();
+    int id = s.nextId++;
+    s.sinks.emplace(id, std::move(sink));
+    return id;
+}
+
+void removeSink(int id) { state().sinks.erase(id); }
+
+void setStderr(bool enabled) { state().toStderr = enabled; }
+
+void setFile(const std::string& path) {
+    State& s = state();
+    s.file.reset();
+    if (!path.empty()) {
+        s.file = std::make_unique<std::ofstream>(path, std::ios::app);
+        if (!*s.file) {
+            s.file.reset();
+            std::fprintf(stderr, "[error] cannot open log file %s\n", path.c_str());
+        }
+    }
+}
+
+}  // namespace dd::log

@@ -1,0 +1,32 @@
+#pragma once
+// The engine log: info and error lines. Every line goes to every sink: stderr, the log file in
+// the data directory, and the trace when the headless runner records one.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace dd::log {
+
+enum class Level { Info, Error };
+
+/// Returns "info" or "error", the level's name in log files and traces.
+const char* levelName(Level level);
+
+/// Writes one info line to every sink.
+void info(std::string_view text);
+/// Writes one error line to every sink.
+void error(std::string_view text);
+/// Writes one line of the given level to every sink.
+void write(Level level, std::string_view text);
+
+using Sink = std::function<void(Level, std::string_view)>;
+/// Adds a sink that sees every later line; returns its id for removeSink.
+int addSink(Sink sink);
+/// Removes a sink added by addSink; unknown ids are ignored.
+void removeSink(int id);
+/// Turns the stderr sink on or off (tests silence it). On by default.
+void setStderr(bool enabled);
+/// Appends every later line to this file (created if needed); an empty path closes it.
+void setFile(const std::string& path);
+
+}  // namespace dd::log

@@ -1,3 +1,0 @@
-namespace dd {
-const char* gameName() { return "Depot Drive"; }
-}  // namespace dd
