@@ -1,0 +1,84 @@
+#pragma once
+// Private to platform/physics: the Bullet objects behind World, Body and Fixture.
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics/contact_tracker.h"
+#include "platform/physics/world.h"
+
+namespace dd::physics {
+
+// The user pointer of every Bullet object: the body, and the fixture when the object holds
+// exactly one (triggers and static meshes). Compound children are found by child index.
+struct ObjectRef {
+    Body* body = nullptr;
+    Fixture* single = nullptr;
+    const std::vector<Fixture*>* children = nullptr;  // compound child index -> fixture
+};
+
+struct FixtureBackend {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btCollisionObject> object;  // own object: triggers and meshes
+    ObjectRef ref;
+};
+
+struct BodyBackend {
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // keeps a body without solid fixtures valid
+    std::unique_ptr<btRigidBody> rigid;
+    ObjectRef ref;
+    std::vector<Fixture*> children;  // compound child index -> fixture
+    bool inWorld = false;
+    bool hasTarget = false;
+    Pose target;
+};
+
+class PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct World::Backend {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    PairFilter filter;
+    ContactTracker tracker;
+    std::unordered_map<std::uint64_t, Fixture*> fixtures;
+    std::unordered_map<std::uint64_t, Body*> bodies;
+};
+
+inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+// A zero quaternion (what `glm::quat{}` gives) stands for no rotation.
+inline btQuaternion toBt(glm::quat q) {
+    const float n = glm::dot(q, q);
+    if (!(n > 1e-12f)) {
+        return btQuaternion::getIdentity();
+    }
+    q /= std::sqrt(n);
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform toBt(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
+inline Pose toPose(const btTransform& t) { return {toGlm(t.getOrigin()), toGlm(t.getRotation())}; }
+inline Pose compose(const Pose& a, const Pose& b) {
+    return {a.position + a.rotation * b.position, a.rotation * b.rotation};
+}
+
+/// Builds the Bullet shape of a fixture (meshes fill the backend's arrays); nullptr if invalid.
+std::unique_ptr<btCollisionShape> makeShape(const ShapeDesc& desc, FixtureBackend& backend);
+
+/// The fixture that a Bullet object (and compound child index) stands for, or nullptr.
+Fixture* resolveFixture(const btCollisionObject* object, int childIndex);
+
+}  // namespace dd::physics

@@ -1,0 +1,138 @@
+#include "platform/physics/wheel_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dd::physics {
+
+namespace {
+
+glm::vec3 safeNormalize(glm::vec3 v, glm::vec3 fallback) {
+    const float len = glm::length(v);
+    return len > 1e-6f ? v / len : fallback;
+}
+
+// Limits a force along one contact direction so that its impulse cannot carry the contact
+// velocity past zero (the remaining slip is `slip`, the force should oppose it).
+float limitBySlip(float force, float slip, float effectiveMass, int wheels, float dt) {
+    if (force * slip > 0.0f) {
+        return 0.0f;  // it would widen the slip: the tyre has overshot
+    }
+    const float cap = effectiveMass * std::fabs(slip) / (dt * static_cast<float>(wheels));
+    return std::clamp(force, -cap, cap);
+}
+
+}  // namespace
+
+glm::vec3 ChassisState::velocityAt(glm::vec3 p) const {
+    return velocity + glm::cross(angularVelocity, p - centerOfMass);
+}
+
+float ChassisState::effectiveMass(glm::vec3 p, glm::vec3 d) const {
+    const glm::vec3 rd = glm::cross(p - centerOfMass, d);
+    const float inv = inverseMass + glm::dot(rd, inverseInertia * rd);
+    return inv > 0.0f ? 1.0f / inv : 0.0f;
+}
+
+float restCompression(const WheelSettings& s) {
+    return std::clamp(s.targetPosition, 0.0f, 1.0f) * s.suspensionDistance;
+}
+
+float springFor(const WheelSettings& s, float load) {
+    const float x = restCompression(s);
+    return x > 0.0f ? load / x : 0.0f;
+}
+
+WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const WheelDrive& drive,
+                     const ChassisState& chassis, glm::vec3 mount, glm::vec3 up,
+                     glm::vec3 forward, const GroundContact& ground, int groundedWheels,
+                     float dt) {
+    const float r = std::max(settings.radius, 0.01f);
+    const float inertia = std::max(0.5f * settings.mass * r * r, 1e-3f);
+    const int subSteps = std::max(settings.subSteps, 1);
+    const float h = dt / static_cast<float>(subSteps);
+    const float brake = std::max(drive.brakeTorque, 0.0f);
+    WheelForce out;
+
+    if (!ground.hit) {
+        // Free spin: motor against the wheel's inertia, brake locking at zero.
+        for (int i = 0; i < subSteps; ++i) {
+            state.omega += h * drive.motorTorque / inertia;
+            const float b = h * brake / inertia;
+            state.omega = std::fabs(state.omega) <= b ? 0.0f : state.omega - std::copysign(b, state.omega);
+        }
+        state.grounded = false;
+        state.compression = 0.0f;
+        state.hit = WheelHit{};
+        return out;
+    }
+
+    const float travel = std::max(settings.suspensionDistance, 0.0f);
+    const float x = std::clamp(travel + r - ground.distance, 0.0f, travel);
+    const glm::vec3 contactVelocity = chassis.velocityAt(ground.point) - ground.groundVelocity;
+    const glm::vec3 mountVelocity = chassis.velocityAt(mount) - ground.groundVelocity;
+    const float xDot = -glm::dot(mountVelocity, up);
+    const float fz = std::max(0.0f, settings.spring * x + settings.damper * xDot);
+    const float load = fz * std::max(0.0f, glm::dot(up, ground.normal));
+
+    // Contact frame in the ground plane.
+    const float steer = glm::radians(drive.steerAngle);
+    const glm::vec3 right0 = glm::cross(up, forward);
+    const glm::vec3 steered = forward * std::cos(steer) + right0 * std::sin(steer);
+    const glm::vec3 n = ground.normal;
+    const glm::vec3 f = safeNormalize(steered - glm::dot(steered, n) * n, forward);
+    const glm::vec3 s = glm::cross(n, f);
+
+    const float vLong = glm::dot(contactVelocity, f);
+    const float vLat = glm::dot(contactVelocity, s);
+    const float limit = std::max(ground.friction, 0.0f) * load;
+    const float fyRaw = -settings.sidewaysFriction.evaluate(vLat);
+
+    // Spin sub-steps, implicit in the tyre force.
+    float fxSum = 0.0f;
+    for (int i = 0; i < subSteps; ++i) {
+        const float slip = vLong - state.omega * r;
+        const float fxRaw = -settings.forwardFriction.evaluate(slip);
+        const float total = std::hypot(fxRaw, fyRaw);
+        const bool saturated = total > limit;
+        const float scale = saturated ? (total > 0.0f ? limit / total : 0.0f) : 1.0f;
+        const float fx0 = fxRaw * scale;
+        const float kt = saturated ? 0.0f : r * settings.forwardFriction.slope(slip);
+        const float effInertia = inertia + h * kt * r;
+        const float before = state.omega;
+        state.omega += h * (drive.motorTorque - r * fx0) / effInertia;
+        const float b = h * brake / effInertia;
+        state.omega = std::fabs(state.omega) <= b ? 0.0f : state.omega - std::copysign(b, state.omega);
+        fxSum += fx0 + kt * (state.omega - before);
+    }
+    const float slipLong = vLong - state.omega * r;
+    const int wheels = std::max(groundedWheels, 1);
+
+    float fx = fxSum / static_cast<float>(subSteps);
+    float fy = fyRaw;
+    const float total = std::hypot(fx, fy);
+    if (total > limit && total > 0.0f) {
+        fx *= limit / total;
+        fy *= limit / total;
+    }
+    fx = limitBySlip(fx, slipLong, chassis.effectiveMass(ground.point, f), wheels, dt);
+    fy = limitBySlip(fy, vLat, chassis.effectiveMass(ground.point, s), wheels, dt);
+
+    state.grounded = true;
+    state.compression = x;
+    state.hit.point = ground.point;
+    state.hit.normal = n;
+    state.hit.forwardDir = f;
+    state.hit.sidewaysDir = s;
+    state.hit.force = fz;
+    state.hit.forwardSlip = slipLong;
+    state.hit.sidewaysSlip = vLat;
+    state.hit.fixture = ground.fixture;
+
+    out.apply = true;
+    out.point = ground.point;
+    out.force = fz * up + fx * f + fy * s;
+    return out;
+}
+
+}  // namespace dd::physics
