@@ -13,9 +13,13 @@ Fixture::Fixture(Body* body, const FixtureDesc& desc, std::uint64_t serial)
 
 Fixture::~Fixture() = default;
 
-Pose Fixture::worldPose() const { return compose(body_->pose(), desc_.local); }
+Pose Fixture::worldPose() const {
+    return compose(body_->pose(), desc_.local);
+}
 
-float Wheel::rpm() const { return state_.omega * kRadPerSecToRpm; }
+float Wheel::rpm() const {
+    return state_.omega * kRadPerSecToRpm;
+}
 
 bool Wheel::groundHit(WheelHit& hit) const {
     if (!state_.grounded) {
@@ -94,7 +98,9 @@ glm::vec3 Body::worldCenterOfMass() const {
     return toGlm(backend_->rigid->getWorldTransform().getOrigin());
 }
 
-glm::vec3 Body::velocity() const { return toGlm(backend_->rigid->getLinearVelocity()); }
+glm::vec3 Body::velocity() const {
+    return toGlm(backend_->rigid->getLinearVelocity());
+}
 
 void Body::setVelocity(glm::vec3 v) {
     if (kind_ == BodyKind::Dynamic) {
@@ -102,7 +108,9 @@ void Body::setVelocity(glm::vec3 v) {
     }
 }
 
-glm::vec3 Body::angularVelocity() const { return toGlm(backend_->rigid->getAngularVelocity()); }
+glm::vec3 Body::angularVelocity() const {
+    return toGlm(backend_->rigid->getAngularVelocity());
+}
 
 void Body::setAngularVelocity(glm::vec3 w) {
     if (kind_ == BodyKind::Dynamic) {
@@ -144,7 +152,9 @@ void Body::addImpulseAt(glm::vec3 impulse, glm::vec3 p) {
     }
 }
 
-float Body::inverseMass() const { return backend_->rigid->getInvMass(); }
+float Body::inverseMass() const {
+    return backend_->rigid->getInvMass();
+}
 
 glm::mat3 Body::inverseInertiaWorld() const {
     if (kind_ != BodyKind::Dynamic) {

@@ -38,10 +38,12 @@ struct BodyBackend {
     bool inWorld = false;
     bool hasTarget = false;
     Pose target;
+    // Motion at the start of the step: contacts report the velocity they met with.
+    glm::vec3 preVelocity{0.0f}, preAngular{0.0f}, preCom{0.0f};
 };
 
 class PairFilter : public btOverlapFilterCallback {
-public:
+  public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
@@ -57,8 +59,12 @@ struct World::Backend {
     std::unordered_map<std::uint64_t, Body*> bodies;
 };
 
-inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
-inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btVector3 toBt(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 toGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 // A zero quaternion (what `glm::quat{}` gives) stands for no rotation.
 inline btQuaternion toBt(glm::quat q) {
     const float n = glm::dot(q, q);
@@ -68,9 +74,15 @@ inline btQuaternion toBt(glm::quat q) {
     q /= std::sqrt(n);
     return {q.x, q.y, q.z, q.w};
 }
-inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
-inline btTransform toBt(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
-inline Pose toPose(const btTransform& t) { return {toGlm(t.getOrigin()), toGlm(t.getRotation())}; }
+inline glm::quat toGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+inline btTransform toBt(const Pose& p) {
+    return btTransform(toBt(p.rotation), toBt(p.position));
+}
+inline Pose toPose(const btTransform& t) {
+    return {toGlm(t.getOrigin()), toGlm(t.getRotation())};
+}
 inline Pose compose(const Pose& a, const Pose& b) {
     return {a.position + a.rotation * b.position, a.rotation * b.rotation};
 }

@@ -11,14 +11,18 @@ bool pairLess(const ContactEvent& l, const ContactEvent& r) {
     return l.a != r.a ? l.a < r.a : l.b < r.b;
 }
 
-bool samePair(const ContactEvent& l, const ContactEvent& r) { return l.a == r.a && l.b == r.b; }
+bool samePair(const ContactEvent& l, const ContactEvent& r) {
+    return l.a == r.a && l.b == r.b;
+}
 
 }  // namespace
 
-void ContactTracker::begin() { current_.clear(); }
+void ContactTracker::begin() {
+    current_.clear();
+}
 
-void ContactTracker::add(std::uint64_t a, std::uint64_t b, bool trigger,
-                         const ContactPoint& point, glm::vec3 relativeVelocity) {
+void ContactTracker::add(std::uint64_t a, std::uint64_t b, bool trigger, const ContactPoint& point,
+                         glm::vec3 relativeVelocity) {
     ContactEvent e;
     e.trigger = trigger;
     ContactPoint p = point;

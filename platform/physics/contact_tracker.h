@@ -11,7 +11,7 @@
 namespace dd::physics {
 
 class ContactTracker {
-public:
+  public:
     /// Starts collecting the pairs of a new step.
     void begin();
     /// Adds one touching point of the pair (a, b) (fixture serials, any order); the normal
@@ -27,7 +27,7 @@ public:
     /// Number of pairs touching after the last finish().
     std::size_t touchingPairs() const { return previous_.size(); }
 
-private:
+  private:
     std::vector<ContactEvent> current_;
     std::vector<ContactEvent> previous_;
 };

@@ -41,8 +41,7 @@ float FrictionCurve::slope(float slip) const {
     }
     if (x <= as) {
         const float u = (x - es) / (as - es);
-        return stiffness * (asymptoteValue - extremumValue) * (6.0f * u - 6.0f * u * u) /
-               (as - es);
+        return stiffness * (asymptoteValue - extremumValue) * (6.0f * u - 6.0f * u * u) / (as - es);
     }
     return 0.0f;
 }

@@ -14,11 +14,11 @@
 namespace dd::physics {
 
 struct FrictionCurve {
-    float extremumSlip = 1.0f;       ///< m/s of slip at the peak
-    float extremumValue = 20000.0f;  ///< newtons at the peak (before stiffness)
-    float asymptoteSlip = 2.0f;      ///< m/s of slip where the curve levels off
-    float asymptoteValue = 10000.0f; ///< newtons while sliding (before stiffness)
-    float stiffness = 1.0f;          ///< factor on every value (grip)
+    float extremumSlip = 1.0f;        ///< m/s of slip at the peak
+    float extremumValue = 20000.0f;   ///< newtons at the peak (before stiffness)
+    float asymptoteSlip = 2.0f;       ///< m/s of slip where the curve levels off
+    float asymptoteValue = 10000.0f;  ///< newtons while sliding (before stiffness)
+    float stiffness = 1.0f;           ///< factor on every value (grip)
 
     /// Force in newtons for a signed slip in m/s (odd function of slip).
     float evaluate(float slip) const;

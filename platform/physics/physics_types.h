@@ -38,10 +38,10 @@ enum class ShapeKind { Box, Sphere, Capsule, Cylinder, Mesh };
 /// A collision shape in its fixture's local frame.
 struct ShapeDesc {
     ShapeKind kind = ShapeKind::Box;
-    glm::vec3 halfExtents{0.5f};  ///< box half sizes, metres
-    float radius = 0.5f;          ///< sphere, capsule and cylinder radius, metres
-    float height = 2.0f;          ///< capsule and cylinder total height along `axis`, metres
-    int axis = 1;                 ///< capsule and cylinder axis: 0 x, 1 y, 2 z
+    glm::vec3 halfExtents{0.5f};         ///< box half sizes, metres
+    float radius = 0.5f;                 ///< sphere, capsule and cylinder radius, metres
+    float height = 2.0f;                 ///< capsule and cylinder total height along `axis`, metres
+    int axis = 1;                        ///< capsule and cylinder axis: 0 x, 1 y, 2 z
     std::vector<glm::vec3> vertices;     ///< triangle mesh positions (static bodies only)
     std::vector<std::uint32_t> indices;  ///< triangle mesh, three indices per triangle
 
@@ -69,9 +69,9 @@ struct FixtureDesc {
 
 /// One point of a touching pair.
 struct ContactPoint {
-    glm::vec3 point{0.0f};   ///< world position, metres
-    glm::vec3 normal{0.0f};  ///< unit normal pointing from the pair's second fixture to its first
-    float separation = 0.0f; ///< metres, negative while penetrating
+    glm::vec3 point{0.0f};    ///< world position, metres
+    glm::vec3 normal{0.0f};   ///< unit normal pointing from the pair's second fixture to its first
+    float separation = 0.0f;  ///< metres, negative while penetrating
 };
 
 enum class ContactPhase { Enter, Stay, Exit };
@@ -84,15 +84,15 @@ struct ContactEvent {
     bool trigger = false;        ///< one side is a trigger: no points are reported
     std::uint64_t a = 0, b = 0;  ///< fixture serials, a < b
     std::array<ContactPoint, kMaxPoints> points{};
-    int pointCount = 0;          ///< 0 for exits and triggers
+    int pointCount = 0;                ///< 0 for exits and triggers
     glm::vec3 relativeVelocity{0.0f};  ///< velocity of a relative to b at the contact, m/s
 };
 
 /// The result of a ray cast.
 struct RayHit {
-    glm::vec3 point{0.0f};   ///< world position, metres
-    glm::vec3 normal{0.0f};  ///< surface normal at the hit
-    float distance = 0.0f;   ///< metres from the ray origin
+    glm::vec3 point{0.0f};      ///< world position, metres
+    glm::vec3 normal{0.0f};     ///< surface normal at the hit
+    float distance = 0.0f;      ///< metres from the ray origin
     std::uint64_t fixture = 0;  ///< serial of the fixture hit
 };
 

@@ -44,9 +44,8 @@ float springFor(const WheelSettings& s, float load) {
 }
 
 WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const WheelDrive& drive,
-                     const ChassisState& chassis, glm::vec3 mount, glm::vec3 up,
-                     glm::vec3 forward, const GroundContact& ground, int groundedWheels,
-                     float dt) {
+                     const ChassisState& chassis, glm::vec3 mount, glm::vec3 up, glm::vec3 forward,
+                     const GroundContact& ground, int groundedWheels, float dt) {
     const float r = std::max(settings.radius, 0.01f);
     const float inertia = std::max(0.5f * settings.mass * r * r, 1e-3f);
     const int subSteps = std::max(settings.subSteps, 1);
@@ -59,7 +58,8 @@ WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const Whe
         for (int i = 0; i < subSteps; ++i) {
             state.omega += h * drive.motorTorque / inertia;
             const float b = h * brake / inertia;
-            state.omega = std::fabs(state.omega) <= b ? 0.0f : state.omega - std::copysign(b, state.omega);
+            state.omega =
+                std::fabs(state.omega) <= b ? 0.0f : state.omega - std::copysign(b, state.omega);
         }
         state.grounded = false;
         state.compression = 0.0f;
@@ -102,7 +102,8 @@ WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const Whe
         const float before = state.omega;
         state.omega += h * (drive.motorTorque - r * fx0) / effInertia;
         const float b = h * brake / effInertia;
-        state.omega = std::fabs(state.omega) <= b ? 0.0f : state.omega - std::copysign(b, state.omega);
+        state.omega =
+            std::fabs(state.omega) <= b ? 0.0f : state.omega - std::copysign(b, state.omega);
         fxSum += fx0 + kt * (state.omega - before);
     }
     const float slipLong = vLong - state.omega * r;

@@ -49,27 +49,27 @@ namespace dd::physics {
 
 /// Scene-set parameters of a suspension wheel.
 struct WheelSettings {
-    float radius = 0.5f;               ///< metres
-    float mass = 20.0f;                ///< kg, sets the spin inertia ½·m·r²
-    float suspensionDistance = 0.3f;   ///< metres of travel
-    float spring = 35000.0f;           ///< N/m
-    float damper = 4500.0f;            ///< N·s/m
-    float targetPosition = 0.5f;       ///< rest point, 0 fully extended … 1 fully compressed
+    float radius = 0.5f;              ///< metres
+    float mass = 20.0f;               ///< kg, sets the spin inertia ½·m·r²
+    float suspensionDistance = 0.3f;  ///< metres of travel
+    float spring = 35000.0f;          ///< N/m
+    float damper = 4500.0f;           ///< N·s/m
+    float targetPosition = 0.5f;      ///< rest point, 0 fully extended … 1 fully compressed
     FrictionCurve forwardFriction{1.0f, 20000.0f, 2.0f, 10000.0f, 1.0f};
     FrictionCurve sidewaysFriction{0.5f, 20000.0f, 1.0f, 10000.0f, 1.0f};
-    int subSteps = 4;                  ///< spin sub-steps per physics step
+    int subSteps = 4;  ///< spin sub-steps per physics step
 };
 
 /// What the ground query reports while the wheel touches.
 struct WheelHit {
-    glm::vec3 point{0.0f};   ///< contact point, world metres
-    glm::vec3 normal{0.0f};  ///< ground normal
+    glm::vec3 point{0.0f};        ///< contact point, world metres
+    glm::vec3 normal{0.0f};       ///< ground normal
     glm::vec3 forwardDir{0.0f};   ///< f of the contact frame
     glm::vec3 sidewaysDir{0.0f};  ///< s of the contact frame
-    float force = 0.0f;        ///< suspension force Fz, newtons
-    float forwardSlip = 0.0f;  ///< s_f, m/s
-    float sidewaysSlip = 0.0f; ///< s_s, m/s
-    std::uint64_t fixture = 0; ///< serial of the fixture under the wheel
+    float force = 0.0f;           ///< suspension force Fz, newtons
+    float forwardSlip = 0.0f;     ///< s_f, m/s
+    float sidewaysSlip = 0.0f;    ///< s_s, m/s
+    std::uint64_t fixture = 0;    ///< serial of the fixture under the wheel
 };
 
 /// Per-wheel simulation state.
@@ -82,11 +82,11 @@ struct WheelState {
 
 /// The chassis as the wheel sees it at the start of the step.
 struct ChassisState {
-    glm::vec3 centerOfMass{0.0f};   ///< world metres
-    glm::vec3 velocity{0.0f};       ///< of the centre of mass, m/s
-    glm::vec3 angularVelocity{0.0f};///< rad/s, world
-    float inverseMass = 0.0f;       ///< 1/kg
-    glm::mat3 inverseInertia{0.0f}; ///< world frame
+    glm::vec3 centerOfMass{0.0f};     ///< world metres
+    glm::vec3 velocity{0.0f};         ///< of the centre of mass, m/s
+    glm::vec3 angularVelocity{0.0f};  ///< rad/s, world
+    float inverseMass = 0.0f;         ///< 1/kg
+    glm::mat3 inverseInertia{0.0f};   ///< world frame
     /// Velocity of a world point of the chassis, m/s.
     glm::vec3 velocityAt(glm::vec3 p) const;
     /// Effective mass (kg) at world point p along unit direction d.
@@ -98,9 +98,9 @@ struct GroundContact {
     bool hit = false;
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
-    float distance = 0.0f;            ///< h, metres from the mount along −U
-    float friction = 1.0f;            ///< μ of the ground fixture
-    glm::vec3 groundVelocity{0.0f};   ///< of the ground at the point, m/s
+    float distance = 0.0f;           ///< h, metres from the mount along −U
+    float friction = 1.0f;           ///< μ of the ground fixture
+    glm::vec3 groundVelocity{0.0f};  ///< of the ground at the point, m/s
     std::uint64_t fixture = 0;
 };
 
@@ -121,9 +121,8 @@ struct WheelForce {
 /// Advances one wheel by dt seconds (usually 0.02): mount M and axes U, forward (unsteered)
 /// are world values; groundedWheels counts this chassis's grounded wheels (≥ 1 when grounded).
 WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const WheelDrive& drive,
-                     const ChassisState& chassis, glm::vec3 mount, glm::vec3 up,
-                     glm::vec3 forward, const GroundContact& ground, int groundedWheels,
-                     float dt);
+                     const ChassisState& chassis, glm::vec3 mount, glm::vec3 up, glm::vec3 forward,
+                     const GroundContact& ground, int groundedWheels, float dt);
 
 /// Compression (metres) at which the wheel is meant to rest: target position × travel.
 float restCompression(const WheelSettings& settings);

@@ -21,6 +21,10 @@ glm::vec3 pointVelocity(const Body& body, glm::vec3 p) {
     return body.kind() == BodyKind::Static ? glm::vec3(0.0f) : body.velocityAt(p);
 }
 
+glm::vec3 velocityBeforeStep(const BodyBackend& b, glm::vec3 p) {
+    return b.preVelocity + glm::cross(b.preAngular, p - b.preCom);
+}
+
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask, bool triggers,
                 const Body* ignore)
@@ -70,6 +74,8 @@ World::World() : backend_(std::make_unique<Backend>()) {
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), kAllLayers);
     backend_->world.setGravity(toBt(gravity_));
     backend_->world.getPairCache()->setOverlapFilterCallback(&backend_->filter);
+    // Static objects keep their bounds until setPose moves them.
+    backend_->world.setForceUpdateAllAabbs(false);
 }
 
 World::~World() {
@@ -97,9 +103,7 @@ Body* World::createBody(BodyKind kind, const Pose& pose, void* owner) {
         b.rigid->setCollisionFlags(b.rigid->getCollisionFlags() |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
     }
-    if (kind != BodyKind::Static) {
-        b.rigid->setActivationState(DISABLE_DEACTIVATION);
-    }
+    b.rigid->setActivationState(kind == BodyKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     Body* raw = body.get();
     bodies_.push_back(std::move(body));
     backend_->bodies[raw->serial_] = raw;
@@ -156,10 +160,10 @@ Fixture* World::addFixture(Body* body, const FixtureDesc& desc) {
         flags |= body->kind_ == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT
                                                  : btCollisionObject::CF_KINEMATIC_OBJECT;
         fb.object->setCollisionFlags(flags);
-        fb.object->setActivationState(DISABLE_DEACTIVATION);
+        fb.object->setActivationState(body->kind_ == BodyKind::Static ? ISLAND_SLEEPING
+                                                                      : DISABLE_DEACTIVATION);
         fb.object->setWorldTransform(toBt(raw->worldPose()));
-        backend_->world.addCollisionObject(fb.object.get(),
-                                           static_cast<int>(layerBit(desc.layer)),
+        backend_->world.addCollisionObject(fb.object.get(), static_cast<int>(layerBit(desc.layer)),
                                            static_cast<int>(layerMasks_[desc.layer & 31]));
     } else {
         rebuildBody(body);
@@ -273,6 +277,12 @@ void World::step() {
         }
     }
     stepWheels();
+    for (auto& body : bodies_) {
+        BodyBackend& b = *body->backend_;
+        b.preVelocity = body->velocity();
+        b.preAngular = body->angularVelocity();
+        b.preCom = body->worldCenterOfMass();
+    }
     backend_->world.stepSimulation(kFixedStep, 0, kFixedStep);
     collectContacts();
     ++steps_;
@@ -361,16 +371,15 @@ void World::collectContacts() {
             cp.point = toGlm(pt.getPositionWorldOnB());
             cp.normal = toGlm(pt.m_normalWorldOnB);
             cp.separation = pt.getDistance();
-            const glm::vec3 rel =
-                pointVelocity(fa->body(), cp.point) - pointVelocity(fb->body(), cp.point);
+            const glm::vec3 rel = velocityBeforeStep(*fa->body().backend_, cp.point) -
+                                  velocityBeforeStep(*fb->body().backend_, cp.point);
             tracker.add(fa->serial_, fb->serial_, false, cp, rel);
         }
     }
     tracker.finish(events_);
 }
 
-void World::dispatch(
-    const std::function<void(const ContactEvent&, Fixture&, Fixture&)>& handler) {
+void World::dispatch(const std::function<void(const ContactEvent&, Fixture&, Fixture&)>& handler) {
     dispatchBuffer_ = events_;  // handlers may step nothing, but they may destroy
     for (const ContactEvent& e : dispatchBuffer_) {
         Fixture* a = fixture(e.a);

@@ -27,7 +27,7 @@ struct FixtureBackend;
 
 /// One collider shape (or trigger volume) on a body.
 class Fixture {
-public:
+  public:
     /// Never-reused id; events and ray hits name fixtures by it.
     std::uint64_t serial() const { return serial_; }
     /// The body this fixture belongs to.
@@ -45,7 +45,7 @@ public:
     /// World pose of the fixture: its body's pose times its local pose.
     Pose worldPose() const;
 
-private:
+  private:
     friend class World;
     friend class Body;
     Fixture(Body* body, const FixtureDesc& desc, std::uint64_t serial);
@@ -54,17 +54,17 @@ private:
     std::uint64_t serial_;
     std::unique_ptr<FixtureBackend> backend_;
 
-public:
+  public:
     ~Fixture();
 };
 
 /// A suspension wheel on a dynamic body (see wheel_model.h for the model).
 class Wheel {
-public:
+  public:
     WheelSettings settings;  ///< radius, mass, suspension, friction curves; edit freely
     WheelDrive drive;        ///< motor torque, brake torque, steer angle of the coming steps
     std::uint32_t layerMask = kAllLayers;  ///< layers the wheel's ray can stand on
-    glm::vec3 mount{0.0f};   ///< mount point in the body's object frame (centre at full compression)
+    glm::vec3 mount{0.0f};  ///< mount point in the body's object frame (centre at full compression)
 
     /// The body carrying this wheel.
     Body& body() const { return *body_; }
@@ -81,7 +81,7 @@ public:
     /// World position of the wheel centre as the suspension left it in the last step.
     glm::vec3 worldCenter() const;
 
-private:
+  private:
     friend class World;
     Wheel(Body* body, void* owner) : body_(body), owner_(owner) {}
     Body* body_;
@@ -92,7 +92,7 @@ private:
 /// A static, kinematic or dynamic body. Poses are of the object origin; the centre of mass
 /// may sit elsewhere (setCenterOfMass).
 class Body {
-public:
+  public:
     ~Body();
     /// Never-reused id.
     std::uint64_t serial() const { return serial_; }
@@ -151,7 +151,7 @@ public:
     /// The world inverse inertia tensor (zero for static and kinematic bodies).
     glm::mat3 inverseInertiaWorld() const;
 
-private:
+  private:
     friend class World;
     friend class Fixture;
     Body(World* world, BodyKind kind, std::uint64_t serial, void* owner);
@@ -167,7 +167,7 @@ private:
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -221,7 +221,7 @@ public:
 
     struct Backend;
 
-private:
+  private:
     friend class Body;
     friend class Fixture;
     void rebuildBody(Body* body);

@@ -10,8 +10,13 @@ TEST(FrictionCurve, ValuesAtTheKnotsAndMirrored) {
     struct Case {
         float slip, force;
     } cases[] = {
-        {0.0f, 0.0f},          {2.0f, 12000.0f},  {-2.0f, -12000.0f}, {20.0f, 7500.0f},
-        {-20.0f, -7500.0f},    {50.0f, 7500.0f},  {11.0f, 9750.0f},   // half way: mean value
+        {0.0f, 0.0f},
+        {2.0f, 12000.0f},
+        {-2.0f, -12000.0f},
+        {20.0f, 7500.0f},
+        {-20.0f, -7500.0f},
+        {50.0f, 7500.0f},
+        {11.0f, 9750.0f},  // half way: mean value
         {1.0f, 1.5f * 8000.0f * (1.5f * 0.5f - 0.5f * 0.125f)},
     };
     for (const Case& k : cases) {
