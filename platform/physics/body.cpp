@@ -78,20 +78,30 @@ void Body::setKinematicTarget(const Pose& pose) {
 }
 
 void Body::setMass(float kg) {
-    if (kind_ != BodyKind::Dynamic || !(kg > 0.0f)) {
+    if (kind_ != BodyKind::Dynamic || !(kg > 0.0f) || kg == mass_) {
         return;
     }
     mass_ = kg;
-    world_->rebuildBody(this);
+    world_->refreshMass(this);
 }
 
 void Body::setCenterOfMass(glm::vec3 local) {
+    if (local == com_) {
+        return;
+    }
     const Pose keep = pose();
     com_ = local;
-    world_->rebuildBody(this);
+    BodyBackend& b = *backend_;
+    for (std::size_t i = 0; i < b.children.size(); ++i) {
+        Pose child = b.children[i]->desc_.local;
+        child.position -= com_;
+        b.compound->updateChildTransform(static_cast<int>(i), toBt(child), false);
+    }
+    b.compound->recalculateLocalAabb();
     const btTransform t = toBt(Pose{keep.position + keep.rotation * com_, keep.rotation});
-    backend_->rigid->setWorldTransform(t);
-    backend_->rigid->setInterpolationWorldTransform(t);
+    b.rigid->setWorldTransform(t);
+    b.rigid->setInterpolationWorldTransform(t);
+    world_->refreshMass(this);
 }
 
 glm::vec3 Body::worldCenterOfMass() const {

@@ -218,12 +218,7 @@ void World::rebuildBody(Body* body) {
         b.compound->addChildShape(btTransform::getIdentity(), b.placeholder.get());
     }
     b.compound->recalculateLocalAabb();
-    if (body->kind_ == BodyKind::Dynamic) {
-        btVector3 inertia(0, 0, 0);
-        b.compound->calculateLocalInertia(body->mass_, inertia);
-        rb.setMassProps(body->mass_, inertia);
-        rb.updateInertiaTensor();
-    }
+    refreshMass(body);
     if (b.children.empty() && body->kind_ == BodyKind::Static) {
         return;  // nothing to collide with; the rigid body only keeps the pose
     }
@@ -232,6 +227,21 @@ void World::rebuildBody(Body* body) {
         rb.setGravity(toBt(gravity_));
     }
     b.inWorld = true;
+}
+
+void World::refreshMass(Body* body) {
+    BodyBackend& b = *body->backend_;
+    if (body->kind_ == BodyKind::Dynamic) {
+        // Inertia of the fixtures' bounding box about the centre of mass.
+        btVector3 inertia(0, 0, 0);
+        b.compound->calculateLocalInertia(body->mass_, inertia);
+        b.rigid->setMassProps(body->mass_, inertia);
+        b.rigid->updateInertiaTensor();
+        b.rigid->setGravity(toBt(gravity_));
+    }
+    if (b.inWorld) {
+        backend_->world.updateSingleAabb(b.rigid.get());
+    }
 }
 
 Wheel* World::addWheel(Body* body, glm::vec3 mount, const WheelSettings& settings, void* owner) {
@@ -366,6 +376,9 @@ void World::collectContacts() {
             if (fa->isTrigger() || fb->isTrigger()) {
                 tracker.addOverlap(fa->serial_, fb->serial_);
                 break;  // one point is enough to know they overlap
+            }
+            if (fa->body().kind() != BodyKind::Dynamic && fb->body().kind() != BodyKind::Dynamic) {
+                break;  // scripted traffic on the road: nothing simulated is touched
             }
             ContactPoint cp;
             cp.point = toGlm(pt.getPositionWorldOnB());

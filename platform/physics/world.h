@@ -119,7 +119,8 @@ class Body {
     void setMass(float kg);
     /// Centre of mass in the body's object frame, metres.
     glm::vec3 centerOfMass() const { return com_; }
-    /// Moves the centre of mass (object frame, metres); the pose of the origin is kept.
+    /// Moves the centre of mass (object frame, metres); the pose of the origin, the velocity
+    /// of the origin's centre of mass and the touching pairs are kept.
     void setCenterOfMass(glm::vec3 local);
     /// Centre of mass in world space, metres.
     glm::vec3 worldCenterOfMass() const;
@@ -225,6 +226,7 @@ class World {
     friend class Body;
     friend class Fixture;
     void rebuildBody(Body* body);
+    void refreshMass(Body* body);
     void stepWheels();
     void collectContacts();
 
