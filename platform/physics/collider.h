@@ -1,0 +1,95 @@
+#pragma once
+// Collider components: box, sphere, capsule, cylinder and static triangle mesh. A collider
+// belongs to the nearest rigid body among its object and its ancestors; without one it is
+// static. Its contacts go, after each physics step, to the behaviours of its own object and
+// of its rigid body's object (onTrigger… for triggers, onCollision… otherwise).
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/physics/physics_types.h"
+
+namespace dd {
+
+class Rigidbody;
+class PhysicsSystem;
+namespace physics {
+class Fixture;
+class Body;
+}  // namespace physics
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;     ///< overlaps are reported, nothing is pushed
+    glm::vec3 center{0.0f};     ///< shape centre in the object's frame, metres (before scale)
+    float friction = 1.0f;      ///< surface friction; wheels on it grip with this factor
+
+    Collider();
+    ~Collider() override;
+    /// The rigid body this collider moves with (nearest on its object or ancestors), or nullptr.
+    Rigidbody* attachedRigidbody() const;
+    /// The shape in the object's frame, scaled by the object's world scale.
+    virtual physics::ShapeDesc shapeDesc(glm::vec3 scale) const = 0;
+
+private:
+    friend class PhysicsSystem;
+    PhysicsSystem* system_ = nullptr;
+    physics::Fixture* fixture_ = nullptr;
+    physics::Body* staticBody_ = nullptr;  // own body while no rigid body carries it
+    physics::Pose lastPose_;
+};
+
+class BoxCollider : public Collider {
+public:
+    glm::vec3 size{1.0f};  ///< full edge lengths, metres
+    physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;  ///< metres (scaled by the largest axis scale)
+    physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
+};
+
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;  ///< metres
+    float height = 2.0f;  ///< total height with the caps, metres
+    int direction = 1;    ///< axis: 0 x, 1 y, 2 z
+    physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
+};
+
+class CylinderCollider : public Collider {
+public:
+    float radius = 0.5f;  ///< metres
+    float height = 2.0f;  ///< metres
+    int direction = 1;    ///< axis: 0 x, 1 y, 2 z
+    physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
+};
+
+/// A static triangle mesh (roads, kerbs, terrain). On an object under a moving rigid body it
+/// is left out with a log line.
+class MeshCollider : public Collider {
+public:
+    std::vector<glm::vec3> vertices;      ///< object-space metres
+    std::vector<std::uint32_t> triangles; ///< three indices per triangle
+    physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
+};
+
+/// What a behaviour hears about a collision, from its own side.
+struct Collision {
+    Collider* collider = nullptr;      ///< the other collider
+    GameObject* gameObject = nullptr;  ///< the other collider's object
+    Rigidbody* rigidbody = nullptr;    ///< the other side's rigid body, or nullptr
+    Collider* thisCollider = nullptr;  ///< this side's collider
+    glm::vec3 relativeVelocity{0.0f};  ///< this side's velocity relative to the other, m/s
+    std::array<physics::ContactPoint, physics::ContactEvent::kMaxPoints> contacts{};
+    int contactCount = 0;              ///< normals point from the other side toward this one
+
+    /// The other object's transform.
+    Transform& transform() const;
+};
+
+}  // namespace dd

@@ -1,0 +1,247 @@
+// Physics components: their methods and their registration with the type registry.
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
+#include "platform/physics/record_codec.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/type_registry.h"
+
+namespace dd {
+
+template <>
+struct RecordFields<JointSpring> {
+    static constexpr auto fields = std::make_tuple(std::pair{"spring", &JointSpring::spring},
+                                                   std::pair{"damper", &JointSpring::damper},
+                                                   std::pair{"targetPosition",
+                                                             &JointSpring::targetPosition});
+};
+
+template <>
+struct RecordFields<physics::FrictionCurve> {
+    using C = physics::FrictionCurve;
+    static constexpr auto fields = std::make_tuple(
+        std::pair{"extremumSlip", &C::extremumSlip}, std::pair{"extremumValue", &C::extremumValue},
+        std::pair{"asymptoteSlip", &C::asymptoteSlip},
+        std::pair{"asymptoteValue", &C::asymptoteValue}, std::pair{"stiffness", &C::stiffness});
+};
+
+namespace {
+
+// Components made while an engine runs put its physics system in place.
+void ensureSystem() {
+    if (Engine::exists()) {
+        PhysicsSystem::of(Engine::current());
+    }
+}
+
+}  // namespace
+
+// --- Collider ---------------------------------------------------------------------------
+
+Collider::Collider() {
+    PhysicsSystem::track(this);
+    ensureSystem();
+}
+
+Collider::~Collider() {
+    if (system_ != nullptr) {
+        system_->release(*this);
+    }
+    PhysicsSystem::untrack(this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
+
+Transform& Collision::transform() const { return gameObject->transform(); }
+
+physics::ShapeDesc BoxCollider::shapeDesc(glm::vec3 scale) const {
+    return physics::ShapeDesc::box(glm::abs(size) * scale * 0.5f);
+}
+
+physics::ShapeDesc SphereCollider::shapeDesc(glm::vec3 scale) const {
+    return physics::ShapeDesc::sphere(radius * std::max({scale.x, scale.y, scale.z}));
+}
+
+namespace {
+// Radius scale across the axis and length scale along it.
+void axisScales(int direction, glm::vec3 scale, float& across, float& along) {
+    const int a = std::clamp(direction, 0, 2);
+    along = scale[a];
+    across = std::max(scale[(a + 1) % 3], scale[(a + 2) % 3]);
+}
+}  // namespace
+
+physics::ShapeDesc CapsuleCollider::shapeDesc(glm::vec3 scale) const {
+    float across, along;
+    axisScales(direction, scale, across, along);
+    return physics::ShapeDesc::capsule(radius * across, height * along, std::clamp(direction, 0, 2));
+}
+
+physics::ShapeDesc CylinderCollider::shapeDesc(glm::vec3 scale) const {
+    float across, along;
+    axisScales(direction, scale, across, along);
+    return physics::ShapeDesc::cylinder(radius * across, height * along, std::clamp(direction, 0, 2));
+}
+
+physics::ShapeDesc MeshCollider::shapeDesc(glm::vec3 scale) const {
+    std::vector<glm::vec3> v = vertices;
+    for (glm::vec3& p : v) {
+        p *= scale;
+    }
+    return physics::ShapeDesc::mesh(std::move(v), triangles);
+}
+
+// --- Rigidbody --------------------------------------------------------------------------
+
+Rigidbody::Rigidbody() {
+    PhysicsSystem::track(this);
+    ensureSystem();
+}
+
+Rigidbody::~Rigidbody() {
+    if (system_ != nullptr) {
+        system_->release(*this);
+    }
+    PhysicsSystem::untrack(this);
+}
+
+glm::vec3 Rigidbody::velocity() const { return body_ ? body_->velocity() : glm::vec3(0.0f); }
+void Rigidbody::setVelocity(glm::vec3 v) {
+    if (body_) {
+        body_->setVelocity(v);
+    }
+}
+glm::vec3 Rigidbody::angularVelocity() const {
+    return body_ ? body_->angularVelocity() : glm::vec3(0.0f);
+}
+void Rigidbody::setAngularVelocity(glm::vec3 w) {
+    if (body_) {
+        body_->setAngularVelocity(w);
+    }
+}
+glm::vec3 Rigidbody::pointVelocity(glm::vec3 p) const {
+    return body_ ? body_->velocityAt(p) : glm::vec3(0.0f);
+}
+void Rigidbody::addForce(glm::vec3 f) {
+    if (body_) {
+        body_->addForce(f);
+    }
+}
+void Rigidbody::addForceAtPosition(glm::vec3 f, glm::vec3 p) {
+    if (body_) {
+        body_->addForceAt(f, p);
+    }
+}
+void Rigidbody::addImpulseAtPosition(glm::vec3 j, glm::vec3 p) {
+    if (body_) {
+        body_->addImpulseAt(j, p);
+    }
+}
+glm::vec3 Rigidbody::worldCenterOfMass() const {
+    return body_ ? body_->worldCenterOfMass() : transform().transformPoint(centerOfMass);
+}
+
+// --- WheelCollider ----------------------------------------------------------------------
+
+WheelCollider::WheelCollider() {
+    PhysicsSystem::track(this);
+    ensureSystem();
+}
+
+WheelCollider::~WheelCollider() {
+    if (system_ != nullptr) {
+        system_->release(*this);
+    }
+    PhysicsSystem::untrack(this);
+}
+
+float WheelCollider::rpm() const { return wheel_ ? wheel_->rpm() : 0.0f; }
+
+bool WheelCollider::isGrounded() const { return wheel_ && wheel_->state().grounded; }
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+    physics::WheelHit h;
+    if (wheel_ == nullptr || system_ == nullptr || !wheel_->groundHit(h)) {
+        return false;
+    }
+    hit.point = h.point;
+    hit.normal = h.normal;
+    hit.forwardDir = h.forwardDir;
+    hit.sidewaysDir = h.sidewaysDir;
+    hit.force = h.force;
+    hit.forwardSlip = h.forwardSlip;
+    hit.sidewaysSlip = h.sidewaysSlip;
+    hit.collider = system_->colliderOf(h.fixture);
+    return true;
+}
+
+Rigidbody* WheelCollider::attachedRigidbody() const {
+    return gameObject().getComponentInParent<Rigidbody>();
+}
+
+glm::vec3 WheelCollider::wheelCenter() const {
+    if (wheel_ != nullptr) {
+        return wheel_->worldCenter();
+    }
+    return transform().transformPoint(center) - transform().up() * suspensionDistance;
+}
+
+// --- Registration -----------------------------------------------------------------------
+
+namespace {
+
+const Register<Collider> registerCollider("Collider", [](auto& t) {
+    t.field("isTrigger", &Collider::isTrigger);
+    t.field("center", &Collider::center);
+    t.field("friction", &Collider::friction);
+});
+const Register<BoxCollider> registerBox("BoxCollider", [](auto& t) {
+    t.template base<Collider>();
+    t.field("size", &BoxCollider::size);
+});
+const Register<SphereCollider> registerSphere("SphereCollider", [](auto& t) {
+    t.template base<Collider>();
+    t.field("radius", &SphereCollider::radius);
+});
+const Register<CapsuleCollider> registerCapsule("CapsuleCollider", [](auto& t) {
+    t.template base<Collider>();
+    t.field("radius", &CapsuleCollider::radius);
+    t.field("height", &CapsuleCollider::height);
+    t.field("direction", &CapsuleCollider::direction);
+});
+const Register<CylinderCollider> registerCylinder("CylinderCollider", [](auto& t) {
+    t.template base<Collider>();
+    t.field("radius", &CylinderCollider::radius);
+    t.field("height", &CylinderCollider::height);
+    t.field("direction", &CylinderCollider::direction);
+});
+const Register<MeshCollider> registerMesh("MeshCollider", [](auto& t) {
+    t.template base<Collider>();
+    t.field("vertices", &MeshCollider::vertices);
+    t.field("triangles", &MeshCollider::triangles);
+});
+const Register<Rigidbody> registerRigidbody("Rigidbody", [](auto& t) {
+    t.field("mass", &Rigidbody::mass);
+    t.field("isKinematic", &Rigidbody::isKinematic);
+    t.field("centerOfMass", &Rigidbody::centerOfMass);
+});
+const Register<WheelCollider> registerWheel("WheelCollider", [](auto& t) {
+    t.field("radius", &WheelCollider::radius);
+    t.field("mass", &WheelCollider::mass);
+    t.field("suspensionDistance", &WheelCollider::suspensionDistance);
+    t.field("center", &WheelCollider::center);
+    t.field("suspensionSpring", &WheelCollider::suspensionSpring);
+    t.field("forwardFriction", &WheelCollider::forwardFriction);
+    t.field("sidewaysFriction", &WheelCollider::sidewaysFriction);
+    t.field("motorTorque", &WheelCollider::motorTorque);
+    t.field("brakeTorque", &WheelCollider::brakeTorque);
+    t.field("steerAngle", &WheelCollider::steerAngle);
+});
+
+}  // namespace
+
+}  // namespace dd

@@ -1,0 +1,406 @@
+#include "platform/physics/physics_system.h"
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace dd {
+
+namespace {
+
+std::vector<Collider*>& colliders() {
+    static std::vector<Collider*> v;
+    return v;
+}
+std::vector<Rigidbody*>& rigidbodies() {
+    static std::vector<Rigidbody*> v;
+    return v;
+}
+std::vector<WheelCollider*>& wheels() {
+    static std::vector<WheelCollider*> v;
+    return v;
+}
+
+template <class T>
+void erase(std::vector<T*>& v, T* item) {
+    auto it = std::find(v.begin(), v.end(), item);
+    if (it != v.end()) {
+        *it = v.back();
+        v.pop_back();
+    }
+}
+
+physics::Pose poseOf(const Transform& t) { return {t.position(), t.rotation()}; }
+
+bool samePose(const physics::Pose& a, const physics::Pose& b) {
+    return a.position == b.position && a.rotation == b.rotation;
+}
+
+// A pose given in world space, seen from another world pose.
+physics::Pose relative(const physics::Pose& base, const physics::Pose& world) {
+    const glm::quat inv = glm::inverse(base.rotation);
+    return {inv * (world.position - base.position), inv * world.rotation};
+}
+
+bool wanted(const Component& c) { return c.gameObject().activeInHierarchy() && c.enabled(); }
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {}
+
+PhysicsSystem::~PhysicsSystem() {
+    // The world goes with this system: forget what pointed into it.
+    for (Collider* c : colliders()) {
+        if (c->system_ == this) {
+            c->system_ = nullptr;
+            c->fixture_ = nullptr;
+            c->staticBody_ = nullptr;
+        }
+    }
+    for (Rigidbody* r : rigidbodies()) {
+        if (r->system_ == this) {
+            r->system_ = nullptr;
+            r->body_ = nullptr;
+        }
+    }
+    for (WheelCollider* w : wheels()) {
+        if (w->system_ == this) {
+            w->system_ = nullptr;
+            w->wheel_ = nullptr;
+            w->carrier_ = nullptr;
+        }
+    }
+}
+
+PhysicsSystem& PhysicsSystem::of(Engine& engine) {
+    if (auto* s = engine.system<PhysicsSystem>()) {
+        return *s;
+    }
+    return static_cast<PhysicsSystem&>(engine.addSystem(std::make_unique<PhysicsSystem>(engine)));
+}
+
+void PhysicsSystem::track(Collider* c) { colliders().push_back(c); }
+void PhysicsSystem::untrack(Collider* c) { erase(colliders(), c); }
+void PhysicsSystem::track(Rigidbody* r) { rigidbodies().push_back(r); }
+void PhysicsSystem::untrack(Rigidbody* r) { erase(rigidbodies(), r); }
+void PhysicsSystem::track(WheelCollider* w) { wheels().push_back(w); }
+void PhysicsSystem::untrack(WheelCollider* w) { erase(wheels(), w); }
+
+bool PhysicsSystem::mine(const Component& c) const {
+    const GameObject* o = &c.gameObject();
+    return o != nullptr && o->inWorld() && &o->world().engine() == &engine_;
+}
+
+void PhysicsSystem::release(Collider& c) {
+    if (c.system_ != this) {
+        return;
+    }
+    if (c.fixture_ != nullptr) {
+        world_.removeFixture(c.fixture_);
+    }
+    if (c.staticBody_ != nullptr) {
+        world_.destroyBody(c.staticBody_);
+    }
+    c.fixture_ = nullptr;
+    c.staticBody_ = nullptr;
+    c.system_ = nullptr;
+}
+
+void PhysicsSystem::release(WheelCollider& w) {
+    if (w.system_ != this) {
+        return;
+    }
+    if (w.wheel_ != nullptr) {
+        world_.removeWheel(w.wheel_);
+    }
+    w.wheel_ = nullptr;
+    w.carrier_ = nullptr;
+    w.system_ = nullptr;
+}
+
+void PhysicsSystem::release(Rigidbody& r) {
+    if (r.system_ != this) {
+        return;
+    }
+    if (r.body_ != nullptr) {
+        for (Collider* c : colliders()) {
+            if (c->fixture_ != nullptr && &c->fixture_->body() == r.body_) {
+                release(*c);
+            }
+        }
+        for (WheelCollider* w : wheels()) {
+            if (w->wheel_ != nullptr && &w->wheel_->body() == r.body_) {
+                release(*w);
+            }
+        }
+        world_.destroyBody(r.body_);
+    }
+    r.body_ = nullptr;
+    r.system_ = nullptr;
+}
+
+void PhysicsSystem::syncMembership() {
+    for (Rigidbody* r : rigidbodies()) {
+        if (!mine(*r)) {
+            continue;
+        }
+        const bool want = wanted(*r);
+        const auto kind = r->isKinematic ? physics::BodyKind::Kinematic : physics::BodyKind::Dynamic;
+        if (r->body_ != nullptr && (!want || r->body_->kind() != kind)) {
+            release(*r);
+        }
+        if (want && r->body_ == nullptr) {
+            r->lastPose_ = poseOf(r->transform());
+            r->body_ = world_.createBody(kind, r->lastPose_, r);
+            r->system_ = this;
+        }
+        if (r->body_ != nullptr) {
+            r->body_->setMass(std::max(r->mass, 1e-3f));
+            r->body_->setCenterOfMass(r->centerOfMass);
+        }
+    }
+    for (Collider* c : colliders()) {
+        if (!mine(*c)) {
+            continue;
+        }
+        const bool want = wanted(*c);
+        Rigidbody* rb = c->attachedRigidbody();
+        physics::Body* carrier = rb != nullptr ? rb->body_ : nullptr;
+        if (c->fixture_ != nullptr) {
+            physics::Body* now = &c->fixture_->body();
+            if (!want || now != (carrier != nullptr ? carrier : c->staticBody_)) {
+                release(*c);
+            }
+        }
+        if (!want || c->fixture_ != nullptr || (rb != nullptr && carrier == nullptr)) {
+            continue;
+        }
+        const glm::vec3 scale = glm::abs(c->transform().lossyScale());
+        physics::FixtureDesc d;
+        d.shape = c->shapeDesc(scale);
+        d.trigger = c->isTrigger;
+        d.layer = c->gameObject().layer();
+        d.friction = c->friction;
+        d.owner = c;
+        const physics::Pose pose = poseOf(c->transform());
+        const physics::Pose shapePose{pose.position + pose.rotation * (c->center * scale),
+                                      pose.rotation};
+        c->system_ = this;
+        if (carrier != nullptr) {
+            d.local = relative(carrier->pose(), shapePose);
+            c->fixture_ = world_.addFixture(carrier, d);
+        } else {
+            c->staticBody_ = world_.createBody(physics::BodyKind::Static, pose, c);
+            d.local.position = c->center * scale;
+            c->fixture_ = world_.addFixture(c->staticBody_, d);
+            c->lastPose_ = pose;
+        }
+        if (c->fixture_ == nullptr) {
+            log::error("physics: the collider of \"" + c->gameObject().path() +
+                       "\" was left out (see the line above)");
+        }
+    }
+    for (WheelCollider* w : wheels()) {
+        if (!mine(*w)) {
+            continue;
+        }
+        const bool want = wanted(*w);
+        Rigidbody* rb = w->attachedRigidbody();
+        physics::Body* carrier = rb != nullptr ? rb->body_ : nullptr;
+        if (w->wheel_ != nullptr && (!want || &w->wheel_->body() != carrier)) {
+            release(*w);
+        }
+        if (want && w->wheel_ == nullptr && carrier != nullptr &&
+            carrier->kind() == physics::BodyKind::Dynamic) {
+            const physics::Pose pose = poseOf(w->transform());
+            const glm::vec3 mount =
+                relative(carrier->pose(), {pose.position + pose.rotation * w->center, pose.rotation})
+                    .position;
+            w->wheel_ = world_.addWheel(carrier, mount, physics::WheelSettings{}, w);
+            w->carrier_ = rb;
+            w->system_ = this;
+        }
+        if (physics::Wheel* pw = w->wheel_) {
+            physics::WheelSettings& s = pw->settings;
+            s.radius = w->radius;
+            s.mass = w->mass;
+            s.suspensionDistance = w->suspensionDistance;
+            s.spring = w->suspensionSpring.spring;
+            s.damper = w->suspensionSpring.damper;
+            s.targetPosition = w->suspensionSpring.targetPosition;
+            s.forwardFriction = w->forwardFriction;
+            s.sidewaysFriction = w->sidewaysFriction;
+            pw->drive.motorTorque = w->motorTorque;
+            pw->drive.brakeTorque = w->brakeTorque;
+            pw->drive.steerAngle = w->steerAngle;
+        }
+    }
+}
+
+void PhysicsSystem::syncPosesIn() {
+    for (Rigidbody* r : rigidbodies()) {
+        if (r->system_ != this || r->body_ == nullptr) {
+            continue;
+        }
+        const physics::Pose now = poseOf(r->transform());
+        if (samePose(now, r->lastPose_)) {
+            continue;
+        }
+        if (r->body_->kind() == physics::BodyKind::Kinematic) {
+            r->body_->setKinematicTarget(now);
+        } else {
+            r->body_->setPose(now);
+            r->body_->setVelocity(glm::vec3(0.0f));
+            r->body_->setAngularVelocity(glm::vec3(0.0f));
+        }
+        r->lastPose_ = now;
+    }
+    for (Collider* c : colliders()) {
+        if (c->system_ != this || c->staticBody_ == nullptr) {
+            continue;
+        }
+        const physics::Pose now = poseOf(c->transform());
+        if (!samePose(now, c->lastPose_)) {
+            c->staticBody_->setPose(now);
+            c->lastPose_ = now;
+        }
+    }
+}
+
+void PhysicsSystem::syncPosesOut() {
+    for (Rigidbody* r : rigidbodies()) {
+        if (r->system_ != this || r->body_ == nullptr ||
+            r->body_->kind() != physics::BodyKind::Dynamic) {
+            continue;
+        }
+        const physics::Pose p = r->body_->pose();
+        Transform& t = r->transform();
+        t.setPosition(p.position);
+        t.setRotation(p.rotation);
+        r->lastPose_ = poseOf(t);  // as the transform holds it, so rounding is not a move
+    }
+}
+
+void PhysicsSystem::physicsStep(double /*dt*/) {
+    syncMembership();
+    syncPosesIn();
+    world_.step();
+    syncPosesOut();
+    dispatchContacts();
+}
+
+void PhysicsSystem::objectPlaced(GameObject& object) {
+    for (Rigidbody* r : object.getComponentsInChildren<Rigidbody>(true)) {
+        if (r->body_ == nullptr) {
+            continue;
+        }
+        r->lastPose_ = poseOf(r->transform());
+        r->body_->setPose(r->lastPose_);
+        r->body_->setVelocity(glm::vec3(0.0f));
+        r->body_->setAngularVelocity(glm::vec3(0.0f));
+        for (const auto& w : r->body_->wheels()) {
+            w->setOmega(0.0f);
+        }
+    }
+    for (Collider* c : object.getComponentsInChildren<Collider>(true)) {
+        if (c->staticBody_ != nullptr) {
+            c->lastPose_ = poseOf(c->transform());
+            c->staticBody_->setPose(c->lastPose_);
+        }
+    }
+}
+
+Collider* PhysicsSystem::colliderOf(std::uint64_t serial) const {
+    physics::Fixture* f = world_.fixture(serial);
+    return f != nullptr ? static_cast<Collider*>(f->owner()) : nullptr;
+}
+
+bool PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                            std::uint32_t mask, physics::RayHit& hit, Collider** collider) const {
+    auto h = world_.raycast(origin, direction, maxDistance, mask);
+    if (!h) {
+        return false;
+    }
+    hit = *h;
+    if (collider != nullptr) {
+        *collider = colliderOf(h->fixture);
+    }
+    return true;
+}
+
+void PhysicsSystem::dispatchContacts() {
+    world_.dispatch([this](const physics::ContactEvent& e, physics::Fixture& fa,
+                           physics::Fixture& fb) {
+        auto* a = static_cast<Collider*>(fa.owner());
+        auto* b = static_cast<Collider*>(fb.owner());
+        if (a == nullptr || b == nullptr) {
+            return;
+        }
+        const AnyComponentRef ra(a), rb(b);
+        deliver(*a, *b, e, false);
+        if (ra.get() != nullptr && rb.get() != nullptr) {
+            deliver(*b, *a, e, true);
+        }
+    });
+}
+
+void PhysicsSystem::deliver(Collider& self, Collider& other, const physics::ContactEvent& e,
+                            bool flip) {
+    recipients_.clear();
+    auto collect = [this](GameObject& o) {
+        for (const auto& c : o.components()) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                recipients_.push_back(b);
+            }
+        }
+    };
+    collect(self.gameObject());
+    Rigidbody* rb = self.attachedRigidbody();
+    if (rb != nullptr && &rb->gameObject() != &self.gameObject()) {
+        collect(rb->gameObject());
+    }
+    const std::uint32_t bit = e.trigger ? kMomentTrigger : kMomentCollision;
+    Collision col;
+    if (!e.trigger) {
+        col.collider = &other;
+        col.gameObject = &other.gameObject();
+        col.rigidbody = other.attachedRigidbody();
+        col.thisCollider = &self;
+        col.relativeVelocity = flip ? -e.relativeVelocity : e.relativeVelocity;
+        col.contactCount = e.pointCount;
+        for (int i = 0; i < e.pointCount; ++i) {
+            col.contacts[static_cast<std::size_t>(i)] = e.points[static_cast<std::size_t>(i)];
+            if (flip) {
+                col.contacts[static_cast<std::size_t>(i)].normal = -e.points[static_cast<std::size_t>(i)].normal;
+            }
+        }
+    }
+    const AnyComponentRef selfRef(&self), otherRef(&other);
+    for (std::size_t i = 0; i < recipients_.size(); ++i) {
+        Behaviour* b = recipients_[i];
+        if (selfRef.get() == nullptr || otherRef.get() == nullptr) {
+            return;  // a handler destroyed one side
+        }
+        if (!b->isActiveAndEnabled() || (b->type().moments & bit) == 0) {
+            continue;
+        }
+        switch (e.phase) {
+            case physics::ContactPhase::Enter:
+                e.trigger ? b->onTriggerEnter(other) : b->onCollisionEnter(col);
+                break;
+            case physics::ContactPhase::Stay:
+                e.trigger ? b->onTriggerStay(other) : b->onCollisionStay(col);
+                break;
+            case physics::ContactPhase::Exit:
+                e.trigger ? b->onTriggerExit(other) : b->onCollisionExit(col);
+                break;
+        }
+    }
+}
+
+}  // namespace dd

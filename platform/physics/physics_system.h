@@ -1,0 +1,72 @@
+#pragma once
+// Plugs the physics world into the engine's frame. In each physics step (after every
+// fixedUpdate moment):
+//   1. bodies, colliders and wheels of objects that became active join the world; those of
+//      inactive or destroyed objects leave it;
+//   2. transforms moved by code move their bodies (at rest) and static colliders;
+//   3. the world steps once (0.02 s);
+//   4. simulated bodies write their poses to their transforms;
+//   5. trigger and collision moments go to the behaviours of each collider's object and of
+//      its rigid body's object, both sides checked again before every call.
+#include <memory>
+#include <vector>
+
+#include "platform/engine_system.h"
+#include "platform/physics/world.h"
+
+namespace dd {
+
+class Engine;
+class Collider;
+class Rigidbody;
+class WheelCollider;
+class Behaviour;
+
+class PhysicsSystem : public EngineSystem {
+public:
+    explicit PhysicsSystem(Engine& engine);
+    ~PhysicsSystem() override;
+
+    /// The engine's physics system, added on first use.
+    static PhysicsSystem& of(Engine& engine);
+
+    /// One physics step of dt seconds (always 0.02).
+    void physicsStep(double dt) override;
+    /// Bodies under the object come to rest at its transform's pose.
+    void objectPlaced(GameObject& object) override;
+
+    /// The physics world (ray casts, layers).
+    physics::World& world() { return world_; }
+    /// The collider that owns a fixture of this world, or nullptr.
+    Collider* colliderOf(std::uint64_t fixtureSerial) const;
+    /// Closest collider along a ray (origin, direction, metres, layer mask); triggers skipped.
+    bool raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t mask,
+                 physics::RayHit& hit, Collider** collider = nullptr) const;
+
+    // Live physics components, kept by their constructors and destructors.
+    static void track(Collider* c);
+    static void untrack(Collider* c);
+    static void track(Rigidbody* r);
+    static void untrack(Rigidbody* r);
+    static void track(WheelCollider* w);
+    static void untrack(WheelCollider* w);
+
+    /// Takes a component out of the world (its destructor, or its object became inactive).
+    void release(Collider& c);
+    void release(Rigidbody& r);
+    void release(WheelCollider& w);
+
+private:
+    void syncMembership();
+    void syncPosesIn();
+    void syncPosesOut();
+    void dispatchContacts();
+    void deliver(Collider& self, Collider& other, const physics::ContactEvent& e, bool flip);
+    bool mine(const Component& c) const;
+
+    Engine& engine_;
+    physics::World world_;
+    std::vector<Behaviour*> recipients_;
+};
+
+}  // namespace dd
