@@ -21,6 +21,8 @@ class Collider;
 class Rigidbody;
 class WheelCollider;
 class Behaviour;
+class Component;
+class GameObject;
 
 class PhysicsSystem : public EngineSystem {
 public:
