@@ -1,9 +1,67 @@
 #include "gameplay/arrow.h"
 
+#include "core/preference_keys.h"
+#include "gameplay/scene_helpers.h"
+#include "gameplay/ui_manager.h"
+#include "gameplay/vehicle_link.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
 #include "platform/type_registry.h"
 
 bool Arrow::isCamera = false;
 
+void Arrow::update() {
+    const int mode = scene::prefInt(PrefKeys::FreeMode);
+    if (mode == 1 && isCamera) {
+        vehicleCamera = vehicle::mainCamera();
+        if (const auto view = vehicle::viewOf(vehicleCamera.get()))
+            applyView(*view, scene::prefInt(PrefKeys::FreeModeCarID) - 1);
+    }
+    if (mode != 0 || !isCamera)
+        return;
+    dd::GameObject* task = engine().world().findWithTag("Task");
+    if (!task)
+        return;
+    vehicleCamera = vehicle::mainCamera();
+    const auto view = vehicle::viewOf(vehicleCamera.get());
+    if (!view || *view < 0 || *view > 3)
+        return;
+    objectToLookAt = task;
+    transform().lookAt(task->transform().position());
+    const dd::GameObject* anchor =
+        (*view == 1 ? arrowDashBoardViewPosition : arrowOriginalposition).get();
+    if (anchor)
+        transform().setPosition(anchor->transform().position());
+    applyView(*view, scene::prefInt(PrefKeys::CarID) - 1);
+}
+
+void Arrow::applyView(int view, int vehicleIndex) {
+    if (view < 0 || view > 3)
+        return;
+    UIManager* hud = findHud();
+    dd::GameObject* mirror = hud ? scene::entry(hud->backViewMirrors, vehicleIndex) : nullptr;
+    dd::GameObject* reverseCamera =
+        hud ? scene::entry(hud->SwitchCameraForReverse, vehicleIndex) : nullptr;
+    const bool dashboard = view == 1;
+    scene::setActive(leftCamOffAtDashboardView, !dashboard);
+    scene::setActive(SignalLightShowAtDashboardView, dashboard);
+    if (dashboard) {
+        scene::setActive(reverseCamera, false);
+        dd::log::info("IN View 1  ");
+        return;
+    }
+    scene::setActive(mirror, false);
+    if (view >= 2)
+        scene::setActive(reverseCamera, false);
+}
+
 static const dd::Register<Arrow> registerArrow("Arrow", [](auto& t) {
+    t.field("objectToLookAt", &Arrow::objectToLookAt);
+    t.field("arrowDashBoardViewPosition", &Arrow::arrowDashBoardViewPosition);
+    t.field("arrowOriginalposition", &Arrow::arrowOriginalposition);
+    t.field("leftCamOffAtDashboardView", &Arrow::leftCamOffAtDashboardView);
+    t.field("SignalLightShowAtDashboardView", &Arrow::SignalLightShowAtDashboardView);
+    t.field("vehicleCamera", &Arrow::vehicleCamera);
     t.staticField("isCamera", &Arrow::isCamera);
 });

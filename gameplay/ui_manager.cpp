@@ -1,6 +1,16 @@
 #include "gameplay/ui_manager.h"
 
+#include <array>
+
+#include "core/preference_keys.h"
+#include "gameplay/scene_helpers.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/preference_store.h"
 #include "platform/type_registry.h"
+#include "platform/ui/widgets.h"
+#include "rules/violation_detector.h"
 
 float UIManager::race = 0.0f;
 bool UIManager::brake = false;
@@ -8,6 +18,34 @@ int UIManager::gear = -1;
 std::string UIManager::turn = "Straight";
 bool UIManager::cameraPressed = false;
 bool UIManager::rewardedVideoLoaded = false;
+
+namespace {
+
+// The objective of each career level, by "LevelID" 1..10.
+constexpr std::array<const char*, 10> kObjectives = {
+    "REFUEL TRUCK FROM PETROL PUMP.",
+    "DRIVE DUMPER TRUCK TO THE PARKING SPOT.",
+    "DRIVE TRUCK LOADER TO THE PARKING SPOT WHILE FOLLOWING ALL TRAFFIC RULES.",
+    "DRIVE CAR TRANSPORTER TO THE PARKING SPOT.",
+    "DRIVE FUEL TRUCK TO THE PETROL PUMP PARKING SPOT.",
+    "DRIVE LOADER TRUCK TO THE  OFFICE BUILDING SPOT.",
+    "DRIVE TRUCK TO REFUEL STATION, THEN DRIVE DUMPER TRUCK TO THE RIGHT PARKING SPOT.",
+    "DRIVE TRUCK LOADER TO TYRE SHOP, THEN DRIVE CAR TRANSPORTER TO SHOW ROOM SPOT.",
+    "DRIVE TRUCK TO DUMPING SPOT, THEN DRIVE CAR TRANSPORTER TO PARKING SPOT.",
+    "DRIVE TRUCK TO REFUEL STATION, THEN PARK TRUCK LOADER AT PARKING SPOT."};
+
+constexpr const char* kFreeModeObjective = "DRIVE TRUCK BY FOLLOWING ALL TRAFFIC RULES.";
+
+dd::Text* objectiveLabel(const dd::ObjectRef& dialog) {
+    return scene::textOn(scene::child(scene::child(dialog.get(), 0), 0));
+}
+
+}  // namespace
+
+UIManager* findHud() {
+    const dd::GameObject* manager = scene::find("_Manager");
+    return manager ? manager->getComponentInParent<UIManager>() : nullptr;
+}
 
 void UIManager::ResetStaticVariables() {
     race = 0.0f;
@@ -17,11 +55,153 @@ void UIManager::ResetStaticVariables() {
     cameraPressed = false;
 }
 
+void UIManager::start() {
+    rewardedVideoLoaded = false;
+    if (scene::freeMode()) {
+        ResetStaticVariables();
+        if (dd::Text* label = objectiveLabel(objectiveDialog))
+            label->text = kFreeModeObjective;
+        for (const dd::ObjectRef* banner :
+             {&TrafficSignalViolation, &TurnWithouIndicator, &IndicatorNotSwitchedOff,
+              &CollideWithObject})
+            scene::setActive(*banner, false);
+        return;
+    }
+    scene::prefs().setInt(PrefKeys::FreeMode, 0);
+    ResetStaticVariables();
+    ShowObjective(scene::prefInt(PrefKeys::LevelID));
+}
+
+void UIManager::update() {
+    for (const dd::PointerEvent& e : engine().input().pointerEvents()) {
+        if (e.id != 0 || e.phase != dd::PointerEvent::Phase::Down)
+            continue;
+        scene::setActive(hintDialog, false);
+        scene::setActive(scene::child(scene::find("IndicatorL"), 0), false);
+        break;
+    }
+    if (rewardedVideoLoaded && ViolationDetector::isViolationTrue) {
+        scene::setActive(rewardedVideoDialog, true);
+        engine().setTimeScale(0.0);
+    }
+}
+
+void UIManager::ShowObjective(int levelID) {
+    if (levelID < 1 || levelID > static_cast<int>(kObjectives.size()))
+        return;  // the label keeps its authored text
+    if (dd::Text* label = objectiveLabel(objectiveDialog))
+        label->text = kObjectives[static_cast<std::size_t>(levelID - 1)];
+}
+
+void UIManager::ShowHint(const std::string& hintText) {
+    scene::setActive(hintDialog, true);
+    if (dd::Text* label = scene::textOn(scene::child(hintDialog.get(), 0)))
+        label->text = hintText;
+}
+
+void UIManager::updateLives(int livesLeft) {
+    scene::setActive(scene::entry(lives, livesLeft), false);
+}
+
+void UIManager::showBackViewMirror(bool /*enable*/) {}
+
+void UIManager::OnRewardedVideoLoad() {
+    dd::log::info("on loaded video method");
+    rewardedVideoLoaded = true;
+}
+
+void UIManager::onVideoWatch() {
+    scene::setActive(rewardedVideoDialog, false);
+    rewardedVideoLoaded = false;
+    engine().setTimeScale(1.0);
+}
+
+void UIManager::RewardedVideoCompleted() {
+    engine().setTimeScale(1.0);
+    scene::setActive(rewardedVideoDialog, false);
+    rewardedVideoLoaded = false;
+}
+
+void UIManager::OnCrossVide() {
+    scene::setActive(rewardedVideoDialog, false);
+    engine().setTimeScale(1.0);
+    scene::endLevel(ResultCodes::TrafficSignalViolation);
+}
+
+void UIManager::OnVideoFailed() {}
+
+void UIManager::OnVideoFailedToShow() {}
+
+dd::Routine UIManager::aftertime(float t) {
+    co_await dd::wait(t);
+    scene::prefs().setInt(PrefKeys::FreeMode, 0);
+    scene::endLevel(ResultCodes::Violation2);
+}
+
+dd::Routine UIManager::waitAndSetActiveFalse(float waitTime) {
+    co_await dd::wait(waitTime);
+    scene::setActive(IndicatorNotSwitchedOff, false);
+}
+
 static const dd::Register<UIManager> registerUIManager("UIManager", [](auto& t) {
+    t.field("clutch", &UIManager::clutch);
+    t.field("rightIndicator", &UIManager::rightIndicator);
+    t.field("leftIndicator", &UIManager::leftIndicator);
+    t.field("turnTimer", &UIManager::turnTimer);
+    t.field("pauseDialog", &UIManager::pauseDialog);
+    t.field("hintDialog", &UIManager::hintDialog);
+    t.field("objectiveDialog", &UIManager::objectiveDialog);
+    t.field("isTutorialComplete", &UIManager::isTutorialComplete);
+    t.field("lives", &UIManager::lives);
+    t.field("VehiclesMainCamera", &UIManager::VehiclesMainCamera);
+    t.field("backViewMirrors", &UIManager::backViewMirrors);
+    t.field("SwitchCameraForReverse", &UIManager::SwitchCameraForReverse);
+    t.field("TrafficSignalViolation", &UIManager::TrafficSignalViolation);
+    t.field("TurnWithouIndicator", &UIManager::TurnWithouIndicator);
+    t.field("IndicatorNotSwitchedOff", &UIManager::IndicatorNotSwitchedOff);
+    t.field("CollideWithObject", &UIManager::CollideWithObject);
+    t.field("audioSource", &UIManager::audioSource);
+    t.field("BrakeSound", &UIManager::BrakeSound);
+    t.field("rewardedVideoDialog", &UIManager::rewardedVideoDialog);
+    t.field("leftLight", &UIManager::leftLight);
+    t.field("rightLight", &UIManager::rightLight);
     t.staticField("race", &UIManager::race);
     t.staticField("brake", &UIManager::brake);
     t.staticField("gear", &UIManager::gear);
     t.staticField("turn", &UIManager::turn);
     t.staticField("cameraPressed", &UIManager::cameraPressed);
     t.staticField("rewardedVideoLoaded", &UIManager::rewardedVideoLoaded);
+    // HUD and dialogs
+    t.op("ShowObjective", &UIManager::ShowObjective);
+    t.op("ShowHint", &UIManager::ShowHint);
+    t.op("updateLives", &UIManager::updateLives);
+    t.op("showBackViewMirror", &UIManager::showBackViewMirror);
+    t.op("OnRewardedVideoLoad", &UIManager::OnRewardedVideoLoad);
+    t.op("onVideoWatch", &UIManager::onVideoWatch);
+    t.op("RewardedVideoCompleted", &UIManager::RewardedVideoCompleted);
+    t.op("OnCrossVide", &UIManager::OnCrossVide);
+    t.op("OnVideoFailed", &UIManager::OnVideoFailed);
+    t.op("OnVideoFailedToShow", &UIManager::OnVideoFailedToShow);
+    t.routine("aftertime", &UIManager::aftertime);
+    t.routine("waitAndSetActiveFalse", &UIManager::waitAndSetActiveFalse);
+    // pause menu and exits
+    t.op("OnPause", &UIManager::OnPause);
+    t.op("OnResume", &UIManager::OnResume);
+    t.op("OnRestart", &UIManager::OnRestart);
+    t.op("OnHome", &UIManager::OnHome);
+    t.op("OnGPHome", &UIManager::OnGPHome);
+    // driving controls and tutorial
+    t.op("OnRacePressed", &UIManager::OnRacePressed);
+    t.op("OnRaceReleased", &UIManager::OnRaceReleased);
+    t.op("OnBrakePressed", &UIManager::OnBrakePressed);
+    t.op("OnBrakeReleased", &UIManager::OnBrakeReleased);
+    t.op("OnClutchClicked", &UIManager::OnClutchClicked);
+    t.op("OnGearPressed", &UIManager::OnGearPressed);
+    t.op("OnRightIndicatorClicked", &UIManager::OnRightIndicatorClicked);
+    t.op("OnLeftIndicatorClicked", &UIManager::OnLeftIndicatorClicked);
+    t.op("OnCamera", &UIManager::OnCamera);
+    t.op("OnObjectiveOK", &UIManager::OnObjectiveOK);
+    t.op("OnHintOK", &UIManager::OnHintOK);
+    t.op("WaitForTurn", &UIManager::WaitForTurn);
+    t.op("IndicatorAnimation", &UIManager::IndicatorAnimation);
 });

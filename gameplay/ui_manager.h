@@ -1,10 +1,19 @@
 #pragma once
-// The gameplay HUD controller. Its statics carry the driver's input from the HUD buttons to
-// the vehicle, the chase camera and the rule zones; they live for the whole run of the app and
+// The gameplay HUD controller on "_Manager": the objective and hint dialogs, the life icons,
+// the warning banners, the second-chance dialog after a red light, the driving controls with
+// their tutorial (ui_manager_controls.cpp), and the pause menu and level exits
+// (ui_manager_pause.cpp). Its statics carry the driver's input from the HUD buttons to the
+// vehicle, the chase camera and the rule zones; they live for the whole run of the app and
 // are reset to neutral when a gameplay scene starts.
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
+#include "platform/handle.h"
+
+namespace dd {
+class GameObject;
+}
 
 class UIManager : public dd::Behaviour {
   public:
@@ -18,4 +27,84 @@ class UIManager : public dd::Behaviour {
     /// Neutral input: race 0, brake off, gear -1, turn "Straight", no camera request.
     /// rewardedVideoLoaded is left alone.
     static void ResetStaticVariables();
+
+    // --- fields (scene data) ---
+    bool clutch = false;
+    bool rightIndicator = false;
+    bool leftIndicator = false;
+    float turnTimer = 15.0f;  ///< seconds before an indicator left on is a violation
+    dd::ObjectRef pauseDialog;
+    dd::ObjectRef hintDialog;       ///< first child holds the hint text
+    dd::ObjectRef objectiveDialog;  ///< first child of its first child holds the objective text
+    bool isTutorialComplete = false;
+    std::vector<dd::ObjectRef> lives;  ///< life icons; their count is a career level's lives
+    std::vector<dd::ObjectRef> VehiclesMainCamera;      ///< camera object per vehicle index
+    std::vector<dd::ObjectRef> backViewMirrors;         ///< mirror object per vehicle index
+    std::vector<dd::ObjectRef> SwitchCameraForReverse;  ///< reverse camera per vehicle index
+    dd::ObjectRef TrafficSignalViolation;
+    dd::ObjectRef TurnWithouIndicator;
+    dd::ObjectRef IndicatorNotSwitchedOff;
+    dd::ObjectRef CollideWithObject;
+    dd::ObjectRef audioSource;  ///< object with the sound source that plays BrakeSound
+    std::string BrakeSound;     ///< clip resource path
+    dd::ObjectRef rewardedVideoDialog;
+    dd::ObjectRef leftLight;
+    dd::ObjectRef rightLight;
+
+    void start() override;
+    void update() override;
+
+    // --- HUD and dialogs ---
+    /// Puts the objective of a career level into the objective dialog.
+    void ShowObjective(int levelID);
+    /// Opens the hint dialog with this text.
+    void ShowHint(const std::string& hintText);
+    /// Hides the life icon at index `lives` (the number of lives left).
+    void updateLives(int lives);
+    void showBackViewMirror(bool enable);
+    void OnRewardedVideoLoad();
+    void onVideoWatch();
+    void RewardedVideoCompleted();
+    void OnCrossVide();
+    void OnVideoFailed();
+    void OnVideoFailedToShow();
+    /// Ends a career level with "Violation2" `t` seconds of game time later.
+    dd::Routine aftertime(float t);
+    /// Hides the indicator-left-on warning `waitTime` seconds of game time later.
+    dd::Routine waitAndSetActiveFalse(float waitTime);
+
+    // --- pause menu and exits ---
+    void OnPause();
+    void OnResume();
+    void OnRestart();
+    void OnHome();
+    void OnGPHome();
+
+    // --- driving controls and tutorial ---
+    void OnRacePressed();
+    void OnRaceReleased();
+    void OnBrakePressed();
+    void OnBrakeReleased();
+    void OnClutchClicked();
+    void OnGearPressed(dd::GameObject* button);
+    void OnRightIndicatorClicked();
+    void OnLeftIndicatorClicked();
+    void OnCamera();
+    void OnObjectiveOK();
+    void OnHintOK();
+    /// Scheduled every second while an indicator is on: counts turnTimer down.
+    void WaitForTurn();
+    /// Scheduled every half second while an indicator is on: blinks the HUD lights.
+    void IndicatorAnimation();
+
+  private:
+    enum class Side { Left, Right };
+    void clickIndicator(Side side);
+    bool tutorialApplies() const;
+    /// A refusal hint: shown unless the navigation arrow is active.
+    void hint(const std::string& text);
+    void restoreTimeAndSound();
 };
+
+/// The HUD controller in play: the UIManager on "_Manager" or its nearest ancestor with one.
+UIManager* findHud();

@@ -1,0 +1,165 @@
+#include "gameplay/game_play.h"
+
+#include <array>
+
+#include "core/preference_keys.h"
+#include "gameplay/arrow.h"
+#include "gameplay/scene_helpers.h"
+#include "gameplay/speed_text.h"
+#include "gameplay/ui_manager.h"
+#include "gameplay/vehicle_link.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/preference_store.h"
+#include "platform/type_registry.h"
+#include "platform/ui/widgets.h"
+#include "services/fb_analytics.h"
+
+dd::ComponentRef<dd::Component> GamePlay::vehicleControl;
+
+namespace {
+
+// The vehicle each career level starts with, by "LevelID" 1..10.
+constexpr std::array<int, 10> kCarOfLevel = {3, 4, 1, 2, 3, 1, 3, 1, 4, 3};
+
+}  // namespace
+
+void GamePlay::start() {
+    const int level = scene::prefInt(PrefKeys::LevelID);
+    if (FbAnalytics* analytics = FbAnalytics::ins.get())
+        analytics->LogEvent("Level_" + std::to_string(level) + "_Started");
+    dd::log::info("FreeModeCarID eee" + std::to_string(scene::prefInt(PrefKeys::FreeModeCarID)));
+    dd::log::info("LevelNumber value " + std::to_string(level));
+    if (scene::freeMode()) {
+        GetSelectedVehicle();
+        dd::log::info("FreeMode ");
+        return;
+    }
+    dd::log::info("Game Play Mode");
+    if (UIManager* hud = gameObject().getComponent<UIManager>())
+        lifeCounter = static_cast<int>(hud->lives.size());
+    GetSelectedLevel();
+    GetSelectedVehicle();
+}
+
+void GamePlay::GetSelectedLevel() {
+    const int level = scene::prefInt(PrefKeys::LevelID);
+    dd::GameObject* layouts = scene::find("Levels");
+    currentLevel = scene::child(layouts, level - 1);
+    if (currentLevel) {
+        scene::setActive(currentLevel, true);
+        scene::setActive(scene::child(currentLevel.get(), currentTaskIndex), true);
+    } else {
+        // No layout for this level: it has no tasks to finish, so it never reports completion;
+        // the clock and the exits still end it.
+        dd::log::error("No level layout under \"Levels\" for LevelID " + std::to_string(level));
+    }
+    dd::log::info("selected level in function: " + std::to_string(level));
+    if (level >= 1 && level <= static_cast<int>(kCarOfLevel.size()))
+        scene::prefs().setInt(PrefKeys::CarID, kCarOfLevel[static_cast<std::size_t>(level - 1)]);
+}
+
+void GamePlay::GetSelectedVehicle() {
+    const int mode = scene::prefInt(PrefKeys::FreeMode);
+    if (mode == 1 || mode == 0) {
+        const int car = scene::prefInt(mode == 1 ? PrefKeys::FreeModeCarID : PrefKeys::CarID);
+        if (mode == 0)
+            dd::log::info("car is going to select");
+        if (car >= 1 && car <= 4) {
+            if (mode == 0)
+                dd::log::info("car " + std::to_string(car) + " is selected");
+            if (car == 2)
+                scene::setActive(truck2, true);
+            bringIntoPlay(car - 1);
+        } else {
+            dd::log::error("No vehicle " + std::to_string(car) + " to bring into play");
+        }
+    }
+    dd::GameObject* speed = scene::find("Speed");
+    vehicleSpeed = speed ? speed->getComponent<dd::Text>() : nullptr;
+}
+
+void GamePlay::bringIntoPlay(int k) {
+    UIManager* hud = gameObject().getComponent<UIManager>();
+    if (hud)
+        scene::setActive(scene::entry(hud->VehiclesMainCamera, k), true);
+    scene::setActive(scene::entry(vehicles, k), true);
+    vehicle::takeControl(*this, k);
+    Arrow::isCamera = true;
+}
+
+void GamePlay::update() {
+    // Without a vehicle in play there is no speed to show: the label keeps its text.
+    if (dd::Text* label = vehicleSpeed.get(); label && vehicleControl)
+        label->text = speedText(vehicle::speedOf(vehicleControl.get()));
+    if (scene::freeMode())
+        return;
+    dd::GameObject* level = currentLevel.get();
+    if (!level)
+        return;
+    if (currentTaskIndex < level->transform().childCount()) {
+        EnableNextTask();
+    } else {
+        scene::prefs().setString(PrefKeys::GameOver, ResultCodes::LevelComplete);
+        CallGameOver();
+    }
+}
+
+void GamePlay::EnableNextTask() {
+    dd::GameObject* level = currentLevel.get();
+    if (!level)
+        return;
+    while (currentTaskIndex < level->transform().childCount() &&
+           !scene::child(level, currentTaskIndex)->activeSelf()) {
+        ++currentTaskIndex;
+        scene::setActive(scene::child(level, currentTaskIndex), true);
+    }
+}
+
+void GamePlay::CallGameOver() {
+    engine().scenes().load("GameOver");
+}
+
+void GamePlay::collisionOccured() {
+    UIManager* hud = gameObject().getComponent<UIManager>();
+    if (scene::freeMode()) {
+        dd::log::info("Collision Occured Method Called freemode");
+        if (hud)
+            scene::setActive(hud->CollideWithObject, true);
+        startRoutine(waitAndSetActiveFalse(2));
+        return;
+    }
+    if (lifeCounter <= 0)
+        return;  // a level without life icons has no life to lose
+    --lifeCounter;
+    if (hud)
+        hud->updateLives(lifeCounter);
+    if (lifeCounter == 0) {
+        scene::prefs().setString(PrefKeys::GameOver, ResultCodes::Crashed);
+        CallGameOver();
+    }
+}
+
+dd::Routine GamePlay::waitAndSetActiveFalse(float waitTime) {
+    co_await dd::wait(waitTime);
+    if (UIManager* hud = findHud())
+        scene::setActive(hud->CollideWithObject, false);
+}
+
+static const dd::Register<GamePlay> registerGamePlay("GamePlay", [](auto& t) {
+    t.field("vehicles", &GamePlay::vehicles);
+    t.field("vehicleCamera", &GamePlay::vehicleCamera);
+    t.field("vehicleSpeed", &GamePlay::vehicleSpeed);
+    t.field("currentLevel", &GamePlay::currentLevel);
+    t.field("currentTaskIndex", &GamePlay::currentTaskIndex);
+    t.field("truck2", &GamePlay::truck2);
+    t.field("lifeCounter", &GamePlay::lifeCounter);
+    t.staticField("vehicleControl", &GamePlay::vehicleControl);
+    t.op("GetSelectedVehicle", &GamePlay::GetSelectedVehicle);
+    t.op("GetSelectedLevel", &GamePlay::GetSelectedLevel);
+    t.op("EnableNextTask", &GamePlay::EnableNextTask);
+    t.op("CallGameOver", &GamePlay::CallGameOver);
+    t.op("collisionOccured", &GamePlay::collisionOccured);
+    t.routine("waitAndSetActiveFalse", &GamePlay::waitAndSetActiveFalse);
+});

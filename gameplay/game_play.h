@@ -1,0 +1,46 @@
+#pragma once
+// The controller of a level in the gameplay scenes ("GamePlay" for the career, "FreeMode2" for
+// free mode), on "_Manager" next to the HUD. It brings the chosen vehicle into play, shows its
+// speed, walks the level's tasks and counts the lives.
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+
+namespace dd {
+class Text;
+}
+
+class GamePlay : public dd::Behaviour {
+  public:
+    /// The controller of the vehicle in play (a VehicleControl); kept across scene loads until
+    /// the next vehicle start overwrites it.
+    static dd::ComponentRef<dd::Component> vehicleControl;
+
+    std::vector<dd::ObjectRef> vehicles;  ///< vehicle number k+1 is entry k
+    dd::ComponentRef<dd::Component> vehicleCamera;  ///< the chase camera in use (VehicleCamera)
+    dd::ComponentRef<dd::Text> vehicleSpeed;        ///< the "Speed" label
+    dd::ObjectRef currentLevel;                     ///< the level layout in play (career)
+    int currentTaskIndex = 0;  ///< index of the current task among currentLevel's children
+    dd::ObjectRef truck2;      ///< companion object of vehicle 2, on whenever it starts
+    int lifeCounter = 0;       ///< lives left in a career level
+
+    void start() override;
+    void update() override;
+
+    /// Brings the stored vehicle into play (career "CarID", free mode "FreeModeCarID").
+    void GetSelectedVehicle();
+    /// Activates the layout of "LevelID" and its first task; stores the level's "CarID".
+    void GetSelectedLevel();
+    /// Moves past finished (deactivated) tasks, activating the next one.
+    void EnableNextTask();
+    /// Loads the result scene "GameOver".
+    void CallGameOver();
+    /// A collision charged by the vehicle: a life in career mode, a warning in free mode.
+    void collisionOccured();
+    /// Hides the collision warning `waitTime` seconds of game time later.
+    dd::Routine waitAndSetActiveFalse(float waitTime);
+
+  private:
+    void bringIntoPlay(int k);
+};

@@ -1,0 +1,62 @@
+#include "gameplay/scene_helpers.h"
+
+#include "core/preference_keys.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/preference_store.h"
+#include "platform/ui/widgets.h"
+
+namespace scene {
+
+dd::PreferenceStore& prefs() {
+    return dd::Engine::current().prefs();
+}
+
+int prefInt(const char* key) {
+    return prefs().getInt(key);
+}
+
+bool freeMode() {
+    return prefInt(PrefKeys::FreeMode) == 1;
+}
+
+void setActive(const dd::ObjectRef& object, bool active) {
+    setActive(object.get(), active);
+}
+
+void setActive(dd::GameObject* object, bool active) {
+    if (object)
+        object->setActive(active);
+}
+
+dd::GameObject* entry(const std::vector<dd::ObjectRef>& list, int index) {
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return nullptr;
+    return list[static_cast<std::size_t>(index)].get();
+}
+
+dd::GameObject* child(const dd::GameObject* object, int index) {
+    if (!object || index < 0 || index >= object->transform().childCount())
+        return nullptr;
+    return &object->transform().child(index)->gameObject();
+}
+
+dd::GameObject* find(std::string_view name) {
+    return dd::Engine::current().world().find(name);
+}
+
+dd::Text* textOn(const dd::GameObject* object) {
+    return object ? object->getComponent<dd::Text>() : nullptr;
+}
+
+dd::Image* imageNamed(std::string_view name) {
+    dd::GameObject* o = find(name);
+    return o ? o->getComponent<dd::Image>() : nullptr;
+}
+
+void endLevel(const char* resultCode) {
+    prefs().setString(PrefKeys::GameOver, resultCode);
+    dd::Engine::current().scenes().load("GameOver");
+}
+
+}  // namespace scene

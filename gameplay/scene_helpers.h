@@ -1,0 +1,42 @@
+#pragma once
+// Small look-ups the gameplay components share: the preference store, activating scene
+// references that may be unset, the first child of an object, labels and images by object.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/handle.h"
+
+namespace dd {
+class GameObject;
+class PreferenceStore;
+class Text;
+class Image;
+}  // namespace dd
+
+namespace scene {
+
+/// The running engine's preference store.
+dd::PreferenceStore& prefs();
+/// Shorthands for the keys every gameplay component reads.
+int prefInt(const char* key);
+bool freeMode();  ///< "FreeMode" is 1
+
+/// Sets an object's own active flag; an unset or destroyed reference is skipped.
+void setActive(const dd::ObjectRef& object, bool active);
+void setActive(dd::GameObject* object, bool active);
+/// Entry `index` of a list of references, or nullptr when out of range or unset.
+dd::GameObject* entry(const std::vector<dd::ObjectRef>& list, int index);
+/// Child `index` of an object, or nullptr.
+dd::GameObject* child(const dd::GameObject* object, int index);
+/// The active object with this name, or nullptr.
+dd::GameObject* find(std::string_view name);
+/// The Text on an object, or nullptr.
+dd::Text* textOn(const dd::GameObject* object);
+/// The Image on the active object with this name, or nullptr.
+dd::Image* imageNamed(std::string_view name);
+
+/// Stores a result code under "GameOver" and asks for the result scene "GameOver".
+void endLevel(const char* resultCode);
+
+}  // namespace scene

@@ -1,0 +1,272 @@
+// The HUD's driving controls and the tutorial that walks career level 1 and free mode through
+// them: clutch, gear, camera, accelerator, indicators. The gearbox is manual: a gear is chosen
+// with the clutch down, choosing it lets the clutch up, and the accelerator refuses to work
+// with the clutch down or in neutral.
+#include <charconv>
+#include <cstdio>
+
+#include "core/preference_keys.h"
+#include "gameplay/by_name.h"
+#include "gameplay/game_play.h"
+#include "gameplay/scene_helpers.h"
+#include "gameplay/ui_manager.h"
+#include "gameplay/vehicle_link.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/ui/widgets.h"
+
+namespace {
+
+// A control's tutorial highlight is the first child of its button object.
+dd::GameObject* highlight(const char* control) {
+    return scene::child(scene::find(control), 0);
+}
+bool shown(const char* control) {
+    const dd::GameObject* h = highlight(control);
+    return h && h->activeInHierarchy();
+}
+void show(const char* control) {
+    scene::setActive(highlight(control), true);
+}
+void hide(const char* control) {
+    scene::setActive(highlight(control), false);
+}
+
+void setSprite(const char* object, const char* sprite) {
+    if (dd::Image* image = scene::imageNamed(object))
+        image->sprite = sprite;
+}
+
+std::string alphaText(float alpha) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(alpha));
+    return buffer;
+}
+
+}  // namespace
+
+bool UIManager::tutorialApplies() const {
+    return !isTutorialComplete && (scene::prefInt(PrefKeys::LevelID) == 1 || scene::freeMode());
+}
+
+void UIManager::hint(const std::string& text) {
+    if (!scene::find("Arrow"))
+        ShowHint(text);
+}
+
+void UIManager::OnRacePressed() {
+    if (clutch) {
+        hint("PLEASE RELEASE CLUTCH TO ACCELERATE.");
+    } else if (gear >= 1) {
+        race = 1.0f;
+    } else if (gear == 0) {
+        race = -1.0f;
+    } else {
+        hint("PLEASE SHIFT GEAR TO ACCELERATE.");
+    }
+}
+
+void UIManager::OnRaceReleased() {
+    race = 0.0f;
+    if (tutorialApplies() && shown("Race")) {
+        hide("Race");
+        ShowHint("USE INDICATORS TO TURN LEFT OR RIGHT.");
+        show("IndicatorL");
+        isTutorialComplete = true;
+    }
+}
+
+void UIManager::OnBrakePressed() {
+    brake = true;
+    byname::call(byname::componentOn(audioSource.get(), "AudioSource"), "PlayOneShot",
+                 byname::text(BrakeSound));
+}
+
+void UIManager::OnBrakeReleased() {
+    brake = false;
+}
+
+void UIManager::OnClutchClicked() {
+    clutch = !clutch;
+    if (clutch) {
+        setSprite("Clutch", "2D/GamePlay/Clutch2");
+        if (tutorialApplies()) {
+            hide("Clutch");
+            if (!shown("Race") && !shown("Camera")) {
+                ShowHint("PLEASE SHIFT GEAR.");
+                show("Gear");
+            }
+        }
+    } else {
+        setSprite("Clutch", "2D/GamePlay/Clutch1");
+        if (tutorialApplies()) {
+            hide("Clutch");
+            if (!shown("Gear")) {
+                ShowHint("NOW PRESS CAMERA TO SWITCH CAMERA.");
+                show("Camera");
+            }
+        }
+    }
+}
+
+void UIManager::OnGearPressed(dd::GameObject* button) {
+    if (!clutch) {
+        hint("PLEASE PRESS CLUTCH TO SWITCH GEAR.");
+        return;
+    }
+    if (!button)
+        return;
+    const std::string& name = button->name();
+    int a = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), a);
+    if (error != std::errc() || end != name.data() + name.size()) {
+        dd::log::error("Gear button \"" + name + "\" is not named by its gear number 1 to 7");
+        return;
+    }
+    dd::Component* camera = vehicle::mainCamera();
+    const std::optional<int> view = vehicle::viewOf(camera);
+    const bool career = !scene::freeMode();
+    const int m = scene::prefInt(career ? PrefKeys::CarID : PrefKeys::FreeModeCarID) - 1;
+    dd::GameObject* mirror = scene::entry(backViewMirrors, m);
+    dd::GameObject* reverseCamera = scene::entry(SwitchCameraForReverse, m);
+    if (a == 7) {
+        if (view == 1)
+            scene::setActive(mirror, true);
+        if (career && view == 0)
+            scene::setActive(reverseCamera, true);
+        a = 0;
+    } else if (a >= 1 && a <= 6) {
+        if (view == 1)
+            scene::setActive(mirror, false);
+        if (career && reverseCamera && reverseCamera->activeSelf()) {
+            vehicle::setView(camera, 0);
+            reverseCamera->setActive(false);
+        }
+    }
+
+    const int old = gear;
+    gear = a;
+    if (old < a)
+        vehicle::shiftUp(GamePlay::vehicleControl.get());
+    else if (a < old)
+        vehicle::shiftDown(GamePlay::vehicleControl.get());
+
+    dd::Image* image = button->getComponent<dd::Image>();
+    dd::log::info("Button Name" + name + alphaText(image ? image->color.a : 0.0f));
+    if (dd::Image* own = scene::imageNamed(name))
+        own->color = dd::Color{1.0f, 1.0f, 1.0f, 1.0f};
+    for (char digit = '1'; digit <= '7'; ++digit) {
+        if (name.find(digit) != std::string::npos)
+            continue;
+        if (dd::Image* other = scene::imageNamed(std::string("Gear") + digit))
+            other->color = dd::Color{0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    if (tutorialApplies()) {
+        hide("Gear");
+        ShowHint("NOW PRESS CAMERA TO SWITCH CAMERA.");
+        show("Camera");
+    }
+    clutch = false;
+    setSprite("Clutch", "2D/GamePlay/Clutch1");
+}
+
+void UIManager::OnRightIndicatorClicked() {
+    clickIndicator(Side::Right);
+}
+
+void UIManager::OnLeftIndicatorClicked() {
+    clickIndicator(Side::Left);
+}
+
+void UIManager::clickIndicator(Side side) {
+    const bool right = side == Side::Right;
+    bool& mine = right ? rightIndicator : leftIndicator;
+    bool& other = right ? leftIndicator : rightIndicator;
+    const char* myButton = right ? "IndicatorR" : "IndicatorL";
+    const char* otherButton = right ? "IndicatorL" : "IndicatorR";
+    dd::GameObject* lights = scene::find("IndicatorLights");
+    dd::GameObject* myBlinker = scene::child(lights, right ? 1 : 0);
+    dd::GameObject* otherBlinker = scene::child(lights, right ? 0 : 1);
+    const dd::ObjectRef& myLight = right ? rightLight : leftLight;
+
+    if (mine) {
+        mine = false;
+        turn = "Straight";
+        setSprite(myButton, right ? "2D/GamePlay/RightIndicator1" : "2D/GamePlay/LeftIndicator1");
+        scene::setActive(myBlinker, false);
+        cancelInvoke("WaitForTurn");
+        cancelInvoke("IndicatorAnimation");
+        scene::setActive(myLight, false);
+        return;
+    }
+    mine = true;
+    turn = right ? "Right" : "Left";
+    setSprite(myButton, right ? "2D/GamePlay/RightIndicator2" : "2D/GamePlay/LeftIndicator2");
+    scene::setActive(myBlinker, true);
+    scene::setActive(myLight, true);
+    if (other) {
+        setSprite(otherButton, right ? "2D/GamePlay/LeftIndicator1" : "2D/GamePlay/RightIndicator1");
+        scene::setActive(otherBlinker, false);
+        scene::setActive(rightLight, false);
+        scene::setActive(leftLight, false);
+        other = false;
+        cancelInvoke("WaitForTurn");
+        cancelInvoke("IndicatorAnimation");
+    }
+    turnTimer = 15.0f;
+    invokeRepeating("WaitForTurn", 1.0, 1.0);
+    invokeRepeating("IndicatorAnimation", 0.0, 0.5);
+}
+
+void UIManager::WaitForTurn() {
+    turnTimer -= 1.0f;
+    if (turnTimer != 0.0f)
+        return;
+    cancelInvoke("WaitForTurn");  // the blinking goes on
+    if (scene::freeMode()) {
+        dd::log::info("Violation2 is occured");
+        scene::setActive(IndicatorNotSwitchedOff, true);
+        startRoutine(waitAndSetActiveFalse(2));
+    } else {
+        startRoutine(aftertime(3));
+    }
+}
+
+void UIManager::IndicatorAnimation() {
+    dd::GameObject* lights = scene::find("IndicatorLights");
+    if (leftIndicator)
+        if (dd::GameObject* blinker = scene::child(lights, 0))
+            blinker->setActive(!blinker->activeSelf());
+    if (rightIndicator)
+        if (dd::GameObject* blinker = scene::child(lights, 1))
+            blinker->setActive(!blinker->activeSelf());
+}
+
+void UIManager::OnCamera() {
+    cameraPressed = true;
+    if (tutorialApplies() && shown("Camera")) {
+        hide("Camera");
+        ShowHint("NOW PRESS RACE AND USE TILT TO STEER.");
+        show("Race");
+    }
+}
+
+void UIManager::OnObjectiveOK() {
+    if (dd::GameObject* ok = scene::find("OK")) {
+        const dd::Transform* up = ok->transform().parent();
+        up = up ? up->parent() : nullptr;
+        if (up)
+            up->gameObject().setActive(false);
+    }
+    if (tutorialApplies()) {
+        ShowHint("PLEASE PRESS CLUTCH.");
+        show("Clutch");
+    }
+}
+
+void UIManager::OnHintOK() {
+    if (dd::GameObject* ok = scene::find("OK"))
+        if (dd::Transform* parent = ok->transform().parent())
+            parent->gameObject().setActive(false);
+    hide("IndicatorL");
+}

@@ -1,0 +1,49 @@
+// The pause dialog and the ways out of a level. Every exit hides the rectangle banner the
+// dialog's placements may show and puts time and sound back to normal; a scene load takes
+// effect at the end of the frame, so the restored values hold in the scene that loads.
+#include "gameplay/by_name.h"
+#include "gameplay/scene_helpers.h"
+#include "gameplay/ui_manager.h"
+#include "platform/engine.h"
+
+namespace {
+
+// The persistent ad manager, when the scene was reached through one.
+void hideRectBanner() {
+    byname::call(byname::findActive("AdsManagerWrapper"), "HideRectBanner");
+}
+
+}  // namespace
+
+void UIManager::restoreTimeAndSound() {
+    engine().setTimeScale(1.0);
+    engine().setVolume(1.0);
+}
+
+void UIManager::OnPause() {
+    scene::setActive(pauseDialog, true);
+    engine().setTimeScale(0.0);
+    engine().setVolume(0.0);
+}
+
+void UIManager::OnResume() {
+    hideRectBanner();
+    scene::setActive(pauseDialog, false);
+    restoreTimeAndSound();
+}
+
+void UIManager::OnRestart() {
+    hideRectBanner();
+    engine().scenes().load(engine().scenes().activeIndex());
+    restoreTimeAndSound();
+}
+
+void UIManager::OnHome() {
+    hideRectBanner();
+    engine().scenes().load("MainMenu");
+    restoreTimeAndSound();
+}
+
+void UIManager::OnGPHome() {
+    OnHome();
+}

@@ -1,0 +1,66 @@
+#include "platform/analytics/analytics_client.h"
+
+#include <fstream>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "platform/preference_store.h"
+#include "platform/trace.h"
+
+namespace dd {
+
+AnalyticsClient::AnalyticsClient(Engine& engine) : engine_(engine) {}
+
+AnalyticsClient& AnalyticsClient::of(Engine& engine) {
+    if (auto* client = engine.system<AnalyticsClient>())
+        return *client;
+    return static_cast<AnalyticsClient&>(engine.addSystem(std::make_unique<AnalyticsClient>(engine)));
+}
+
+void AnalyticsClient::checkAndFixDependencies(std::function<void(int)> done) {
+    pending_.push_back(std::move(done));
+}
+
+void AnalyticsClient::poll() {
+    if (pending_.empty())
+        return;
+    PreferenceStore& prefs = engine_.prefs();
+    const int status =
+        prefs.hasKey(kStatusSetting) ? prefs.getInt(kStatusSetting, kAvailable) : kAvailable;
+    // A continuation may start another check; that one completes in the frame after.
+    auto due = std::move(pending_);
+    pending_.clear();
+    for (auto& done : due)
+        done(status);
+}
+
+void AnalyticsClient::setAnalyticsCollectionEnabled(bool enabled) {
+    enabled_ = enabled;
+}
+
+void AnalyticsClient::logEvent(const std::string& name) {
+    record(name, nullptr, 0);
+}
+
+void AnalyticsClient::logEvent(const std::string& name, const std::string& parameter, int value) {
+    record(name, &parameter, value);
+}
+
+void AnalyticsClient::record(const std::string& name, const std::string* parameter, int value) {
+    if (!enabled_)
+        return;
+    nlohmann::ordered_json fields = {{"name", name}};
+    if (parameter)
+        fields["parameters"] = {{*parameter, value}};
+    trace::event("analytics", fields);
+    nlohmann::ordered_json line = {{"time", engine_.clock().realTime}};
+    line.update(fields);
+    const std::string file = paths::dataDir() + "/analytics.jsonl";
+    std::ofstream out(file, std::ios::app);
+    if (!out)
+        log::error("Analytics: cannot append to " + file);
+    out << line.dump() << '\n';
+}
+
+}  // namespace dd

@@ -1,0 +1,43 @@
+#include "services/fb_analytics.h"
+
+#include "platform/analytics/analytics_client.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/type_registry.h"
+
+dd::ComponentRef<FbAnalytics> FbAnalytics::ins;
+
+void FbAnalytics::awake() {
+    ins = this;
+    gameObject().transform().root().gameObject().markSurvivesLoad();
+    dd::ComponentRef<FbAnalytics> self = this;
+    dd::AnalyticsClient::of(engine()).checkAndFixDependencies([self](int status) {
+        if (FbAnalytics* logger = self.get())
+            logger->onDependencies(status);
+    });
+}
+
+void FbAnalytics::onDependencies(int status) {
+    dependencyStatus = status;
+    if (status != dd::AnalyticsClient::kAvailable)
+        return;  // stays silent for the rest of the run
+    dd::AnalyticsClient::of(engine()).setAnalyticsCollectionEnabled(true);
+    ready_ = true;
+}
+
+void FbAnalytics::LogEvent(const std::string& info) {
+    if (ready_)
+        dd::AnalyticsClient::of(engine()).logEvent(info);
+}
+
+void FbAnalytics::LogEvent(const std::string& info, const std::string& parameterName,
+                           int parameterValue) {
+    if (ready_)
+        dd::AnalyticsClient::of(engine()).logEvent(info, parameterName, parameterValue);
+}
+
+static const dd::Register<FbAnalytics> registerFbAnalytics("FbAnalytics", [](auto& t) {
+    t.field("dependencyStatus", &FbAnalytics::dependencyStatus);
+    t.op("LogEvent", static_cast<void (FbAnalytics::*)(const std::string&)>(&FbAnalytics::LogEvent));
+    t.staticField("ins", &FbAnalytics::ins);
+});
