@@ -1,9 +1,49 @@
 #include "rules/violation_detector.h"
 
+#include "core/preference_keys.h"
+#include "gameplay/scene_helpers.h"
+#include "gameplay/ui_manager.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics/collider.h"
 #include "platform/type_registry.h"
+#include "rules/heading.h"
 
 bool ViolationDetector::isViolationTrue = false;
 
+void ViolationDetector::start() {
+    isViolationTrue = false;
+}
+
+void ViolationDetector::onTriggerEnter(dd::Collider& other) {
+    const dd::GameObject& object = other.gameObject();
+    if (!object.compareTag("Player") || !headingMatches(object.transform(), transform()))
+        return;
+    const int mode = scene::prefInt(PrefKeys::FreeMode);
+    if (mode == 1) {
+        dd::log::info("SIGNLA VIOLATION OCCUR");
+        if (UIManager* hud = findHud())
+            scene::setActive(hud->TrafficSignalViolation, true);
+        startRoutine(waitAndSetActiveFalse(2));
+        return;
+    }
+    if (mode != 0)
+        return;
+    isViolationTrue = true;
+    // With a rewarded video loaded the HUD offers a second chance instead.
+    if (!UIManager::rewardedVideoLoaded)
+        scene::endLevel(ResultCodes::TrafficSignalViolation);
+}
+
+dd::Routine ViolationDetector::waitAndSetActiveFalse(float waitTime) {
+    co_await dd::wait(waitTime);
+    if (UIManager* hud = findHud())
+        scene::setActive(hud->TrafficSignalViolation, false);
+    dd::log::info("signal violation warning hidden");
+}
+
 static const dd::Register<ViolationDetector> registerViolationDetector(
-    "ViolationDetector",
-    [](auto& t) { t.staticField("isViolationTrue", &ViolationDetector::isViolationTrue); });
+    "ViolationDetector", [](auto& t) {
+        t.staticField("isViolationTrue", &ViolationDetector::isViolationTrue);
+        t.routine("waitAndSetActiveFalse", &ViolationDetector::waitAndSetActiveFalse);
+    });
