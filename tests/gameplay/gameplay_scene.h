@@ -1,0 +1,215 @@
+#pragma once
+// The fixture scene tests/fixtures/gameplay/GamePlay.json run in-process, frame by frame, with
+// stand-ins for the vehicle controller and the chase camera (registered under their names
+// while the vehicle module does not provide them).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "gameplay/arrow.h"
+#include "gameplay/game_play.h"
+#include "gameplay/ui_manager.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics/collider.h"
+#include "platform/preference_store.h"
+#include "platform/type_registry.h"
+#include "platform/ui/widgets.h"
+#include "rules/violation_detector.h"
+#include "services/fb_analytics.h"
+
+namespace gameplay_test {
+
+struct StandInVehicleControl : dd::Behaviour {
+    float speed = 0.0f;
+    int shiftsUp = 0;
+    int shiftsDown = 0;
+    void ShiftUp() { ++shiftsUp; }
+    void ShiftDown() { ++shiftsDown; }
+};
+
+struct StandInVehicleCamera : dd::Behaviour {
+    dd::ObjectRef target;
+    std::vector<dd::ObjectRef> cameraSwitchView = std::vector<dd::ObjectRef>(3);
+    int Switch = 0;
+};
+
+/// False once the vehicle module registers the real types: the stand-ins are then not used.
+inline bool standInsRegistered() {
+    static const bool registered = [] {
+        auto& registry = dd::TypeRegistry::instance();
+        if (registry.find("VehicleControl") || registry.find("VehicleCamera"))
+            return false;
+        dd::Register<StandInVehicleControl>("VehicleControl", [](auto& t) {
+            t.field("speed", &StandInVehicleControl::speed);
+            t.op("ShiftUp", &StandInVehicleControl::ShiftUp);
+            t.op("ShiftDown", &StandInVehicleControl::ShiftDown);
+        });
+        dd::Register<StandInVehicleCamera>("VehicleCamera", [](auto& t) {
+            t.field("target", &StandInVehicleCamera::target);
+            t.field("cameraSwitchView", &StandInVehicleCamera::cameraSwitchView);
+            t.field("Switch", &StandInVehicleCamera::Switch);
+        });
+        return true;
+    }();
+    return registered;
+}
+
+using PrefValue = std::variant<int, std::string>;
+
+class GameplayScene : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!standInsRegistered())
+            GTEST_SKIP() << "the vehicle module's own VehicleControl/VehicleCamera are built in";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() / "dd_gameplay_tests" /
+               (std::string(info->test_suite_name()) + "." + info->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+        dd::log::setStderr(false);
+        sink_ = dd::log::addSink([this](dd::log::Level, std::string_view text) {
+            lines.emplace_back(text);
+        });
+        // Statics live for the whole run; each test starts from the values of a fresh app.
+        UIManager::ResetStaticVariables();
+        UIManager::rewardedVideoLoaded = false;
+        ViolationDetector::isViolationTrue = false;
+        Arrow::isCamera = false;
+        GamePlay::vehicleControl = nullptr;
+        FbAnalytics::ins = nullptr;
+    }
+
+    void TearDown() override {
+        engine_.reset();
+        dd::log::removeSink(sink_);
+    }
+
+    /// Starts an engine with these preferences and loads the fixture scene (no frame yet).
+    void load(const std::map<std::string, PrefValue>& preferences,
+              const std::string& sceneName = "GamePlay") {
+        dd::EngineOptions options;
+        options.scenesDir = std::string(DEPOTDRIVE_SOURCE_DIR) + "/tests/fixtures/gameplay";
+        options.prefsFile = (dir_ / "prefs.sqlite").string();
+        engine_.reset();  // one engine at a time: it is the current one while it lives
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(options.prefsFile + suffix);
+        UIManager::ResetStaticVariables();
+        Arrow::isCamera = false;
+        GamePlay::vehicleControl = nullptr;
+        engine_ = std::make_unique<dd::Engine>(options);
+        for (const auto& [key, value] : preferences) {
+            if (const int* i = std::get_if<int>(&value))
+                prefs().setInt(key, *i);
+            else
+                prefs().setString(key, std::get<std::string>(value));
+        }
+        ASSERT_TRUE(engine_->scenes().loadNow(sceneName));
+        for (int i = 0; i < 4; ++i) {
+            controls[i] = &at(kVehicles[i])->addComponent<StandInVehicleControl>();
+            cameras[i] =
+                &at("/Cameras/Cam" + std::to_string(i + 1))->addComponent<StandInVehicleCamera>();
+        }
+    }
+    /// Career level `level` (vehicle from the level table).
+    void career(int level) { load({{"FreeMode", 0}, {"LevelID", level}}); }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine_->frame(1.0 / 60.0);
+    }
+    /// Runs whole frames for about `s` seconds of real time.
+    void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+
+    dd::Engine& engine() { return *engine_; }
+    dd::PreferenceStore& prefs() { return engine_->prefs(); }
+    std::string scene() const { return engine_->scenes().activeName(); }
+    dd::GameObject* at(const std::string& path) const {
+        dd::GameObject* o = engine_->world().findByPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    bool active(const std::string& path) const {
+        const dd::GameObject* o = at(path);
+        return o && o->activeInHierarchy();
+    }
+    UIManager& hud() const { return *at("/_Manager")->getComponent<UIManager>(); }
+    GamePlay& gamePlay() const { return *at("/_Manager")->getComponent<GamePlay>(); }
+    std::string text(const std::string& path) const {
+        const dd::GameObject* o = at(path);
+        const dd::Text* t = o ? o->getComponent<dd::Text>() : nullptr;
+        return t ? t->text : "<no label>";
+    }
+    std::string sprite(const std::string& path) const {
+        const dd::GameObject* o = at(path);
+        const dd::Image* i = o ? o->getComponent<dd::Image>() : nullptr;
+        return i ? i->sprite : "<no image>";
+    }
+    /// Presses and releases a HUD button (a click).
+    void click(const std::string& path) {
+        dd::GameObject* o = at(path);
+        dd::Button* b = o ? o->getComponent<dd::Button>() : nullptr;
+        ASSERT_NE(b, nullptr) << path;
+        b->press();
+        b->release(true);
+    }
+    int count(const std::string& line) const {
+        int n = 0;
+        for (const auto& l : lines)
+            n += l == line ? 1 : 0;
+        return n;
+    }
+    bool logged(const std::string& line) const { return count(line) > 0; }
+
+    /// A zone with a trigger collider: `name`, `tag`, under `parent` (a root when null).
+    dd::Collider& zone(const std::string& name, const std::string& tag,
+                       dd::GameObject* parent = nullptr) {
+        dd::GameObject& o = engine_->world().createObject(name);
+        o.setTag(tag);
+        if (parent)
+            o.transform().setParent(&parent->transform());
+        auto& c = o.addComponent<dd::BoxCollider>();
+        c.isTrigger = true;
+        return c;
+    }
+
+    /// Vehicle index k (and only it) is in play with its camera, which follows it with its own
+    /// view points, and the shared controller reference is its controller.
+    void expectInPlay(int k) const {
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(active(kVehicles[i]), i == k) << "vehicle index " << i;
+            EXPECT_EQ(active("/Cameras/Cam" + std::to_string(i + 1)), i == k) << "camera " << i;
+        }
+        EXPECT_EQ(GamePlay::vehicleControl.get(), controls[k]);
+        StandInVehicleCamera* camera = cameras[k];
+        EXPECT_EQ(gamePlay().vehicleCamera.get(), camera);
+        EXPECT_EQ(camera->target.get(), at(kVehicles[k]));
+        const std::string base = kVehicles[k];
+        ASSERT_EQ(camera->cameraSwitchView.size(), 3u);
+        EXPECT_EQ(camera->cameraSwitchView[0].get(), at(base + "/View2"));
+        EXPECT_EQ(camera->cameraSwitchView[1].get(), at(base + "/View3"));
+        EXPECT_EQ(camera->cameraSwitchView[2].get(), at(base + "/View1"));
+    }
+
+    static constexpr const char* kVehicles[4] = {"/Vehicles/TruckLoader",
+                                                 "/Vehicles/CarTransporter",
+                                                 "/Vehicles/FuelTruck", "/Vehicles/DumperTruck"};
+    std::vector<std::string> lines;
+    StandInVehicleControl* controls[4] = {};
+    StandInVehicleCamera* cameras[4] = {};
+
+  private:
+    std::filesystem::path dir_;
+    std::unique_ptr<dd::Engine> engine_;
+    int sink_ = 0;
+};
+
+}  // namespace gameplay_test
