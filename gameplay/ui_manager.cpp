@@ -124,6 +124,9 @@ void UIManager::RewardedVideoCompleted() {
 
 void UIManager::OnCrossVide() {
     scene::setActive(rewardedVideoDialog, false);
+    // The offer is used up: without this the frame step would reopen the dialog and freeze the
+    // time again before the result scene loads.
+    rewardedVideoLoaded = false;
     engine().setTimeScale(1.0);
     scene::endLevel(ResultCodes::TrafficSignalViolation);
 }

@@ -62,6 +62,18 @@ inline bool standInsRegistered() {
     return registered;
 }
 
+/// Feeds pointer events into the next frame's input poll, as the window does.
+struct PointerFeed : dd::EngineSystem {
+    explicit PointerFeed(dd::Engine& e) : engine(e) {}
+    void poll() override {
+        for (const auto& p : pending)
+            engine.input().pushPointer(p);
+        pending.clear();
+    }
+    dd::Engine& engine;
+    std::vector<dd::PointerEvent> pending;
+};
+
 using PrefValue = std::variant<int, std::string>;
 
 class GameplayScene : public ::testing::Test {
@@ -152,6 +164,15 @@ class GameplayScene : public ::testing::Test {
         const dd::GameObject* o = at(path);
         const dd::Image* i = o ? o->getComponent<dd::Image>() : nullptr;
         return i ? i->sprite : "<no image>";
+    }
+    /// A touch anywhere on the screen during the next frame.
+    void tap() {
+        auto* feed = engine_->system<PointerFeed>();
+        if (!feed)
+            feed = static_cast<PointerFeed*>(
+                &engine_->addSystem(std::make_unique<PointerFeed>(*engine_)));
+        feed->pending.push_back({0, dd::PointerEvent::Phase::Down, {0.5f, 0.5f}});
+        feed->pending.push_back({0, dd::PointerEvent::Phase::Up, {0.5f, 0.5f}});
     }
     /// Presses and releases a HUD button (a click).
     void click(const std::string& path) {

@@ -1,0 +1,104 @@
+// The HUD at level start, its objective texts, hints and the second-chance dialog.
+#include "gameplay_scene.h"
+
+namespace gameplay_test {
+namespace {
+
+using HudTest = GameplayScene;
+
+const char* kObjective = "/Canvas/ObjectiveDialog/Panel/Label";
+
+TEST_F(HudTest, CareerStartResetsTheInputAndShowsTheObjective) {
+    struct Case {
+        int level;
+        const char* objective;
+    };
+    for (Case c : {Case{1, "REFUEL TRUCK FROM PETROL PUMP."},
+                   Case{6, "DRIVE LOADER TRUCK TO THE  OFFICE BUILDING SPOT."},
+                   Case{10, "DRIVE TRUCK TO REFUEL STATION, THEN PARK TRUCK LOADER AT PARKING SPOT."},
+                   Case{11, "authored objective"}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        career(c.level);
+        // What the previous scene left behind.
+        UIManager::race = 1.0f;
+        UIManager::gear = 3;
+        UIManager::turn = "Left";
+        UIManager::brake = true;
+        UIManager::cameraPressed = true;
+        UIManager::rewardedVideoLoaded = true;
+        frames(1);
+        EXPECT_EQ(UIManager::race, 0.0f);
+        EXPECT_EQ(UIManager::gear, -1);
+        EXPECT_EQ(UIManager::turn, "Straight");
+        EXPECT_FALSE(UIManager::brake);
+        EXPECT_FALSE(UIManager::cameraPressed);
+        EXPECT_FALSE(UIManager::rewardedVideoLoaded);
+        EXPECT_EQ(text(kObjective), c.objective);
+    }
+}
+
+TEST_F(HudTest, FreeModeHidesTheWarningsAndShowsTheFreeObjective) {
+    load({{"FreeMode", 1}, {"FreeModeCarID", 1}, {"LevelID", 3}});
+    for (const char* banner : {"CollideWithObject", "TurnWithouIndicator",
+                               "IndicatorNotSwitchedOff", "TrafficSignalViolation"})
+        at(std::string("/Canvas/") + banner)->setActive(true);
+    frames(1);
+    EXPECT_EQ(text(kObjective), "DRIVE TRUCK BY FOLLOWING ALL TRAFFIC RULES.");
+    for (const char* banner : {"CollideWithObject", "TurnWithouIndicator",
+                               "IndicatorNotSwitchedOff", "TrafficSignalViolation"})
+        EXPECT_FALSE(active(std::string("/Canvas/") + banner)) << banner;
+    EXPECT_EQ(prefs().getInt("FreeMode"), 1);
+}
+
+TEST_F(HudTest, AnyTouchClosesTheHintAndTheIndicatorHighlight) {
+    career(2);
+    frames(1);
+    hud().ShowHint("SOME HINT");
+    at("/Canvas/IndicatorL/Highlight")->setActive(true);
+    EXPECT_EQ(text("/Canvas/HintDialog/HintText"), "SOME HINT");
+    frames(1);
+    EXPECT_TRUE(active("/Canvas/HintDialog"));
+    tap();
+    frames(1);
+    EXPECT_FALSE(active("/Canvas/HintDialog"));
+    EXPECT_FALSE(active("/Canvas/IndicatorL/Highlight"));
+}
+
+TEST_F(HudTest, WatchingTheVideoGivesASecondChanceThatALaterVideoOffersAgain) {
+    career(2);
+    frames(1);
+    ViolationDetector::isViolationTrue = true;
+    frames(1);
+    EXPECT_FALSE(active("/Canvas/RewardedVideoDialog"));  // nothing to offer yet
+    hud().OnRewardedVideoLoad();
+    EXPECT_TRUE(logged("on loaded video method"));
+    frames(1);
+    EXPECT_TRUE(active("/Canvas/RewardedVideoDialog"));
+    EXPECT_EQ(engine().clock().timeScale, 0.0);
+    click("/Canvas/RewardedVideoDialog/Watch");
+    EXPECT_FALSE(active("/Canvas/RewardedVideoDialog"));
+    EXPECT_FALSE(UIManager::rewardedVideoLoaded);
+    EXPECT_EQ(engine().clock().timeScale, 1.0);
+    frames(5);
+    EXPECT_EQ(scene(), "GamePlay");
+    EXPECT_FALSE(active("/Canvas/RewardedVideoDialog"));
+    hud().OnRewardedVideoLoad();  // the violation is still pending
+    frames(1);
+    EXPECT_TRUE(active("/Canvas/RewardedVideoDialog"));
+}
+
+TEST_F(HudTest, ClosingTheSecondChanceEndsTheLevelAtNormalSpeed) {
+    career(2);
+    frames(1);
+    ViolationDetector::isViolationTrue = true;
+    hud().OnRewardedVideoLoad();
+    frames(1);
+    click("/Canvas/RewardedVideoDialog/Cross");
+    frames(1);
+    EXPECT_EQ(prefs().getString("GameOver"), "TrafficSignalViolation");
+    EXPECT_EQ(scene(), "GameOver");
+    EXPECT_EQ(engine().clock().timeScale, 1.0);
+}
+
+}  // namespace
+}  // namespace gameplay_test
