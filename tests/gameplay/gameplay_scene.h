@@ -112,6 +112,7 @@ class GameplayScene : public ::testing::Test {
         options.scenesDir = std::string(DEPOTDRIVE_SOURCE_DIR) + "/tests/fixtures/gameplay";
         options.prefsFile = (dir_ / "prefs.sqlite").string();
         engine_.reset();  // one engine at a time: it is the current one while it lives
+        lines.clear();
         for (const char* suffix : {"", "-wal", "-shm"})
             std::filesystem::remove(options.prefsFile + suffix);
         UIManager::ResetStaticVariables();
