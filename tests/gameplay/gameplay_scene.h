@@ -191,13 +191,16 @@ class GameplayScene : public ::testing::Test {
     }
     bool logged(const std::string& line) const { return count(line) > 0; }
 
-    /// A zone with a trigger collider: `name`, `tag`, under `parent` (a root when null).
+    /// A zone with a trigger collider: `name`, `tag`, under `parent` (a root when null). Tests
+    /// call its trigger moments themselves, so it sits far below the fixture's bodies where
+    /// the physics step never sees it touch them.
     dd::Collider& zone(const std::string& name, const std::string& tag,
                        dd::GameObject* parent = nullptr) {
         dd::GameObject& o = engine_->world().createObject(name);
         o.setTag(tag);
         if (parent)
             o.transform().setParent(&parent->transform());
+        o.transform().setPosition({0.0f, -1000.0f, 0.0f});
         auto& c = o.addComponent<dd::BoxCollider>();
         c.isTrigger = true;
         return c;
