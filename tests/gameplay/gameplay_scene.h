@@ -126,10 +126,12 @@ class GameplayScene : public ::testing::Test {
                 prefs().setString(key, std::get<std::string>(value));
         }
         ASSERT_TRUE(engine_->scenes().loadNow(sceneName));
+        dd::World& world = engine_->world();
         for (int i = 0; i < 4; ++i) {
-            controls[i] = &at(kVehicles[i])->addComponent<StandInVehicleControl>();
-            cameras[i] =
-                &at("/Cameras/Cam" + std::to_string(i + 1))->addComponent<StandInVehicleCamera>();
+            dd::GameObject* vehicle = world.findByPath(kVehicles[i]);
+            dd::GameObject* camera = world.findByPath("/Cameras/Cam" + std::to_string(i + 1));
+            controls[i] = vehicle ? &vehicle->addComponent<StandInVehicleControl>() : nullptr;
+            cameras[i] = camera ? &camera->addComponent<StandInVehicleCamera>() : nullptr;
         }
     }
     /// Career level `level` (vehicle from the level table).

@@ -1,0 +1,82 @@
+// The analytics logger and the local analytics client.
+#include <fstream>
+
+#include "../gameplay/gameplay_scene.h"
+#include "platform/analytics/analytics_client.h"
+
+namespace gameplay_test {
+namespace {
+
+class AnalyticsTest : public GameplayScene {
+  protected:
+    // The events the client recorded, one name per line of analytics.jsonl.
+    std::vector<std::string> recorded() const {
+        std::vector<std::string> names;
+        const char* data = std::getenv("XDG_DATA_HOME");
+        std::ifstream in(std::string(data) + "/depotdrive/analytics.jsonl");
+        for (std::string line; std::getline(in, line);)
+            names.push_back(nlohmann::json::parse(line).at("name").get<std::string>());
+        return names;
+    }
+    FbAnalytics& addLogger() {
+        dd::GameObject& o = engine().world().createObject("FbAnalytics");
+        return o.addComponent<FbAnalytics>();
+    }
+};
+
+TEST_F(AnalyticsTest, EventsBeforeTheDependencyCheckCompletesAreLost) {
+    load({{"FreeMode", 1}, {"FreeModeCarID", 1}});
+    FbAnalytics& logger = addLogger();
+    EXPECT_EQ(FbAnalytics::ins.get(), &logger);
+    EXPECT_EQ(logger.dependencyStatus, 7);
+    logger.LogEvent("Early");
+    frames(1);
+    EXPECT_EQ(logger.dependencyStatus, 0);
+    logger.LogEvent("Level_3_Completed");
+    logger.LogEvent("Level_3_Failed", "attempt", 2);
+    // The check completes at the frame's input poll, before the gameplay controller starts.
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"Level_0_Started", "Level_3_Completed",
+                                                    "Level_3_Failed"}));
+}
+
+TEST_F(AnalyticsTest, UnavailableDependenciesKeepTheLoggerSilent) {
+    load({{"FreeMode", 1}, {"FreeModeCarID", 1}, {"analytics.dependency_status", 2}});
+    FbAnalytics& logger = addLogger();
+    frames(3);
+    EXPECT_EQ(logger.dependencyStatus, 2);
+    logger.LogEvent("Level_1_Started");
+    EXPECT_TRUE(recorded().empty());
+}
+
+TEST_F(AnalyticsTest, ANewerLoggerTakesOverAndStartsNotReady) {
+    load({{"FreeMode", 1}, {"FreeModeCarID", 1}});
+    FbAnalytics& first = addLogger();
+    frames(1);
+    FbAnalytics& second = addLogger();
+    EXPECT_EQ(FbAnalytics::ins.get(), &second);
+    FbAnalytics::ins->LogEvent("Dropped");
+    first.LogEvent("FromTheFirst");
+    frames(1);
+    FbAnalytics::ins->LogEvent("FromTheSecond");
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"Level_0_Started", "FromTheFirst",
+                                                    "FromTheSecond"}));
+}
+
+TEST_F(AnalyticsTest, LevelStartEventSurvivesIntoTheGameplaySceneAndIsLoggedInBothModes) {
+    // The logger lives in an earlier scene and is kept across loads.
+    load({{"FreeMode", 1}, {"FreeModeCarID", 1}}, "MainMenu");
+    addLogger();
+    frames(1);
+    engine().scenes().load("GamePlay");
+    frames(2);
+    engine().scenes().load("MainMenu");
+    frames(1);
+    prefs().setInt("FreeMode", 0);
+    prefs().setInt("LevelID", 3);
+    engine().scenes().load("GamePlay");
+    frames(2);
+    EXPECT_EQ(recorded(), (std::vector<std::string>{"Level_0_Started", "Level_3_Started"}));
+}
+
+}  // namespace
+}  // namespace gameplay_test
