@@ -12,11 +12,11 @@ class Arrow : public dd::Behaviour {
     /// cleared for the rest of the run.
     static bool isCamera;
 
-    dd::ObjectRef objectToLookAt;              ///< the current task, set every career frame
-    dd::ObjectRef arrowDashBoardViewPosition;  ///< anchor in the dashboard view
-    dd::ObjectRef arrowOriginalposition;       ///< anchor in the outside views
-    dd::ObjectRef leftCamOffAtDashboardView;   ///< shown in the outside views only
-    dd::ObjectRef SignalLightShowAtDashboardView;  ///< shown in the dashboard view only
+    dd::ObjectRef objectToLookAt;                   ///< the current task, set every career frame
+    dd::ObjectRef arrowDashBoardViewPosition;       ///< anchor in the dashboard view
+    dd::ObjectRef arrowOriginalposition;            ///< anchor in the outside views
+    dd::ObjectRef leftCamOffAtDashboardView;        ///< shown in the outside views only
+    dd::ObjectRef SignalLightShowAtDashboardView;   ///< shown in the dashboard view only
     dd::ComponentRef<dd::Component> vehicleCamera;  ///< the main camera's VehicleCamera
 
     void update() override;

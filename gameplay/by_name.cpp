@@ -11,7 +11,8 @@ namespace {
 // Field writes outside scene loading: every reference names a live object by its path.
 class ImmediateContext : public dd::FieldContext {
   public:
-    void resolveObject(const std::string& path, std::function<void(dd::GameObject*)> assign) override {
+    void resolveObject(const std::string& path,
+                       std::function<void(dd::GameObject*)> assign) override {
         dd::GameObject* o = dd::Engine::current().world().findByPath(path);
         if (!o)
             failed = true;

@@ -17,7 +17,7 @@ class GamePlay : public dd::Behaviour {
     /// the next vehicle start overwrites it.
     static dd::ComponentRef<dd::Component> vehicleControl;
 
-    std::vector<dd::ObjectRef> vehicles;  ///< vehicle number k+1 is entry k
+    std::vector<dd::ObjectRef> vehicles;            ///< vehicle number k+1 is entry k
     dd::ComponentRef<dd::Component> vehicleCamera;  ///< the chase camera in use (VehicleCamera)
     dd::ComponentRef<dd::Text> vehicleSpeed;        ///< the "Speed" label
     dd::ObjectRef currentLevel;                     ///< the level layout in play (career)

@@ -61,9 +61,8 @@ void UIManager::start() {
         ResetStaticVariables();
         if (dd::Text* label = objectiveLabel(objectiveDialog))
             label->text = kFreeModeObjective;
-        for (const dd::ObjectRef* banner :
-             {&TrafficSignalViolation, &TurnWithouIndicator, &IndicatorNotSwitchedOff,
-              &CollideWithObject})
+        for (const dd::ObjectRef* banner : {&TrafficSignalViolation, &TurnWithouIndicator,
+                                            &IndicatorNotSwitchedOff, &CollideWithObject})
             scene::setActive(*banner, false);
         return;
     }

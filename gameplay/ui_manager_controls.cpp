@@ -205,7 +205,8 @@ void UIManager::clickIndicator(Side side) {
     scene::setActive(myBlinker, true);
     scene::setActive(myLight, true);
     if (other) {
-        setSprite(otherButton, right ? "2D/GamePlay/LeftIndicator1" : "2D/GamePlay/RightIndicator1");
+        setSprite(otherButton,
+                  right ? "2D/GamePlay/LeftIndicator1" : "2D/GamePlay/RightIndicator1");
         scene::setActive(otherBlinker, false);
         scene::setActive(rightLight, false);
         scene::setActive(leftLight, false);

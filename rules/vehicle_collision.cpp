@@ -19,8 +19,8 @@ struct HandOver {
     int incoming;
     bool withTruck2;
 };
-constexpr HandOver kHandOvers[] = {{7, 2, 3, false}, {8, 0, 1, true}, {9, 3, 1, true},
-                                   {10, 2, 0, false}};
+constexpr HandOver kHandOvers[] = {
+    {7, 2, 3, false}, {8, 0, 1, true}, {9, 3, 1, true}, {10, 2, 0, false}};
 
 }  // namespace
 
@@ -108,12 +108,13 @@ void VehicleCollision::handOver() {
     vehicle::takeControl(*controller, row->incoming);
 }
 
-static const dd::Register<VehicleCollision> registerVehicleCollision("VehicleCollision", [](auto& t) {
-    t.field("collisionDetectionStart", &VehicleCollision::collisionDetectionStart);
-    t.field("collisionOccured", &VehicleCollision::collisionOccured);
-    t.field("gamePlay", &VehicleCollision::gamePlay);
-    t.op("enableCollisionDetection", &VehicleCollision::enableCollisionDetection);
-    t.op("collisionCoolDown", &VehicleCollision::collisionCoolDown);
-    t.routine("waitAndSetActiveFalse", &VehicleCollision::waitAndSetActiveFalse);
-    t.routine("waitAndShiftControl", &VehicleCollision::waitAndShiftControl);
-});
+static const dd::Register<VehicleCollision> registerVehicleCollision(
+    "VehicleCollision", [](auto& t) {
+        t.field("collisionDetectionStart", &VehicleCollision::collisionDetectionStart);
+        t.field("collisionOccured", &VehicleCollision::collisionOccured);
+        t.field("gamePlay", &VehicleCollision::gamePlay);
+        t.op("enableCollisionDetection", &VehicleCollision::enableCollisionDetection);
+        t.op("collisionCoolDown", &VehicleCollision::collisionCoolDown);
+        t.routine("waitAndSetActiveFalse", &VehicleCollision::waitAndSetActiveFalse);
+        t.routine("waitAndShiftControl", &VehicleCollision::waitAndShiftControl);
+    });

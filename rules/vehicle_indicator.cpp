@@ -107,7 +107,8 @@ struct FieldCodec<std::array<int, 2>> {
 };
 }  // namespace dd
 
-static const dd::Register<VehicleIndicator> registerVehicleIndicator("VehicleIndicator", [](auto& t) {
-    t.field("cubeIds", &VehicleIndicator::cubeIds);
-    t.routine("waitAndSetActiveFalse", &VehicleIndicator::waitAndSetActiveFalse);
-});
+static const dd::Register<VehicleIndicator> registerVehicleIndicator(
+    "VehicleIndicator", [](auto& t) {
+        t.field("cubeIds", &VehicleIndicator::cubeIds);
+        t.routine("waitAndSetActiveFalse", &VehicleIndicator::waitAndSetActiveFalse);
+    });

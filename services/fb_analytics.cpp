@@ -38,6 +38,7 @@ void FbAnalytics::LogEvent(const std::string& info, const std::string& parameter
 
 static const dd::Register<FbAnalytics> registerFbAnalytics("FbAnalytics", [](auto& t) {
     t.field("dependencyStatus", &FbAnalytics::dependencyStatus);
-    t.op("LogEvent", static_cast<void (FbAnalytics::*)(const std::string&)>(&FbAnalytics::LogEvent));
+    t.op("LogEvent",
+         static_cast<void (FbAnalytics::*)(const std::string&)>(&FbAnalytics::LogEvent));
     t.staticField("ins", &FbAnalytics::ins);
 });

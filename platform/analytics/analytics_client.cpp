@@ -15,7 +15,8 @@ AnalyticsClient::AnalyticsClient(Engine& engine) : engine_(engine) {}
 AnalyticsClient& AnalyticsClient::of(Engine& engine) {
     if (auto* client = engine.system<AnalyticsClient>())
         return *client;
-    return static_cast<AnalyticsClient&>(engine.addSystem(std::make_unique<AnalyticsClient>(engine)));
+    return static_cast<AnalyticsClient&>(
+        engine.addSystem(std::make_unique<AnalyticsClient>(engine)));
 }
 
 void AnalyticsClient::checkAndFixDependencies(std::function<void(int)> done) {

@@ -74,8 +74,8 @@ TEST_F(ControlsTest, GearsNeedTheClutchAndShiftTheVehicleInPlay) {
     EXPECT_TRUE(active("/Mirrors/Reverse4"));  // outside view: the reverse camera
     EXPECT_TRUE(logged("Button Name71"));
     for (int g = 1; g <= 7; ++g) {
-        const dd::Image* image = at("/Canvas/GearImages/Gear" + std::to_string(g))
-                                     ->getComponent<dd::Image>();
+        const dd::Image* image =
+            at("/Canvas/GearImages/Gear" + std::to_string(g))->getComponent<dd::Image>();
         EXPECT_EQ(image->color.a, g == 7 ? 1.0f : 0.0f) << "Gear" << g;
     }
     hud().OnRacePressed();

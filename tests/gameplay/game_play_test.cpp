@@ -48,8 +48,8 @@ TEST_F(GamePlayTest, ThreeTaskLevelCompletesTheFrameAfterItsLastTask) {
     auto& collision = *at("/Vehicles/FuelTruck")->getComponent<VehicleCollision>();
     auto reach = [&](int task) {
         const std::string path = "/Levels/Level1/Task" + std::to_string(task);
-        collision.onTriggerEnter(*at(path + "/ParkingPath" + std::to_string(task))
-                                      ->getComponent<dd::Collider>());
+        collision.onTriggerEnter(
+            *at(path + "/ParkingPath" + std::to_string(task))->getComponent<dd::Collider>());
         EXPECT_FALSE(active(path));
     };
     reach(1);

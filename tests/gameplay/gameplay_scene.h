@@ -88,9 +88,8 @@ class GameplayScene : public ::testing::Test {
         std::filesystem::create_directories(dir_);
         setenv("XDG_DATA_HOME", dir_.c_str(), 1);
         dd::log::setStderr(false);
-        sink_ = dd::log::addSink([this](dd::log::Level, std::string_view text) {
-            lines.emplace_back(text);
-        });
+        sink_ = dd::log::addSink(
+            [this](dd::log::Level, std::string_view text) { lines.emplace_back(text); });
         // Statics live for the whole run; each test starts from the values of a fresh app.
         UIManager::ResetStaticVariables();
         UIManager::rewardedVideoLoaded = false;
@@ -227,8 +226,8 @@ class GameplayScene : public ::testing::Test {
     }
 
     static constexpr const char* kVehicles[4] = {"/Vehicles/TruckLoader",
-                                                 "/Vehicles/CarTransporter",
-                                                 "/Vehicles/FuelTruck", "/Vehicles/DumperTruck"};
+                                                 "/Vehicles/CarTransporter", "/Vehicles/FuelTruck",
+                                                 "/Vehicles/DumperTruck"};
     std::vector<std::string> lines;
     StandInVehicleControl* controls[4] = {};
     StandInVehicleCamera* cameras[4] = {};

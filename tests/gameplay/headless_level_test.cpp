@@ -38,7 +38,8 @@ HeadlessRun runLevel(const fs::path& dir, int level, const std::string& script, 
         prefs.setInt("LevelID", level);
     }
     std::ofstream(dir / "script.jsonl") << script;
-    const std::string root = std::getenv("DEPOTDRIVE_ROOT");
+    const char* rootEnv = std::getenv("DEPOTDRIVE_ROOT");
+    const std::string root = rootEnv ? rootEnv : DEPOTDRIVE_SOURCE_DIR;
     const std::string command =
         "XDG_DATA_HOME='" + dir.string() + "' '" + std::getenv("DEPOTDRIVE_BIN") +
         "' --headless --scene GamePlay --scenes '" + root + "/tests/fixtures/gameplay" +
@@ -58,14 +59,19 @@ bool isLog(const nlohmann::json& e, const std::string& text) {
 }
 
 TEST(HeadlessLevel, ThreeTaskLevelCompletesOnTheFrameAfterItsLastCheckpoint) {
-    if (!std::getenv("DEPOTDRIVE_BIN") || !std::getenv("DEPOTDRIVE_ROOT"))
-        GTEST_SKIP() << "run through CTest, which sets DEPOTDRIVE_BIN and DEPOTDRIVE_ROOT";
+    if (!std::getenv("DEPOTDRIVE_BIN"))
+        GTEST_SKIP() << "run through CTest, which sets DEPOTDRIVE_BIN";
     const std::string script =
-        R"({"t": 0.5, "place": "/Vehicles/FuelTruck", "position": [0, 1, 20]})" "\n"
-        R"({"t": 1.0, "place": "/Vehicles/FuelTruck", "position": [0, 1, 40]})" "\n"
-        R"({"t": 1.5, "probe": ["/Levels/Level1/Task1", "/Levels/Level1/Task3", "/_Manager:GamePlay.currentTaskIndex"]})" "\n"
-        R"({"t": 2.0, "place": "/Vehicles/FuelTruck", "position": [0, 1, 60]})" "\n";
-    const HeadlessRun run = runLevel(fs::temp_directory_path() / "dd_headless_level", 1, script, 3.0);
+        R"({"t": 0.5, "place": "/Vehicles/FuelTruck", "position": [0, 1, 20]})"
+        "\n"
+        R"({"t": 1.0, "place": "/Vehicles/FuelTruck", "position": [0, 1, 40]})"
+        "\n"
+        R"({"t": 1.5, "probe": ["/Levels/Level1/Task1", "/Levels/Level1/Task3", "/_Manager:GamePlay.currentTaskIndex"]})"
+        "\n"
+        R"({"t": 2.0, "place": "/Vehicles/FuelTruck", "position": [0, 1, 60]})"
+        "\n";
+    const HeadlessRun run =
+        runLevel(fs::temp_directory_path() / "dd_headless_level", 1, script, 3.0);
     ASSERT_EQ(run.exitCode, 0);
 
     const auto probe = run.frameOf([](const auto& e) { return e.at("event") == "probe"; });
@@ -92,9 +98,8 @@ TEST(HeadlessLevel, ThreeTaskLevelCompletesOnTheFrameAfterItsLastCheckpoint) {
                e.at("value") == "LevelComplete";
     });
     EXPECT_EQ(completed, lastCheckpoint + 1);
-    const auto resultScene = run.frameOf([](const auto& e) {
-        return e.at("event") == "scene" && e.at("name") == "GameOver";
-    });
+    const auto resultScene = run.frameOf(
+        [](const auto& e) { return e.at("event") == "scene" && e.at("name") == "GameOver"; });
     EXPECT_EQ(resultScene, completed);
     EXPECT_GE(run.frameOf([](const auto& e) { return isLog(e, "car 3 is selected"); }), 0);
 }

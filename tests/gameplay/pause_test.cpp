@@ -46,8 +46,9 @@ TEST_F(PauseTest, ExitsLoadTheirSceneWithTimeAndSoundRestored) {
         const char* button;
         const char* scene;
     };
-    for (Case c : {Case{"/Canvas/PauseDialog/Restart", "GamePlay"},
-                   Case{"/Canvas/PauseDialog/Home", "MainMenu"}, Case{"/Canvas/GPHome", "MainMenu"}}) {
+    for (Case c :
+         {Case{"/Canvas/PauseDialog/Restart", "GamePlay"},
+          Case{"/Canvas/PauseDialog/Home", "MainMenu"}, Case{"/Canvas/GPHome", "MainMenu"}}) {
         SCOPED_TRACE(c.button);
         career(1);
         frames(2);

@@ -13,10 +13,11 @@ TEST_F(HudTest, CareerStartResetsTheInputAndShowsTheObjective) {
         int level;
         const char* objective;
     };
-    for (Case c : {Case{1, "REFUEL TRUCK FROM PETROL PUMP."},
-                   Case{6, "DRIVE LOADER TRUCK TO THE  OFFICE BUILDING SPOT."},
-                   Case{10, "DRIVE TRUCK TO REFUEL STATION, THEN PARK TRUCK LOADER AT PARKING SPOT."},
-                   Case{11, "authored objective"}}) {
+    for (Case c :
+         {Case{1, "REFUEL TRUCK FROM PETROL PUMP."},
+          Case{6, "DRIVE LOADER TRUCK TO THE  OFFICE BUILDING SPOT."},
+          Case{10, "DRIVE TRUCK TO REFUEL STATION, THEN PARK TRUCK LOADER AT PARKING SPOT."},
+          Case{11, "authored objective"}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         career(c.level);
         // What the previous scene left behind.

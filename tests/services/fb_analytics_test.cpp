@@ -35,8 +35,8 @@ TEST_F(AnalyticsTest, EventsBeforeTheDependencyCheckCompletesAreLost) {
     logger.LogEvent("Level_3_Completed");
     logger.LogEvent("Level_3_Failed", "attempt", 2);
     // The check completes at the frame's input poll, before the gameplay controller starts.
-    EXPECT_EQ(recorded(), (std::vector<std::string>{"Level_0_Started", "Level_3_Completed",
-                                                    "Level_3_Failed"}));
+    EXPECT_EQ(recorded(),
+              (std::vector<std::string>{"Level_0_Started", "Level_3_Completed", "Level_3_Failed"}));
 }
 
 TEST_F(AnalyticsTest, UnavailableDependenciesKeepTheLoggerSilent) {
@@ -58,8 +58,8 @@ TEST_F(AnalyticsTest, ANewerLoggerTakesOverAndStartsNotReady) {
     first.LogEvent("FromTheFirst");
     frames(1);
     FbAnalytics::ins->LogEvent("FromTheSecond");
-    EXPECT_EQ(recorded(), (std::vector<std::string>{"Level_0_Started", "FromTheFirst",
-                                                    "FromTheSecond"}));
+    EXPECT_EQ(recorded(),
+              (std::vector<std::string>{"Level_0_Started", "FromTheFirst", "FromTheSecond"}));
 }
 
 TEST_F(AnalyticsTest, LevelStartEventSurvivesIntoTheGameplaySceneAndIsLoggedInBothModes) {
