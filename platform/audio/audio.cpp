@@ -21,9 +21,13 @@ State& state() {
     return s;
 }
 
-Backend* backend() { return state().backend.get(); }
+Backend* backend() {
+    return state().backend.get();
+}
 
-int newVoice() { return backend() != nullptr ? backend()->createVoice() : -1; }
+int newVoice() {
+    return backend() != nullptr ? backend()->createVoice() : -1;
+}
 
 void freeVoice(int& voice) {
     if (voice >= 0 && backend() != nullptr) {
@@ -60,7 +64,9 @@ void shutdown() {
     s.initialised = false;
 }
 
-bool isSilent() { return backend() == nullptr; }
+bool isSilent() {
+    return backend() == nullptr;
+}
 
 void setGlobalVolume(float volume) {
     state().volume = std::clamp(volume, 0.0f, 1.0f);
@@ -69,7 +75,9 @@ void setGlobalVolume(float volume) {
     }
 }
 
-float globalVolume() { return state().volume; }
+float globalVolume() {
+    return state().volume;
+}
 
 void update(double seconds) {
     // Copy: a source may be destroyed by nothing here, but advancing must not see additions.
@@ -79,7 +87,9 @@ void update(double seconds) {
     }
 }
 
-Source::Source() { state().sources.push_back(this); }
+Source::Source() {
+    state().sources.push_back(this);
+}
 
 Source::~Source() {
     stop();
@@ -152,7 +162,9 @@ void Source::stop() {
     oneShots_.clear();
 }
 
-bool Source::isPlaying() const { return clipPlaying_ || !oneShots_.empty(); }
+bool Source::isPlaying() const {
+    return clipPlaying_ || !oneShots_.empty();
+}
 
 void Source::playOneShot(const ClipPtr& clip, float volumeScale) {
     if (!clip || clip->empty()) {

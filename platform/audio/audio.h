@@ -26,7 +26,7 @@ void update(double seconds);
 /// One sound source: a clip that plays once or loops, with volume and pitch, plus
 /// overlapping one-shot plays.
 class Source {
-public:
+  public:
     Source();
     ~Source();
     Source(const Source&) = delete;
@@ -62,7 +62,7 @@ public:
     /// Advances this source by `seconds` of real time (see audio::update).
     void advance(double seconds);
 
-private:
+  private:
     struct OneShot {
         ClipPtr clip;
         double position = 0.0;

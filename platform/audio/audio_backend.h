@@ -5,7 +5,7 @@
 namespace dd::audio {
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     /// A new voice id (>= 0), or -1 when none is left.
     virtual int createVoice() = 0;

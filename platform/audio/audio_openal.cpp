@@ -11,7 +11,7 @@ namespace dd::audio {
 namespace {
 
 class OpenAlBackend final : public Backend {
-public:
+  public:
     OpenAlBackend(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
 
     ~OpenAlBackend() override {
@@ -81,7 +81,7 @@ public:
 
     void setListenerGain(float gain) override { alListenerf(AL_GAIN, gain); }
 
-private:
+  private:
     struct Buffer {
         std::weak_ptr<Clip> owner;
         ALuint id = 0;
@@ -96,10 +96,9 @@ private:
             alGenBuffers(1, &b.id);
         }
         b.owner = clip;
-        alBufferData(b.id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
-                     clip->samples.data(),
-                     static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)),
-                     clip->sampleRate);
+        alBufferData(
+            b.id, clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip->samples.data(),
+            static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)), clip->sampleRate);
         return b.id;
     }
 

@@ -19,7 +19,9 @@ std::map<std::string, ClipPtr>& cache() {
 std::uint32_t u32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-std::uint16_t u16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t u16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 void put32(std::ofstream& o, std::uint32_t v) {
     const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
@@ -123,6 +125,8 @@ ClipPtr loadClip(const std::string& resourcePath) {
     return clip;
 }
 
-void clearClipCache() { cache().clear(); }
+void clearClipCache() {
+    cache().clear();
+}
 
 }  // namespace dd::audio

@@ -9,9 +9,9 @@
 namespace dd::audio {
 
 struct Clip {
-    std::string name;                  ///< resource path
-    int sampleRate = 44100;            ///< frames per second
-    int channels = 1;                  ///< 1 mono, 2 stereo
+    std::string name;                   ///< resource path
+    int sampleRate = 44100;             ///< frames per second
+    int channels = 1;                   ///< 1 mono, 2 stereo
     std::vector<std::int16_t> samples;  ///< interleaved
 
     /// Length in seconds; 0 for an empty clip.

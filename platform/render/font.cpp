@@ -76,9 +76,14 @@ std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
 
     auto toGlyph = [](const stbtt_packedchar& p) {
         const float inv = 1.0f / static_cast<float>(kAtlasSize);
-        return Glyph{p.xoff, p.yoff, p.xoff2, p.yoff2,
-                     static_cast<float>(p.x0) * inv, static_cast<float>(p.y0) * inv,
-                     static_cast<float>(p.x1) * inv, static_cast<float>(p.y1) * inv,
+        return Glyph{p.xoff,
+                     p.yoff,
+                     p.xoff2,
+                     p.yoff2,
+                     static_cast<float>(p.x0) * inv,
+                     static_cast<float>(p.y0) * inv,
+                     static_cast<float>(p.x1) * inv,
+                     static_cast<float>(p.y1) * inv,
                      p.xadvance};
     };
     for (const auto& p : latin) {
@@ -160,8 +165,7 @@ Layout Font::layout(std::string_view s, glm::vec2 rectMin, glm::vec2 rectMax,
             lastSpace = at;
             widthAtSpace = width;
         }
-        if (o.wrap && width + adv > maxWidth && lastSpace != std::string_view::npos &&
-            cp != ' ') {
+        if (o.wrap && width + adv > maxWidth && lastSpace != std::string_view::npos && cp != ' ') {
             lines.push_back({lineStart, lastSpace, widthAtSpace});
             lineStart = lastSpace + 1;
             width = measure(s.substr(lineStart, i - lineStart), o.size);

@@ -32,12 +32,12 @@ struct LayoutOptions {
     float size = 32.0f;  ///< font size in pixels (em height)
     HAlign h = HAlign::Left;
     VAlign v = VAlign::Top;
-    bool wrap = true;         ///< break lines at spaces to fit the rectangle's width
+    bool wrap = true;          ///< break lines at spaces to fit the rectangle's width
     float lineSpacing = 1.0f;  ///< multiple of the font's line height
 };
 
 class Font {
-public:
+  public:
     /// Loads a TTF file and bakes Latin-1 plus a few symbols; nullptr with an error line when
     /// the file cannot be read.
     static std::shared_ptr<Font> load(const std::string& ttfFile);
@@ -55,16 +55,16 @@ public:
                   const LayoutOptions& options) const;
 
     struct Glyph {
-        float x0, y0, x1, y1;   ///< quad relative to the pen at baked size, pixels
-        float u0, v0, u1, v1;   ///< atlas coordinates 0…1
-        float advance;          ///< pixels at baked size
+        float x0, y0, x1, y1;  ///< quad relative to the pen at baked size, pixels
+        float u0, v0, u1, v1;  ///< atlas coordinates 0…1
+        float advance;         ///< pixels at baked size
     };
 
-private:
+  private:
     const Glyph* glyph(std::uint32_t codepoint) const;
 
     ImagePtr atlas_;
-    std::vector<Glyph> glyphs_;            // indexed by codepoint - 32 for the Latin-1 block
+    std::vector<Glyph> glyphs_;  // indexed by codepoint - 32 for the Latin-1 block
     std::vector<std::pair<std::uint32_t, Glyph>> extra_;  // symbols outside that block
     float bakedSize_ = 48.0f;
     float ascent_ = 0.0f, descent_ = 0.0f, lineGap_ = 0.0f;  // at baked size

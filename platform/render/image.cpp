@@ -28,7 +28,9 @@ void setAssetRoot(const std::string& folder) {
     clearCache();
 }
 
-const std::string& assetRoot() { return root(); }
+const std::string& assetRoot() {
+    return root();
+}
 
 bool readPng(const std::string& file, Image& out) {
     int w = 0, h = 0, n = 0;
@@ -59,7 +61,9 @@ ImagePtr load(const std::string& resourcePath) {
     return img;
 }
 
-void clearCache() { cache().clear(); }
+void clearCache() {
+    cache().clear();
+}
 
 bool writePng(const std::string& file, int width, int height,
               const std::vector<std::uint8_t>& rgba) {

@@ -9,11 +9,11 @@
 namespace dd {
 
 struct Image {
-    std::string name;                 ///< resource path it was loaded from
-    int width = 0;                    ///< pixels
-    int height = 0;                   ///< pixels
-    std::vector<std::uint8_t> rgba;   ///< width × height × 4 bytes, top row first
-    std::uint64_t revision = 0;       ///< bumped when pixels change; the renderer re-uploads
+    std::string name;                ///< resource path it was loaded from
+    int width = 0;                   ///< pixels
+    int height = 0;                  ///< pixels
+    std::vector<std::uint8_t> rgba;  ///< width × height × 4 bytes, top row first
+    std::uint64_t revision = 0;      ///< bumped when pixels change; the renderer re-uploads
 
     /// True when the image holds no pixels (a missing resource).
     bool empty() const { return width <= 0 || height <= 0; }

@@ -9,7 +9,8 @@ glm::mat4 projection(const View& v, float aspect) {
 }
 
 glm::mat4 viewMatrix(const View& v) {
-    const glm::mat4 world = glm::translate(glm::mat4(1.0f), v.position) * glm::mat4_cast(v.rotation);
+    const glm::mat4 world =
+        glm::translate(glm::mat4(1.0f), v.position) * glm::mat4_cast(v.rotation);
     return glm::inverse(world);
 }
 

@@ -14,30 +14,30 @@
 namespace dd::render {
 
 struct View {
-    glm::vec3 position{0.0f};          ///< camera world position, metres
-    glm::quat rotation{1, 0, 0, 0};    ///< camera world rotation; it looks along its +z
-    float fovDegrees = 60.0f;          ///< vertical field of view, degrees (60…90 in play)
-    float nearPlane = 0.3f;            ///< metres
-    float farPlane = 1000.0f;          ///< metres
+    glm::vec3 position{0.0f};        ///< camera world position, metres
+    glm::quat rotation{1, 0, 0, 0};  ///< camera world rotation; it looks along its +z
+    float fovDegrees = 60.0f;        ///< vertical field of view, degrees (60…90 in play)
+    float nearPlane = 0.3f;          ///< metres
+    float farPlane = 1000.0f;        ///< metres
 };
 
 struct Environment {
-    glm::vec3 sky{0.53f, 0.71f, 0.90f};           ///< clear colour, linear 0…1
-    glm::vec3 sunDirection{-0.4f, -1.0f, 0.3f};   ///< direction the light travels (world)
-    glm::vec3 sunColor{1.0f, 0.96f, 0.88f};       ///< 0…1
-    glm::vec3 ambient{0.42f, 0.45f, 0.5f};        ///< 0…1, added to every lit surface
-    glm::vec3 fogColor{0.70f, 0.80f, 0.90f};      ///< 0…1
-    float fogStart = 60.0f;                       ///< metres from the camera
-    float fogEnd = 300.0f;                        ///< metres; full fog beyond
+    glm::vec3 sky{0.53f, 0.71f, 0.90f};          ///< clear colour, linear 0…1
+    glm::vec3 sunDirection{-0.4f, -1.0f, 0.3f};  ///< direction the light travels (world)
+    glm::vec3 sunColor{1.0f, 0.96f, 0.88f};      ///< 0…1
+    glm::vec3 ambient{0.42f, 0.45f, 0.5f};       ///< 0…1, added to every lit surface
+    glm::vec3 fogColor{0.70f, 0.80f, 0.90f};     ///< 0…1
+    float fogStart = 60.0f;                      ///< metres from the camera
+    float fogEnd = 300.0f;                       ///< metres; full fog beyond
 };
 
 struct MeshDraw {
     MeshPtr mesh;
-    glm::mat4 model{1.0f};             ///< object to world
-    glm::vec4 color{1.0f};             ///< material colour × vertex colour × texture
-    ImagePtr texture;                  ///< optional
-    bool unlit = false;                ///< ignores sun and ambient (lamps, skid marks)
-    bool transparent = false;          ///< drawn after opaque meshes without depth writes
+    glm::mat4 model{1.0f};     ///< object to world
+    glm::vec4 color{1.0f};     ///< material colour × vertex colour × texture
+    ImagePtr texture;          ///< optional
+    bool unlit = false;        ///< ignores sun and ambient (lamps, skid marks)
+    bool transparent = false;  ///< drawn after opaque meshes without depth writes
 };
 
 /// A lamp that glows: a bright camera-facing disc with a soft halo.
@@ -70,7 +70,7 @@ struct UiQuad {
     glm::vec2 pivot{0.5f};      ///< 0…1 inside the rectangle, (0, 0) = top left
     float rotationDegrees = 0;  ///< clockwise on screen
     glm::vec4 color{1.0f};
-    ImagePtr texture;           ///< optional; whole image stretched over the quad
+    ImagePtr texture;  ///< optional; whole image stretched over the quad
 };
 
 /// Laid-out text in screen space.

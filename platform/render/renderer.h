@@ -15,7 +15,7 @@ struct FrameStats {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     /// Draws the frame into the default framebuffer of width × height pixels.
     virtual FrameStats draw(const RenderList& list, int width, int height) = 0;

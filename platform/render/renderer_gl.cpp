@@ -82,7 +82,7 @@ struct UiVertex {
 };
 
 class GlRenderer final : public Renderer {
-public:
+  public:
     bool init() {
         meshProgram_ = link(shaders::kMeshVertex, shaders::kMeshFragment);
         effectProgram_ = link(shaders::kEffectVertex, shaders::kEffectFragment);
@@ -140,8 +140,8 @@ public:
         const auto& env = list.environment;
         glClearColor(env.sky.r, env.sky.g, env.sky.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height)
-                                        : 1.0f;
+        const float aspect =
+            height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
         const glm::mat4 viewProj = projection(list.view, aspect) * viewMatrix(list.view);
         drawMeshes(list, viewProj);
         drawEffects(list, viewProj);
@@ -163,7 +163,7 @@ public:
         return px;
     }
 
-private:
+  private:
     static void attrib(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
         glEnableVertexAttribArray(index);
         glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
@@ -223,8 +223,8 @@ private:
             const glm::vec3 p = mesh->positions[i], nm = (*normals)[i];
             const glm::vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : glm::vec2(0.0f);
             const glm::vec4 c = i < mesh->colors.size() ? mesh->colors[i] : glm::vec4(1.0f);
-            data.insert(data.end(), {p.x, p.y, p.z, nm.x, nm.y, nm.z, uv.x, uv.y, c.r, c.g, c.b,
-                                     c.a});
+            data.insert(data.end(),
+                        {p.x, p.y, p.z, nm.x, nm.y, nm.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -240,8 +240,8 @@ private:
         idx.reserve(mesh->indices.size());
         for (std::size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
             if (mesh->indices[i] < n && mesh->indices[i + 1] < n && mesh->indices[i + 2] < n) {
-                idx.insert(idx.end(), {mesh->indices[i], mesh->indices[i + 1],
-                                       mesh->indices[i + 2]});
+                idx.insert(idx.end(),
+                           {mesh->indices[i], mesh->indices[i + 1], mesh->indices[i + 2]});
             }
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
@@ -360,8 +360,8 @@ private:
         const glm::mat3 cam = glm::mat3_cast(list.view.rotation);
         const glm::vec3 camRight = cam[0], camUp = cam[1];
         for (const auto& p : list.particles) {
-            quad(effects_, p.position, camRight * (p.size * 0.5f), camUp * (p.size * 0.5f),
-                 p.color, 1.0f);
+            quad(effects_, p.position, camRight * (p.size * 0.5f), camUp * (p.size * 0.5f), p.color,
+                 1.0f);
         }
         for (const auto& l : list.lamps) {
             if (l.intensity <= 0.0f) {
@@ -444,8 +444,7 @@ private:
                     current = tex;
                 }
                 for (const auto& g : t.layout.glyphs) {
-                    pushUi(g.p0, {g.p1.x, g.p0.y}, g.p1, {g.p0.x, g.p1.y}, g.uv0, g.uv1,
-                           t.color);
+                    pushUi(g.p0, {g.p1.x, g.p0.y}, g.p1, {g.p0.x, g.p1.y}, g.uv0, g.uv1, t.color);
                 }
             } else {
                 const UiQuad& q = list.quads[index];
@@ -462,8 +461,8 @@ private:
                 auto corner = [&](float u, float v) {
                     const glm::vec2 local = (glm::vec2(u, v) - q.pivot) * q.size;
                     // y down: a positive angle turns clockwise on screen.
-                    return q.position + glm::vec2(local.x * cs - local.y * sn,
-                                                  local.x * sn + local.y * cs);
+                    return q.position +
+                           glm::vec2(local.x * cs - local.y * sn, local.x * sn + local.y * cs);
                 };
                 pushUi(corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1), {0, 0}, {1, 1},
                        q.color);

@@ -10,15 +10,15 @@ namespace dd::window {
 
 struct Config {
     std::string title = "Depot Drive";
-    int width = 1280;    ///< drawable pixels
-    int height = 720;    ///< drawable pixels
+    int width = 1280;     ///< drawable pixels
+    int height = 720;     ///< drawable pixels
     bool hidden = false;  ///< no visible window (screenshots and benchmarks)
-    bool vsync = true;   ///< wait for the display's refresh on swap
-    int fpsCap = 0;      ///< frames per second cap when > 0 (sleeps after swap); 0 = no cap
+    bool vsync = true;    ///< wait for the display's refresh on swap
+    int fpsCap = 0;       ///< frames per second cap when > 0 (sleeps after swap); 0 = no cap
 };
 
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     /// Appends the events since the last poll; F11 toggles fullscreen here as well.
     virtual void poll(Events& out) = 0;

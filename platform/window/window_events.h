@@ -9,30 +9,67 @@ namespace dd::window {
 
 /// Keys the game reads. Anything else arrives as Key::Other with its name.
 enum class Key {
-    Other, A, C, D, R, W, S, Escape, Space, Enter, Left, Right, Up, Down, PageUp, PageDown,
-    LeftShift, RightShift, F11, Num1, Num2, Num3, Num4, Num5, Num6, Num7
+    Other,
+    A,
+    C,
+    D,
+    R,
+    W,
+    S,
+    Escape,
+    Space,
+    Enter,
+    Left,
+    Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    LeftShift,
+    RightShift,
+    F11,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7
 };
 
 /// Game-controller buttons and axes in the standard layout.
-enum class PadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown,
-                       DpadLeft, DpadRight, Other };
+enum class PadButton {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
+    Other
+};
 enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
 
 struct Event {
     enum class Type {
-        Quit,          ///< window closed
-        Resized,       ///< x, y = new drawable size in pixels
-        FocusLost,     ///< the app lost input focus (paused)
-        FocusGained,   ///< the app regained input focus (resumed)
-        KeyDown,       ///< key (repeats are dropped)
+        Quit,         ///< window closed
+        Resized,      ///< x, y = new drawable size in pixels
+        FocusLost,    ///< the app lost input focus (paused)
+        FocusGained,  ///< the app regained input focus (resumed)
+        KeyDown,      ///< key (repeats are dropped)
         KeyUp,
-        PointerDown,   ///< pointer id (0 = mouse, touch fingers 1…), x, y in window pixels
+        PointerDown,  ///< pointer id (0 = mouse, touch fingers 1…), x, y in window pixels
         PointerMove,
         PointerUp,
-        PadButtonDown, ///< padButton
+        PadButtonDown,  ///< padButton
         PadButtonUp,
-        PadAxisMove,   ///< padAxis, value in -1…1 (triggers 0…1)
-        Tilt,          ///< accelerometer: x, y, z in m/s² in device space
+        PadAxisMove,  ///< padAxis, value in -1…1 (triggers 0…1)
+        Tilt,         ///< accelerometer: x, y, z in m/s² in device space
     };
     Type type = Type::Quit;
     Key key = Key::Other;

@@ -14,67 +14,119 @@ namespace {
 
 Key mapKey(SDL_Keycode k) {
     switch (k) {
-        case SDLK_a: return Key::A;
-        case SDLK_c: return Key::C;
-        case SDLK_d: return Key::D;
-        case SDLK_r: return Key::R;
-        case SDLK_w: return Key::W;
-        case SDLK_s: return Key::S;
-        case SDLK_ESCAPE: return Key::Escape;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_RETURN: return Key::Enter;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_PAGEUP: return Key::PageUp;
-        case SDLK_PAGEDOWN: return Key::PageDown;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_F11: return Key::F11;
-        case SDLK_1: return Key::Num1;
-        case SDLK_2: return Key::Num2;
-        case SDLK_3: return Key::Num3;
-        case SDLK_4: return Key::Num4;
-        case SDLK_5: return Key::Num5;
-        case SDLK_6: return Key::Num6;
-        case SDLK_7: return Key::Num7;
-        default: return Key::Other;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_c:
+            return Key::C;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_r:
+            return Key::R;
+        case SDLK_w:
+            return Key::W;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+            return Key::Enter;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_1:
+            return Key::Num1;
+        case SDLK_2:
+            return Key::Num2;
+        case SDLK_3:
+            return Key::Num3;
+        case SDLK_4:
+            return Key::Num4;
+        case SDLK_5:
+            return Key::Num5;
+        case SDLK_6:
+            return Key::Num6;
+        case SDLK_7:
+            return Key::Num7;
+        default:
+            return Key::Other;
     }
 }
 
 PadButton mapButton(Uint8 b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
-        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
-        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
-        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
-        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
-        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
-        default: return PadButton::Other;
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DpadRight;
+        default:
+            return PadButton::Other;
     }
 }
 
 bool mapAxis(Uint8 a, PadAxis& out) {
     switch (a) {
-        case SDL_CONTROLLER_AXIS_LEFTX: out = PadAxis::LeftX; return true;
-        case SDL_CONTROLLER_AXIS_LEFTY: out = PadAxis::LeftY; return true;
-        case SDL_CONTROLLER_AXIS_RIGHTX: out = PadAxis::RightX; return true;
-        case SDL_CONTROLLER_AXIS_RIGHTY: out = PadAxis::RightY; return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = PadAxis::LeftTrigger; return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = PadAxis::RightTrigger; return true;
-        default: return false;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            out = PadAxis::LeftX;
+            return true;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            out = PadAxis::LeftY;
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            out = PadAxis::RightX;
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            out = PadAxis::RightY;
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            out = PadAxis::LeftTrigger;
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            out = PadAxis::RightTrigger;
+            return true;
+        default:
+            return false;
     }
 }
 
 class SdlWindow final : public Window {
-public:
+  public:
     SdlWindow(SDL_Window* w, SDL_GLContext gl, const Config& c) : window_(w), gl_(gl), config_(c) {
         SDL_GL_GetDrawableSize(window_, &width_, &height_);
         lastSwap_ = std::chrono::steady_clock::now();
@@ -104,8 +156,8 @@ public:
         if (config_.fpsCap > 0) {
             // Sleep off what is left of this frame's share of a second.
             const auto frame = std::chrono::duration<double>(1.0 / config_.fpsCap);
-            const auto due = lastSwap_ + std::chrono::duration_cast<
-                                             std::chrono::steady_clock::duration>(frame);
+            const auto due =
+                lastSwap_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
             const auto now = std::chrono::steady_clock::now();
             if (due > now) {
                 std::this_thread::sleep_until(due);
@@ -126,7 +178,7 @@ public:
     }
     bool fullscreen() const override { return fullscreen_; }
 
-private:
+  private:
     void openSensors() {
         for (int i = 0; i < SDL_NumSensors(); ++i) {
             if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {

@@ -21,7 +21,7 @@ ClipPtr clipOf(double seconds, int rate = 1000) {
 }
 
 class AudioFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dd::log::setStderr(false);
         init(true);

@@ -1,24 +1,24 @@
 #pragma once
 // Test helper: makes sure a GL-capable X display exists. Without $DISPLAY it starts a private
 // Xvfb (Mesa's llvmpipe renders into it) for the life of the test process.
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace dd::test {
 
 class XDisplay {
-public:
+  public:
     /// True when a display is available (already set, or a fresh Xvfb started).
     static bool ensure() {
         static XDisplay display;
         return display.ok_;
     }
 
-private:
+  private:
     XDisplay() {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         const char* d = std::getenv("DISPLAY");

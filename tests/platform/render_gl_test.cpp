@@ -16,7 +16,7 @@ using namespace dd;
 constexpr int kW = 160, kH = 120;
 
 class GlFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!test::XDisplay::ensure()) {
             GTEST_SKIP() << "no X display and no Xvfb";
