@@ -201,11 +201,12 @@ Layout Font::layout(std::string_view s, glm::vec2 rectMin, glm::vec2 rectMax,
         const float baseline = top + lh * static_cast<float>(li) + ascent_ * k;
         for (std::size_t i = line.begin; i < line.end;) {
             const std::size_t at = i;
-            const Glyph* g = glyph(nextCodepoint(s, i));
+            const std::uint32_t cp = nextCodepoint(s, i);
+            const Glyph* g = glyph(cp);
             if (g == nullptr) {
                 continue;
             }
-            if (g->x1 > g->x0) {
+            if (g->x1 > g->x0 && cp != ' ' && cp != 0xA0) {
                 out.glyphs.push_back({{x + g->x0 * k, baseline + g->y0 * k},
                                       {x + g->x1 * k, baseline + g->y1 * k},
                                       {g->u0, g->v0},
