@@ -8,7 +8,7 @@ namespace {
 using namespace dd::text;
 
 class TextLayout : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         font = Font::defaultFont();
         ASSERT_TRUE(font) << "fonts-dejavu-core installed";
