@@ -1,0 +1,86 @@
+#pragma once
+// The player's preferences: typed values (integer, float, string) by string key, kept in one
+// SQLite file. Every write is durable when the call returns, so a crash or a killed process
+// never loses a setting the game has already acted on.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dd {
+
+/// A key holds one value of one kind. Reading it as another kind (getString on an int key,
+/// getInt on a float key, ...) returns the reader's default; writing it with another kind
+/// replaces the old value. Not thread-safe: use one store from one thread.
+class PreferenceStore {
+  public:
+    /// Opens or creates the store file. A damaged or foreign file (not SQLite, or SQLite
+    /// without our table layout / a wrong application_id) is renamed to "<file>.damaged"
+    /// (replacing an older one), reported with one dd::log::error line naming the file, and
+    /// replaced by an empty store. Never throws for a bad file. If even the fresh file cannot
+    /// be created, falls back to an in-memory store with one error line.
+    explicit PreferenceStore(const std::filesystem::path& file);
+    /// Closes the file; SQLite checkpoints the journal into it.
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    /// Returns the int stored under key, or defaultValue if the key is missing or not an int.
+    int getInt(const std::string& key, int defaultValue = 0) const;
+    /// Returns the float stored under key, or defaultValue if missing or not a float.
+    float getFloat(const std::string& key, float defaultValue = 0.0f) const;
+    /// Returns the string stored under key, or defaultValue if missing or not a string.
+    std::string getString(const std::string& key, const std::string& defaultValue = "") const;
+    /// Stores an int under key (durable on return); a failure writes one error line.
+    void setInt(const std::string& key, int value);
+    /// Stores a float under key (durable on return); a failure writes one error line.
+    void setFloat(const std::string& key, float value);
+    /// Stores a string under key (durable on return); a failure writes one error line.
+    void setString(const std::string& key, const std::string& value);
+    /// True if key holds a value of any kind.
+    bool hasKey(const std::string& key) const;
+    /// Removes key and its value; a missing key is not an error.
+    void deleteKey(const std::string& key);
+    /// Removes every key.
+    void deleteAll();
+    /// Makes every earlier write durable (a checkpoint); writes are already durable when set*
+    /// returns.
+    void flush();
+    /// The file given to the constructor (also when the store fell back to memory).
+    const std::filesystem::path& file() const;
+    /// Called after every successful set* with the key and the new value (int, float or
+    /// string json); the headless runner traces these. Deletes are not reported. Only one
+    /// observer; pass {} to clear.
+    void setWriteObserver(
+        std::function<void(const std::string& key, const nlohmann::json& value)> observer);
+
+  private:
+    enum class Kind : int { Int = 1, Float = 2, String = 3 };
+
+    void open();
+    void openInMemory();
+    bool prepareStatements();
+    void finalizeStatements();
+    // Positions get_ on key's row if it holds a value of this kind; the caller must reset it.
+    bool findValue(const std::string& key, Kind kind) const;
+    // Binds the statement for key's kind and runs it; the json carries the value.
+    void write(const std::string& key, Kind kind, const nlohmann::json& value);
+    // Steps a bound write statement and resets it; a failure writes one error line naming key.
+    bool execute(sqlite3_stmt* statement, const std::string& key, const char* what);
+
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    bool inMemory_ = false;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* set_ = nullptr;
+    sqlite3_stmt* has_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+    std::function<void(const std::string&, const nlohmann::json&)> observer_;
+};
+
+}  // namespace dd
