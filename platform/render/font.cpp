@@ -93,7 +93,7 @@ std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
         font->extra_.emplace_back(kExtra[i], toGlyph(extra[i]));
     }
 
-    auto atlas = std::make_shared<Image>();
+    auto atlas = std::make_shared<Bitmap>();
     atlas->name = ttfFile;
     atlas->width = atlas->height = kAtlasSize;
     atlas->rgba.resize(alpha.size() * 4);

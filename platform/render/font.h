@@ -45,7 +45,7 @@ class Font {
     static std::shared_ptr<Font> defaultFont();
 
     /// The atlas: white pixels whose alpha is the glyph coverage.
-    const ImagePtr& atlas() const { return atlas_; }
+    const BitmapPtr& atlas() const { return atlas_; }
     /// Height of one line at this size in pixels.
     float lineHeight(float size) const;
     /// Advance width of one line of text at this size in pixels (no wrapping).
@@ -63,7 +63,7 @@ class Font {
   private:
     const Glyph* glyph(std::uint32_t codepoint) const;
 
-    ImagePtr atlas_;
+    BitmapPtr atlas_;
     std::vector<Glyph> glyphs_;  // indexed by codepoint - 32 for the Latin-1 block
     std::vector<std::pair<std::uint32_t, Glyph>> extra_;  // symbols outside that block
     float bakedSize_ = 48.0f;

@@ -16,8 +16,8 @@ std::string& root() {
     return r;
 }
 
-std::map<std::string, ImagePtr>& cache() {
-    static std::map<std::string, ImagePtr> c;
+std::map<std::string, BitmapPtr>& cache() {
+    static std::map<std::string, BitmapPtr> c;
     return c;
 }
 
@@ -32,7 +32,7 @@ const std::string& assetRoot() {
     return root();
 }
 
-bool readPng(const std::string& file, Image& out) {
+bool readPng(const std::string& file, Bitmap& out) {
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
     if (px == nullptr) {
@@ -46,12 +46,12 @@ bool readPng(const std::string& file, Image& out) {
     return true;
 }
 
-ImagePtr load(const std::string& resourcePath) {
+BitmapPtr load(const std::string& resourcePath) {
     auto it = cache().find(resourcePath);
     if (it != cache().end()) {
         return it->second;
     }
-    auto img = std::make_shared<Image>();
+    auto img = std::make_shared<Bitmap>();
     img->name = resourcePath;
     const std::string file = root() + "/" + resourcePath + ".png";
     if (!readPng(file, *img)) {

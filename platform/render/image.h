@@ -8,7 +8,7 @@
 
 namespace dd {
 
-struct Image {
+struct Bitmap {
     std::string name;                ///< resource path it was loaded from
     int width = 0;                   ///< pixels
     int height = 0;                  ///< pixels
@@ -19,7 +19,7 @@ struct Image {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
-using ImagePtr = std::shared_ptr<Image>;
+using BitmapPtr = std::shared_ptr<Bitmap>;
 
 namespace images {
 
@@ -29,14 +29,14 @@ void setAssetRoot(const std::string& folder);
 const std::string& assetRoot();
 /// Loads (and caches) the sprite at this resource path; a missing or broken file writes one
 /// error line naming it and yields an empty image.
-ImagePtr load(const std::string& resourcePath);
+BitmapPtr load(const std::string& resourcePath);
 /// Drops the cache (tests; a scene that regenerates its sprites).
 void clearCache();
 /// Writes RGBA pixels (top row first) as a PNG; false with an error line on failure.
 bool writePng(const std::string& file, int width, int height,
               const std::vector<std::uint8_t>& rgba);
 /// Reads a PNG file into RGBA pixels; false when it cannot be read.
-bool readPng(const std::string& file, Image& out);
+bool readPng(const std::string& file, Bitmap& out);
 
 }  // namespace images
 }  // namespace dd

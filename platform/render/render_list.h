@@ -35,7 +35,7 @@ struct MeshDraw {
     MeshPtr mesh;
     glm::mat4 model{1.0f};     ///< object to world
     glm::vec4 color{1.0f};     ///< material colour × vertex colour × texture
-    ImagePtr texture;          ///< optional
+    BitmapPtr texture;          ///< optional
     bool unlit = false;        ///< ignores sun and ambient (lamps, skid marks)
     bool transparent = false;  ///< drawn after opaque meshes without depth writes
 };
@@ -70,7 +70,7 @@ struct UiQuad {
     glm::vec2 pivot{0.5f};      ///< 0…1 inside the rectangle, (0, 0) = top left
     float rotationDegrees = 0;  ///< clockwise on screen
     glm::vec4 color{1.0f};
-    ImagePtr texture;  ///< optional; whole image stretched over the quad
+    BitmapPtr texture;  ///< optional; whole image stretched over the quad
 };
 
 /// Laid-out text in screen space.

@@ -63,7 +63,7 @@ struct GpuMesh {
 };
 
 struct GpuTexture {
-    std::weak_ptr<Image> owner;
+    std::weak_ptr<Bitmap> owner;
     std::uint64_t revision = ~0ull;
     GLuint id = 0;
 };
@@ -253,7 +253,7 @@ class GlRenderer final : public Renderer {
         return g;
     }
 
-    GLuint texture(const ImagePtr& img) {
+    GLuint texture(const BitmapPtr& img) {
         if (!img || img->empty()) {
             return white_;
         }
@@ -475,7 +475,7 @@ class GlRenderer final : public Renderer {
     GLuint meshProgram_ = 0, effectProgram_ = 0, uiProgram_ = 0;
     GLuint effectVao_ = 0, effectVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, white_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    std::unordered_map<const Image*, GpuTexture> textures_;
+    std::unordered_map<const Bitmap*, GpuTexture> textures_;
     std::vector<EffectVertex> effects_;
     std::vector<UiVertex> ui_;
     FrameStats stats_;
