@@ -1,5 +1,29 @@
+// depotdrive: the game. With --headless it runs without a window for tests and automation.
 #include <cstdio>
-int main() {
-    std::puts("Depot Drive");
-    return 0;
+#include <string>
+#include <vector>
+
+#include "app/headless_runner.h"
+#include "app/options.h"
+#include "app/startup.h"
+#include "platform/log.h"
+
+int main(int argc, char** argv) {
+    using namespace dd::app;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = parseOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "depotdrive: %s\n%s", error.c_str(), usage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(usage(), stdout);
+        return 0;
+    }
+    openLogFile();
+    if (!options->headless) {
+        dd::log::info("The windowed game is not built yet; running headless.");
+    }
+    return runHeadless(*options);
 }

@@ -23,7 +23,9 @@ State& state() {
 
 }  // namespace
 
-const char* levelName(Level level) { return level == Level::Info ? "info" : "error"; }
+const char* levelName(Level level) {
+    return level == Level::Info ? "info" : "error";
+}
 
 void write(Level level, std::string_view text) {
     State& s = state();
@@ -47,8 +49,12 @@ void write(Level level, std::string_view text) {
     s.writing = false;
 }
 
-void info(std::string_view text) { write(Level::Info, text); }
-void error(std::string_view text) { write(Level::Error, text); }
+void info(std::string_view text) {
+    write(Level::Info, text);
+}
+void error(std::string_view text) {
+    write(Level::Error, text);
+}
 
 int addSink(Sink sink) {
     State& s = state();
@@ -57,9 +63,13 @@ int addSink(Sink sink) {
     return id;
 }
 
-void removeSink(int id) { state().sinks.erase(id); }
+void removeSink(int id) {
+    state().sinks.erase(id);
+}
 
-void setStderr(bool enabled) { state().toStderr = enabled; }
+void setStderr(bool enabled) {
+    state().toStderr = enabled;
+}
 
 void setFile(const std::string& path) {
     State& s = state();

@@ -12,12 +12,12 @@ namespace dd {
 
 struct Mesh {
     std::string name;
-    std::vector<glm::vec3> positions;  ///< object-space metres
-    std::vector<glm::vec3> normals;    ///< one per position (may be empty: computed on upload)
-    std::vector<glm::vec2> uvs;        ///< one per position or empty
-    std::vector<glm::vec4> colors;     ///< per-vertex colour and alpha, one per position or empty
+    std::vector<glm::vec3> positions;    ///< object-space metres
+    std::vector<glm::vec3> normals;      ///< one per position (may be empty: computed on upload)
+    std::vector<glm::vec2> uvs;          ///< one per position or empty
+    std::vector<glm::vec4> colors;       ///< per-vertex colour and alpha, one per position or empty
     std::vector<std::uint32_t> indices;  ///< triangles, three indices each
-    std::uint64_t revision = 0;        ///< bumped by markChanged(); the renderer re-uploads on change
+    std::uint64_t revision = 0;  ///< bumped by markChanged(); the renderer re-uploads on change
 
     /// Call after editing the lists so that the renderer uploads the mesh again.
     void markChanged() { ++revision; }

@@ -363,6 +363,26 @@ bool PreferenceStore::execute(sqlite3_stmt* statement, const std::string& key, c
     return true;
 }
 
+nlohmann::json PreferenceStore::value(const std::string& key) const {
+    if (findValue(key, Kind::Int)) {
+        sqlite3_reset(get_);
+        return getInt(key);
+    }
+    sqlite3_reset(get_);
+    if (findValue(key, Kind::Float)) {
+        sqlite3_reset(get_);
+        return getFloat(key);
+    }
+    sqlite3_reset(get_);
+    if (findValue(key, Kind::String)) {
+        sqlite3_reset(get_);
+        return getString(key);
+    }
+    if (get_)
+        sqlite3_reset(get_);
+    return nullptr;
+}
+
 bool PreferenceStore::hasKey(const std::string& key) const {
     if (!has_) {
         return false;

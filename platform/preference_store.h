@@ -41,6 +41,8 @@ class PreferenceStore {
     void setFloat(const std::string& key, float value);
     /// Stores a string under key (durable on return); a failure writes one error line.
     void setString(const std::string& key, const std::string& value);
+    /// The stored value as json (an int, a float or a string), or null when the key is missing.
+    nlohmann::json value(const std::string& key) const;
     /// True if key holds a value of any kind.
     bool hasKey(const std::string& key) const;
     /// Removes key and its value; a missing key is not an error.

@@ -1,0 +1,73 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace dd::app {
+
+const char* usage() {
+    return "usage: depotdrive [--headless] [--scene NAME|INDEX] [--prefs FILE] [--script FILE]\n"
+           "                  [--trace FILE] [--seconds S] [--seed N] [--scenes DIR]\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = "flag " + flag + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (flag == "--headless") {
+            o.headless = true;
+        } else if (flag == "--help" || flag == "-h") {
+            o.help = true;
+        } else if (flag == "--scene" || flag == "--prefs" || flag == "--script" ||
+                   flag == "--trace" || flag == "--scenes") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            if (v->empty()) {
+                error = "flag " + flag + " needs a non-empty value";
+                return std::nullopt;
+            }
+            std::string& dst = flag == "--scene"    ? o.scene
+                               : flag == "--prefs"  ? o.prefsFile
+                               : flag == "--script" ? o.scriptFile
+                               : flag == "--trace"  ? o.traceFile
+                                                    : o.scenesDir;
+            dst = *v;
+        } else if (flag == "--seconds") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            double s = 0;
+            auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), s);
+            if (ec != std::errc() || end != v->data() + v->size() || !std::isfinite(s) || s < 0) {
+                error = "flag --seconds needs a number of seconds, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (flag == "--seed") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            std::uint64_t n = 0;
+            auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+            if (ec != std::errc() || end != v->data() + v->size()) {
+                error = "flag --seed needs a whole number, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.seed = n;
+        } else {
+            error = "unknown flag " + flag;
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace dd::app

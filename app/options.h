@@ -1,0 +1,29 @@
+#pragma once
+// The command line of depotdrive.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dd::app {
+
+struct Options {
+    bool headless = false;
+    std::string scene;      ///< name or build index; empty: build index 0
+    std::string prefsFile;  ///< empty: prefs.sqlite in the data directory
+    std::string scriptFile;
+    std::string traceFile;
+    std::string scenesDir;  ///< a folder of scene files to use instead of the game's
+    std::optional<double> seconds;
+    std::optional<std::uint64_t> seed;
+    bool help = false;
+};
+
+/// Parses the arguments (without the program name). On a bad flag or value returns nullopt
+/// and sets `error` to a message naming the flag.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+/// The usage text printed by --help and after a bad flag.
+const char* usage();
+
+}  // namespace dd::app

@@ -1,3 +1,0 @@
-namespace dd {
-int appVersion() { return 1; }
-}  // namespace dd

@@ -1,0 +1,41 @@
+#include "app/startup.h"
+
+#include <cctype>
+
+#include "platform/log.h"
+#include "platform/paths.h"
+
+namespace dd::app {
+
+EngineOptions engineOptionsFrom(const Options& options) {
+    EngineOptions e;
+    e.scenesDir = options.scenesDir;
+    e.prefsFile = options.prefsFile;
+    e.seed = options.seed.value_or(0);
+    e.headless = options.headless;
+    return e;
+}
+
+void openLogFile() {
+    log::setFile(paths::dataDir() + "/depotdrive.log");
+}
+
+void loadFirstScene(Engine& engine, const Options& options) {
+    std::string name = options.scene;
+    const bool isIndex =
+        !name.empty() &&
+        std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    if (name.empty() || isIndex) {
+        const std::size_t index = name.empty() ? 0 : std::stoul(name);
+        const auto& order = SceneManager::buildOrder();
+        if (index >= order.size()) {
+            log::error("Scene with build index " + name +
+                       " couldn't be loaded because it is not in the build");
+            return;
+        }
+        name = order[index];
+    }
+    engine.scenes().loadNow(name);
+}
+
+}  // namespace dd::app

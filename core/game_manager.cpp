@@ -1,0 +1,77 @@
+#include "core/game_manager.h"
+
+#include "core/game_configurations.h"
+#include "core/preference_keys.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/preference_store.h"
+#include "platform/type_registry.h"
+
+dd::ComponentRef<GameManager> GameManager::_instance;
+
+bool GameManager::isActive() {
+    return _instance.get() != nullptr;
+}
+
+GameManager& GameManager::instance() {
+    if (GameManager* live = _instance.get())
+        return *live;
+    dd::Engine& engine = dd::Engine::current();
+    GameManager* found = engine.world().findObjectOfType<GameManager>();
+    if (!found) {
+        dd::GameObject& object = engine.world().createObject("_gamemanager");
+        object.markSurvivesLoad();
+        found = &object.addComponent<GameManager>();
+    }
+    _instance = found;
+    return *found;
+}
+
+void GameManager::start() {
+    dd::log::info("GameManager StartCalled From Scene: " + engine().scenes().activeName());
+    dd::log::info("Initilizing GameManager");
+    LoadPersistantProperites();
+}
+
+void GameManager::onDestroy() {
+    if (_instance.get() == this)
+        _instance = {};
+}
+
+void GameManager::LoadPersistantProperites() {
+    dd::log::info("Loading Persistant Properites of GameManger");
+    dd::PreferenceStore& prefs = engine().prefs();
+    _unlockedLevels =
+        prefs.getInt(PrefKeys::unlockedLevelsKey, GameConfigurations::UnlockedLevelsAtStart);
+    if (prefs.getString(PrefKeys::Rateuskey) == "true")
+        _rated = true;
+    const int starts = prefs.getInt(PrefKeys::gamecountkey, 0) + 1;
+    _GameCounter = starts;
+    prefs.setInt(PrefKeys::gamecountkey, starts);
+    prefs.flush();
+}
+
+void GameManager::Rateus() {
+    _rated = true;
+    engine().prefs().setString(PrefKeys::Rateuskey, "true");
+    engine().prefs().flush();
+}
+
+void GameManager::LevelCompleted() {
+    ++_levelNumber;
+}
+
+static const dd::Register<GameManager> registerGameManager("GameManager", [](auto& t) {
+    t.field("_levelNumber", &GameManager::_levelNumber);
+    t.field("_vehicleNumber", &GameManager::_vehicleNumber);
+    t.field("_unlockedvehicleNumber", &GameManager::_unlockedvehicleNumber);
+    t.field("_currency", &GameManager::_currency);
+    t.field("_GameCounter", &GameManager::_GameCounter);
+    t.field("_unlockedLevels", &GameManager::_unlockedLevels);
+    t.field("_rated", &GameManager::_rated);
+    t.field("_testMode", &GameManager::_testMode);
+    t.field("_gameOverState", &GameManager::_gameOverState);
+    t.op("LoadPersistantProperites", &GameManager::LoadPersistantProperites);
+    t.op("Rateus", &GameManager::Rateus);
+    t.op("LevelCompleted", &GameManager::LevelCompleted);
+});

@@ -1,0 +1,53 @@
+#include "platform/field_codec.h"
+
+#include <cstdio>
+
+#include "platform/game_object.h"
+#include "platform/type_registry.h"
+
+namespace dd {
+
+std::string FieldContext::pathOf(const GameObject* object) {
+    return object ? object->path() : "";
+}
+
+std::string componentPath(const Component* c) {
+    return c ? c->gameObject().path() + ":" + c->type().name : "";
+}
+
+namespace detail {
+
+std::string expected(const char* what, const nlohmann::json& got) {
+    std::string shown = got.dump();
+    if (shown.size() > 60)
+        shown = shown.substr(0, 57) + "...";
+    return std::string("expected ") + what + ", got " + shown;
+}
+
+std::string readColor(const nlohmann::json& j, Color& out) {
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float ch[4] = {1, 1, 1, 1};
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number())
+                return expected("a colour [r, g, b, a]", j);
+            ch[i] = j[i].get<float>();
+        }
+        out = {ch[0], ch[1], ch[2], ch[3]};
+        return "";
+    }
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        const bool ok =
+            (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
+            (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
+        if (ok) {
+            out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+            return "";
+        }
+    }
+    return expected("a colour [r, g, b, a] or \"#rrggbb\"", j);
+}
+
+}  // namespace detail
+}  // namespace dd

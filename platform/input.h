@@ -1,0 +1,110 @@
+#pragma once
+// The input state that components read: keys, the steering axis, the tilt, pointers. The
+// window backend and the headless runner's script feed the same state.
+#include <array>
+#include <glm/glm.hpp>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace dd {
+
+enum class Key {
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+    Escape,
+    PageUp,
+    PageDown,
+    LeftShift,
+    RightShift,
+    Up,
+    Down,
+    Left,
+    Right,
+    Space,
+    Return,
+    F11,
+    Count
+};
+
+/// A pointer (mouse button or finger) going down, moving or going up, in screen fractions
+/// (0,0 top left, 1,1 bottom right).
+struct PointerEvent {
+    enum class Phase { Down, Move, Up };
+    int id = 0;
+    Phase phase = Phase::Down;
+    glm::vec2 position{0.0f};
+};
+
+class Input {
+  public:
+    /// Key by its script name ("C", "7", "Escape", "PageUp", "LeftShift", "Return", ...).
+    static std::optional<Key> keyFromName(std::string_view name);
+    static const char* keyName(Key key);
+
+    /// Held now.
+    bool key(Key k) const { return held_[index(k)]; }
+    /// Went down this frame.
+    bool keyDown(Key k) const { return down_[index(k)]; }
+    /// Went up this frame.
+    bool keyUp(Key k) const { return up_[index(k)]; }
+
+    /// Steering axis, -1 (left) .. 1 (right); keys, sticks and scripts set it.
+    float horizontal() const { return horizontal_; }
+    /// Device acceleration in g (x: tilt to the right is positive).
+    glm::vec3 acceleration() const { return acceleration_; }
+    /// Pointer events of this frame, in order.
+    const std::vector<PointerEvent>& pointerEvents() const { return pointers_; }
+
+    // --- fed by backends and the runner ---
+    void beginFrame();
+    void pressKey(Key k);
+    void releaseKey(Key k);
+    void setHorizontal(float value) { horizontal_ = value; }
+    void setAcceleration(glm::vec3 a) { acceleration_ = a; }
+    void pushPointer(const PointerEvent& e) { pointers_.push_back(e); }
+
+  private:
+    static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+    std::array<bool, kKeys> held_{}, down_{}, up_{};
+    float horizontal_ = 0.0f;
+    glm::vec3 acceleration_{0.0f, -1.0f, 0.0f};
+    std::vector<PointerEvent> pointers_;
+};
+
+}  // namespace dd

@@ -1,0 +1,85 @@
+#pragma once
+// Position, rotation and scale of a scene object in a hierarchy. Left-handed frame: +x right,
+// +y up, +z forward; Euler angles in degrees applied z, then x, then y.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string_view>
+#include <vector>
+
+namespace dd {
+
+class GameObject;
+
+class Transform {
+  public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+    Transform* parent() const { return parent_; }
+    /// Re-parents this transform (nullptr: a root). keepWorldPose keeps where it is in the world.
+    void setParent(Transform* parent, bool keepWorldPose = true);
+    const std::vector<Transform*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int index) const;
+    /// Descendant by a relative path of names ("Body/Wheel1"), inactive ones included; nullptr if
+    /// none.
+    Transform* find(std::string_view path) const;
+    /// The topmost ancestor (itself for a root).
+    Transform& root();
+    const Transform& root() const;
+    /// True if this is `other` or one of its descendants.
+    bool isChildOf(const Transform& other) const;
+
+    glm::vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    glm::quat localRotation() const { return localRotation_; }
+    void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    glm::vec3 localScale() const { return localScale_; }
+    void setLocalScale(glm::vec3 s) { localScale_ = s; }
+    /// Local Euler angles in degrees, each in [0, 360).
+    glm::vec3 localEulerAngles() const;
+    void setLocalEulerAngles(glm::vec3 degrees);
+
+    /// World position in metres.
+    glm::vec3 position() const;
+    void setPosition(glm::vec3 world);
+    /// World rotation.
+    glm::quat rotation() const;
+    void setRotation(glm::quat world);
+    /// World Euler angles in degrees, each in [0, 360).
+    glm::vec3 eulerAngles() const;
+    void setEulerAngles(glm::vec3 degrees);
+    /// Product of the scales up the hierarchy (ignores rotation shear).
+    glm::vec3 lossyScale() const;
+
+    glm::vec3 forward() const;  ///< world +z of this object
+    glm::vec3 right() const;    ///< world +x
+    glm::vec3 up() const;       ///< world +y
+
+    /// Object space to world space (position, rotation, scale).
+    glm::mat4 localToWorld() const;
+    glm::vec3 transformPoint(glm::vec3 local) const;
+    glm::vec3 inverseTransformPoint(glm::vec3 world) const;
+    glm::vec3 transformDirection(glm::vec3 local) const;  ///< rotation only
+    glm::vec3 inverseTransformDirection(glm::vec3 world) const;
+    /// Moves by a world-space offset.
+    void translate(glm::vec3 worldOffset) { setPosition(position() + worldOffset); }
+    /// Turns so that forward points at the world point, up kept as close to worldUp as possible.
+    void lookAt(glm::vec3 worldPoint, glm::vec3 worldUp = {0, 1, 0});
+
+  private:
+    friend class GameObject;
+    friend class World;
+    void detachChild(Transform* child);
+
+    GameObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace dd
