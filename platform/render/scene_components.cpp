@@ -105,7 +105,7 @@ static const Register<Sky> registerSky("Sky", [](auto& t) {
 });
 
 static const Register<Light> registerLight("Light", [](auto& t) {
-    t.field("type", &Light::type);
+    t.field("lightType", &Light::type);
     t.field("color", &Light::color);
     t.field("intensity", &Light::intensity);
     t.field("range", &Light::range);
