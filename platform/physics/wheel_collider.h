@@ -44,8 +44,8 @@ public:
     float suspensionDistance = 0.3f;   ///< metres
     glm::vec3 center{0.0f};            ///< mount offset in the object's frame, metres
     JointSpring suspensionSpring;
-    WheelFrictionCurve forwardFriction{1.0f, 20000.0f, 2.0f, 10000.0f, 1.0f};
-    WheelFrictionCurve sidewaysFriction{0.5f, 20000.0f, 1.0f, 10000.0f, 1.0f};
+    WheelFrictionCurve forwardFriction{1.0f, 60000.0f, 2.0f, 10000.0f, 1.0f};
+    WheelFrictionCurve sidewaysFriction{0.5f, 60000.0f, 1.0f, 10000.0f, 1.0f};
     float motorTorque = 0.0f;  ///< N·m, positive drives forward
     float brakeTorque = 0.0f;  ///< N·m
     float steerAngle = 0.0f;   ///< degrees, positive to the right
