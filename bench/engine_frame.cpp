@@ -36,9 +36,11 @@ dd::EngineOptions options() {
 void BM_FrameWith1000IdleBehaviours(benchmark::State& state) {
     dd::log::setStderr(false);
     dd::Engine engine(options());
-    for (int i = 0; i < 1000; ++i) engine.world().createObject("o" + std::to_string(i)).addComponent<Idle>();
+    for (int i = 0; i < 1000; ++i)
+        engine.world().createObject("o" + std::to_string(i)).addComponent<Idle>();
     engine.frame(1.0 / 60.0);  // starts
-    for (auto _ : state) engine.frame(1.0 / 60.0);
+    for (auto _ : state)
+        engine.frame(1.0 / 60.0);
 }
 BENCHMARK(BM_FrameWith1000IdleBehaviours)->Unit(benchmark::kMicrosecond);
 
@@ -49,9 +51,10 @@ void BM_LoadSceneOf5000Objects(benchmark::State& state) {
     for (int g = 0; g < 50; ++g) {
         nlohmann::json children = nlohmann::json::array();
         for (int i = 0; i < 99; ++i) {
-            children.push_back({{"name", "item" + std::to_string(i)},
-                                {"position", {i, 0, g}},
-                                {"components", {{{"type", "Text"}, {"text", "label"}}, {{"type", "BenchIdle"}}}}});
+            children.push_back(
+                {{"name", "item" + std::to_string(i)},
+                 {"position", {i, 0, g}},
+                 {"components", {{{"type", "Text"}, {"text", "label"}}, {{"type", "BenchIdle"}}}}});
         }
         objects.push_back({{"name", "group" + std::to_string(g)}, {"children", children}});
     }
@@ -59,7 +62,8 @@ void BM_LoadSceneOf5000Objects(benchmark::State& state) {
     std::ofstream(file) << nlohmann::json{{"objects", objects}}.dump(1);
     dd::Engine engine(options());
     for (auto _ : state) {
-        if (!engine.scenes().loadNow("Demo")) state.SkipWithError("load failed");
+        if (!engine.scenes().loadNow("Demo"))
+            state.SkipWithError("load failed");
         benchmark::DoNotOptimize(engine.world().objectCount());
     }
     state.counters["objects"] = static_cast<double>(engine.world().objectCount());

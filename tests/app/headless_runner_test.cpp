@@ -10,14 +10,20 @@ namespace dd {
 namespace {
 
 class Runner : public ::testing::Test {
-protected:
+  protected:
     test::TempDir dir;
     std::string fixtures = test::repoRoot() + "/tests/fixtures/runner";
 
     test::RunResult run(const std::string& script, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--headless", "--scenes", fixtures, "--scene", "Demo",
-                                         "--prefs",    (dir.path() / "p.sqlite").string(),
-                                         "--trace",    (dir.path() / "trace.jsonl").string()};
+        std::vector<std::string> args = {"--headless",
+                                         "--scenes",
+                                         fixtures,
+                                         "--scene",
+                                         "Demo",
+                                         "--prefs",
+                                         (dir.path() / "p.sqlite").string(),
+                                         "--trace",
+                                         (dir.path() / "trace.jsonl").string()};
         if (!script.empty()) {
             args.push_back("--script");
             args.push_back(dir.write("script.jsonl", script));
@@ -25,7 +31,9 @@ protected:
         args.insert(args.end(), extra.begin(), extra.end());
         return test::runGame(args);
     }
-    std::vector<nlohmann::json> trace() { return test::readTrace((dir.path() / "trace.jsonl").string()); }
+    std::vector<nlohmann::json> trace() {
+        return test::readTrace((dir.path() / "trace.jsonl").string());
+    }
     std::string traceText() {
         std::ifstream in(dir.path() / "trace.jsonl");
         std::stringstream s;
@@ -52,7 +60,8 @@ TEST_F(Runner, ScriptDrivesButtonsAndProbesReadObjectsFieldsPrefsAndStatics) {
 
     std::vector<nlohmann::json> probes;
     for (const auto& l : lines)
-        if (l["event"] == "probe") probes.push_back(l);
+        if (l["event"] == "probe")
+            probes.push_back(l);
     ASSERT_EQ(probes.size(), 2u);
     const auto& first = probes[0]["values"];
     EXPECT_EQ(first["/Canvas/Label"]["active"], true);
@@ -72,7 +81,8 @@ TEST_F(Runner, ScriptDrivesButtonsAndProbesReadObjectsFieldsPrefsAndStatics) {
     bool sawPref = false, sawLog = false;
     for (const auto& l : lines) {
         sawPref |= l["event"] == "pref" && l["key"] == "gamecountkey" && l["value"] == 1;
-        sawLog |= l["event"] == "log" && l["text"] == "Initilizing GameManager" && l["level"] == "info";
+        sawLog |=
+            l["event"] == "log" && l["text"] == "Initilizing GameManager" && l["level"] == "info";
     }
     EXPECT_TRUE(sawPref);
     EXPECT_TRUE(sawLog);
@@ -99,7 +109,8 @@ TEST_F(Runner, SecondsRunsWholeFramesWithoutAScript) {
     ASSERT_EQ(run("", {"--seconds", "0.5"}).exitCode, 0);
     const auto lines = trace();
     // The game manager's start lines come on frame 1; nothing runs past frame 30.
-    for (const auto& l : lines) EXPECT_LE(l["frame"].get<int>(), 30);
+    for (const auto& l : lines)
+        EXPECT_LE(l["frame"].get<int>(), 30);
 }
 
 struct BadRun {
@@ -129,23 +140,47 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"MissingValue", {"--headless", "--seconds"}, "", "flag --seconds needs a value"},
         BadRun{"BadNumber", {"--headless", "--seconds", "ten"}, "", "--seconds needs a number"},
         BadRun{"BadSeed", {"--headless", "--seed", "-1"}, "", "--seed needs a whole number"},
-        BadRun{"UnreadableScript", {"--headless", "--script", "/nonexistent/s.jsonl"}, "",
+        BadRun{"UnreadableScript",
+               {"--headless", "--script", "/nonexistent/s.jsonl"},
+               "",
                "cannot read script file /nonexistent/s.jsonl"},
-        BadRun{"MalformedLine", {"--headless"}, "{\"t\":0,\"quit\":true}\n{\"t\":1,\n", "bad.jsonl:2: malformed JSON"},
-        BadRun{"UnknownAction", {"--headless"}, "{\"t\":0,\"jump\":true}\n", "bad.jsonl:1: unknown action \"jump\""},
-        BadRun{"TwoActions", {"--headless"}, "{\"t\":0,\"click\":\"A\",\"key\":\"C\"}\n", "bad.jsonl:1: has two actions"},
-        BadRun{"UnknownKey", {"--headless"}, "{\"t\":0,\"key\":\"Tab\"}\n", "bad.jsonl:1: unknown key \"Tab\""},
-        BadRun{"TimeGoesBack", {"--headless"}, "{\"t\":2,\"key\":\"C\"}\n{\"t\":1,\"key\":\"C\"}\n",
+        BadRun{"MalformedLine",
+               {"--headless"},
+               "{\"t\":0,\"quit\":true}\n{\"t\":1,\n",
+               "bad.jsonl:2: malformed JSON"},
+        BadRun{"UnknownAction",
+               {"--headless"},
+               "{\"t\":0,\"jump\":true}\n",
+               "bad.jsonl:1: unknown action \"jump\""},
+        BadRun{"TwoActions",
+               {"--headless"},
+               "{\"t\":0,\"click\":\"A\",\"key\":\"C\"}\n",
+               "bad.jsonl:1: has two actions"},
+        BadRun{"UnknownKey",
+               {"--headless"},
+               "{\"t\":0,\"key\":\"Tab\"}\n",
+               "bad.jsonl:1: unknown key \"Tab\""},
+        BadRun{"TimeGoesBack",
+               {"--headless"},
+               "{\"t\":2,\"key\":\"C\"}\n{\"t\":1,\"key\":\"C\"}\n",
                "bad.jsonl:2: \"t\" goes back in time"},
-        BadRun{"MissingTime", {"--headless"}, "{\"key\":\"C\"}\n", "bad.jsonl:1: needs a number \"t\""},
-        BadRun{"BadCall", {"--headless"}, "{\"t\":0,\"call\":\"UIManager\"}\n", "needs \"Type.Operation\""}),
+        BadRun{"MissingTime",
+               {"--headless"},
+               "{\"key\":\"C\"}\n",
+               "bad.jsonl:1: needs a number \"t\""},
+        BadRun{"BadCall",
+               {"--headless"},
+               "{\"t\":0,\"call\":\"UIManager\"}\n",
+               "needs \"Type.Operation\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Runner, ASceneNotInTheBuildIsAnErrorLineAndTheGameStaysUp) {
-    const auto r = test::runGame({"--headless", "--scenes", fixtures, "--scene", "GamePlay", "--seconds", "0.1",
-                                  "--prefs", (dir.path() / "p.sqlite").string()});
+    const auto r =
+        test::runGame({"--headless", "--scenes", fixtures, "--scene", "GamePlay", "--seconds",
+                       "0.1", "--prefs", (dir.path() / "p.sqlite").string()});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.output.find("Scene 'GamePlay' couldn't be loaded because it is not in the build"), std::string::npos)
+    EXPECT_NE(r.output.find("Scene 'GamePlay' couldn't be loaded because it is not in the build"),
+              std::string::npos)
         << r.output;
 }
 

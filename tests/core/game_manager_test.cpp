@@ -18,7 +18,8 @@ TEST(GameManager, FirstUseCreatesOnePersistentObjectThatStartsOnALaterFrame) {
     GameManager& gm = GameManager::instance();
     EXPECT_TRUE(GameManager::isActive());
     EXPECT_EQ(gm.gameObject().name(), "_gamemanager");
-    EXPECT_EQ(fx.engine().prefs().getInt(PrefKeys::gamecountkey), 0) << "start has not run during the call";
+    EXPECT_EQ(fx.engine().prefs().getInt(PrefKeys::gamecountkey), 0)
+        << "start has not run during the call";
     fx.frames(1);
     EXPECT_EQ(gm.GameCounter(), 1);
     EXPECT_EQ(fx.engine().prefs().getInt(PrefKeys::gamecountkey), 1);

@@ -25,7 +25,7 @@ struct Recorder : Behaviour {
 struct Quiet : Behaviour {};
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_log.clear(); }
     test::EngineFixture fx;
 };
@@ -39,24 +39,24 @@ TEST_F(Lifecycle, MomentsRunInOrderOverALife) {
     g_log.clear();
 
     fx.frames(2);  // 2/60 s: the second frame completes the first 0.02 s physics step
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a.start", "a.update", "a.lateUpdate", "a.fixedUpdate",
-                                               "a.update", "a.lateUpdate"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.start", "a.update", "a.lateUpdate",
+                                               "a.fixedUpdate", "a.update", "a.lateUpdate"}));
     g_log.clear();
 
     o.setActive(false);
     o.setActive(true);
     fx.frames(1);
     // Frame 3 brings the accumulator past the second step (0.05 s of 0.04 s).
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a.onDisable", "a.onEnable", "a.fixedUpdate", "a.update",
-                                               "a.lateUpdate"}))
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.onDisable", "a.onEnable", "a.fixedUpdate",
+                                               "a.update", "a.lateUpdate"}))
         << "start runs once per life";
     g_log.clear();
 
     fx.world().destroy(o);
     EXPECT_TRUE(g_log.empty()) << "destroy waits for the end of the frame";
     fx.frames(1);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a.fixedUpdate", "a.update", "a.lateUpdate", "a.onDisable",
-                                               "a.onDestroy"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.fixedUpdate", "a.update", "a.lateUpdate",
+                                               "a.onDisable", "a.onDestroy"}));
     EXPECT_EQ(fx.world().find("A"), nullptr);
 }
 

@@ -16,7 +16,8 @@ enum class Mood { calm, angry };
 
 template <>
 struct EnumNames<Mood> {
-    static constexpr std::pair<std::string_view, Mood> values[] = {{"calm", Mood::calm}, {"angry", Mood::angry}};
+    static constexpr std::pair<std::string_view, Mood> values[] = {{"calm", Mood::calm},
+                                                                   {"angry", Mood::angry}};
 };
 
 namespace {
@@ -40,7 +41,8 @@ struct Fields : Behaviour {
     TemplateRef spawn;
 };
 
-const Register<Target> registerTarget("TestTarget", [](auto& t) { t.field("speed", &Target::speed); });
+const Register<Target> registerTarget("TestTarget",
+                                      [](auto& t) { t.field("speed", &Target::speed); });
 const Register<Fields> registerFields("TestFields", [](auto& t) {
     t.field("count", &Fields::count);
     t.field("speed", &Fields::speed);
@@ -57,7 +59,7 @@ const Register<Fields> registerFields("TestFields", [](auto& t) {
 });
 
 class SceneFiles : public ::testing::Test {
-protected:
+  protected:
     test::EngineFixture fx;
 
     bool load(const std::string& text) {
@@ -66,7 +68,8 @@ protected:
     }
     std::string lastError() const {
         for (auto it = fx.logLines().rbegin(); it != fx.logLines().rend(); ++it)
-            if (it->rfind("error: ", 0) == 0) return *it;
+            if (it->rfind("error: ", 0) == 0)
+                return *it;
         return "";
     }
 };
@@ -104,7 +107,8 @@ TEST_F(SceneFiles, EveryFieldKindAndReferencesToLaterObjects) {
     EXPECT_EQ(f->target.get(), c->getComponent<Target>());
     EXPECT_EQ(f->spawn.path, "prefabs/Thing");
     EXPECT_TRUE(a->compareTag("Player"));
-    EXPECT_NEAR(glm::length(a->transform().forward() - glm::vec3(1, 0, 0)), 0, 1e-5) << "yaw 90 faces +x";
+    EXPECT_NEAR(glm::length(a->transform().forward() - glm::vec3(1, 0, 0)), 0, 1e-5)
+        << "yaw 90 faces +x";
     EXPECT_FALSE(c->activeInHierarchy());
 
     // Fields read back in scene-file form, for probes.
@@ -131,7 +135,8 @@ TEST_F(SceneFiles, TemplatesWithOverridesRelativeReferencesAndCopies) {
     EXPECT_EQ(rf->target.get(), fx.world().findByPath("/Red/Wheel")->getComponent<Target>());
     EXPECT_FLOAT_EQ(rf->target->speed, 2.0f);
     EXPECT_TRUE(fx.world().findByPath("/Red/Wheel")->compareTag("Wheel"));
-    EXPECT_FLOAT_EQ(blue->getComponent<Fields>()->target->speed, 1.0f) << "overrides touch one instance only";
+    EXPECT_FLOAT_EQ(blue->getComponent<Fields>()->target->speed, 1.0f)
+        << "overrides touch one instance only";
     EXPECT_EQ(red->transform().position(), glm::vec3(5, 0, 0));
 
     // A copy of a live object points into itself, not back at the original.
@@ -140,7 +145,9 @@ TEST_F(SceneFiles, TemplatesWithOverridesRelativeReferencesAndCopies) {
     auto* cf = copy->getComponent<Fields>();
     EXPECT_EQ(cf->count, 9);
     EXPECT_EQ(cf->other.get(), copy);
-    EXPECT_EQ(&cf->target->gameObject(), copy->transform().find("Wheel") ? &copy->transform().find("Wheel")->gameObject() : nullptr);
+    EXPECT_EQ(&cf->target->gameObject(), copy->transform().find("Wheel")
+                                             ? &copy->transform().find("Wheel")->gameObject()
+                                             : nullptr);
 
     GameObject* spawned = fx.world().instantiate("prefabs/Truck", &blue->transform());
     ASSERT_NE(spawned, nullptr);
@@ -195,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ReferenceToMissingComponent", R"({ "objects": [ { "name": "A", "components": [
             { "type": "TestFields", "target": "/A" } ] } ] })",
                 "field \"TestFields.target\": no TestTarget on \"/A\""},
-        BadCase{"UnknownObjectProperty", R"({ "objects": [ { "name": "A", "positon": [0, 0, 0] } ] })",
+        BadCase{"UnknownObjectProperty",
+                R"({ "objects": [ { "name": "A", "positon": [0, 0, 0] } ] })",
                 "object \"/A\", field \"positon\": unknown object property"},
         BadCase{"MissingTemplate", R"({ "objects": [ { "template": "prefabs/Nope" } ] })",
                 "prefabs/Nope.json: cannot be read"}),

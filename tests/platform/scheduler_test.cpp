@@ -37,7 +37,7 @@ const Register<Waiter> registerWaiter("TestWaiter", [](auto& t) {
 });
 
 class Scheduling : public ::testing::Test {
-protected:
+  protected:
     test::EngineFixture fx;
     Waiter& w = fx.world().createObject("W").addComponent<Waiter>();
 };
@@ -112,9 +112,10 @@ TEST_F(Scheduling, UnknownOperationIsOneErrorLine) {
     w.invoke("NoSuchOp", 0.0);
     fx.frames(3);
     const auto& lines = fx.logLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("NoSuchOp") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.find("NoSuchOp") != std::string::npos; }),
+        1);
 }
 
 }  // namespace

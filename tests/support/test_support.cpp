@@ -1,11 +1,11 @@
 #include "tests/support/test_support.h"
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sys/wait.h>
 
 #include "platform/log.h"
 
@@ -15,7 +15,8 @@ namespace dd::test {
 
 TempDir::TempDir() {
     std::random_device rd;
-    path_ = fs::temp_directory_path() / ("depotdrive-test-" + std::to_string(rd()) + std::to_string(rd()));
+    path_ = fs::temp_directory_path() /
+            ("depotdrive-test-" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(path_);
 }
 
@@ -49,7 +50,8 @@ EngineFixture::~EngineFixture() {
 }
 
 void EngineFixture::frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->frame(1.0 / 60.0);
+    for (int i = 0; i < n; ++i)
+        engine_->frame(1.0 / 60.0);
 }
 
 void EngineFixture::writeScene(const std::string& name, const std::string& text) const {
@@ -66,14 +68,17 @@ RunResult runGame(const std::vector<std::string>& args) {
     std::string cmd = "'" + std::string(bin) + "'";
     for (const auto& a : args) {
         std::string quoted = "'";
-        for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        for (char c : a)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
         cmd += " " + quoted + "'";
     }
     cmd += " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
+    if (!p)
+        return r;
     std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p))
+        r.output.append(buf.data(), n);
     const int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -84,7 +89,8 @@ std::vector<nlohmann::json> readTrace(const std::string& file) {
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line))
-        if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
+        if (!line.empty())
+            lines.push_back(nlohmann::json::parse(line));
     return lines;
 }
 

@@ -11,7 +11,7 @@ namespace dd::test {
 
 /// A fresh temporary folder, removed when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -20,13 +20,13 @@ public:
     /// Writes a file under the folder and returns its full path.
     std::string write(const std::string& name, const std::string& text) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 /// An engine on a temporary preference file and scenes folder, with the log kept in memory.
 class EngineFixture {
-public:
+  public:
     EngineFixture();
     ~EngineFixture();
     Engine& engine() { return *engine_; }
@@ -39,7 +39,7 @@ public:
     const std::vector<std::string>& logLines() const { return lines_; }
     TempDir& dir() { return dir_; }
 
-private:
+  private:
     TempDir dir_;
     std::unique_ptr<Engine> engine_;
     std::vector<std::string> lines_;
