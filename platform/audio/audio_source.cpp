@@ -22,7 +22,9 @@ void AudioSource::awake() {
     }
 }
 
-void AudioSource::onDisable() { source_.stop(); }
+void AudioSource::onDisable() {
+    source_.stop();
+}
 
 void AudioSource::lateUpdate() {
     // Components write volume and pitch every frame (the engine sound follows the RPM).
@@ -38,7 +40,9 @@ void AudioSource::Play() {
     source_.play();
 }
 
-void AudioSource::Stop() { source_.stop(); }
+void AudioSource::Stop() {
+    source_.stop();
+}
 
 void AudioSource::PlayOneShot(const audio::ClipPtr& c, float volumeScale) {
     sync();

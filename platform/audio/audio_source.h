@@ -9,8 +9,8 @@
 namespace dd {
 
 class AudioSource : public Behaviour {
-public:
-    std::string clip;          ///< resource path, "Sounds/EngineLoop"; "" for none
+  public:
+    std::string clip;  ///< resource path, "Sounds/EngineLoop"; "" for none
     bool loop = false;
     float volume = 1.0f;       ///< 0…1
     float pitch = 1.0f;        ///< speed and pitch multiplier
@@ -33,7 +33,7 @@ public:
     /// The source itself (tests, the vehicle's engine sound).
     audio::Source& source() { return source_; }
 
-private:
+  private:
     void sync();
     audio::Source source_;
 };

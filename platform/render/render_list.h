@@ -35,7 +35,7 @@ struct MeshDraw {
     MeshPtr mesh;
     glm::mat4 model{1.0f};     ///< object to world
     glm::vec4 color{1.0f};     ///< material colour × vertex colour × texture
-    BitmapPtr texture;          ///< optional
+    BitmapPtr texture;         ///< optional
     bool unlit = false;        ///< ignores sun and ambient (lamps, skid marks)
     bool transparent = false;  ///< drawn after opaque meshes without depth writes
 };

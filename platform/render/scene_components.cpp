@@ -51,8 +51,7 @@ void ParticleEmitter::Emit(int count) {
     Transform& t = transform();
     auto& rng = engine().random();
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
-        const glm::vec3 side(rng.range(-1.0f, 1.0f), 0.0f,
-                             rng.range(-1.0f, 1.0f));
+        const glm::vec3 side(rng.range(-1.0f, 1.0f), 0.0f, rng.range(-1.0f, 1.0f));
         particles_.push_back({t.position(), t.up() * startSpeed + side * spread, 0.0f,
                               std::max(0.05f, startLifetime)});
     }

@@ -85,8 +85,8 @@ void PointerRouter::handle(World& world, const PointerEvent& e, glm::vec2 screen
             if (!inside(*o, r, p)) {
                 continue;
             }
-            if (auto* b = o->getComponent<Button>(); b != nullptr && b->isActiveAndEnabled() &&
-                                                       b->interactable) {
+            if (auto* b = o->getComponent<Button>();
+                b != nullptr && b->isActiveAndEnabled() && b->interactable) {
                 pressed_[e.id] = o->ref();
                 b->press();
                 return;

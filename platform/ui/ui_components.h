@@ -20,12 +20,12 @@ struct PointerEvent;
 /// screen, at the 1280 × 720 reference, for an element whose parent has none). Rotation
 /// and scale come from the object's transform (z rotation turns it on screen).
 class RectTransform : public Component {
-public:
+  public:
     glm::vec2 anchorMin{0.5f};
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};
-    glm::vec2 size{100.0f};     ///< reference pixels
-    glm::vec2 offset{0.0f};     ///< reference pixels, y down
+    glm::vec2 size{100.0f};  ///< reference pixels
+    glm::vec2 offset{0.0f};  ///< reference pixels, y down
 
     ui::RectLayout layout() const { return {anchorMin, anchorMax, pivot, size, offset}; }
 };
@@ -33,7 +33,7 @@ public:
 /// A text label whose markup may hold <link="name">…</link>; a click on a link calls
 /// `onLinkClick` with the link's name as the argument.
 class LinkText : public Behaviour {
-public:
+  public:
     std::string text;
     Color color = Color::white();
     Color linkColor{0.35f, 0.6f, 1.0f, 1.0f};
@@ -60,13 +60,13 @@ std::vector<GameObject*> drawOrder(World& world);
 /// inside). Each pointer is tracked on its own, so one finger can hold a pedal while
 /// another taps a gear.
 class PointerRouter {
-public:
+  public:
     /// Handles one pointer event; `screen` is the drawable size in pixels.
     void handle(World& world, const PointerEvent& event, glm::vec2 screen);
     /// Buttons held down by pointers now.
     int held() const { return static_cast<int>(pressed_.size()); }
 
-private:
+  private:
     std::map<int, ObjectRef> pressed_;  // pointer id → button object
 };
 

@@ -14,8 +14,9 @@ namespace dd::render {
 namespace {
 
 text::HAlign alignOf(const std::string& a) {
-    return a == "left" ? text::HAlign::Left : a == "right" ? text::HAlign::Right
-                                                           : text::HAlign::Center;
+    return a == "left"    ? text::HAlign::Left
+           : a == "right" ? text::HAlign::Right
+                          : text::HAlign::Center;
 }
 
 }  // namespace

@@ -13,32 +13,58 @@ namespace {
 std::optional<dd::Key> engineKey(window::Key k) {
     using W = window::Key;
     switch (k) {
-        case W::A: return dd::Key::A;
-        case W::C: return dd::Key::C;
-        case W::D: return dd::Key::D;
-        case W::R: return dd::Key::R;
-        case W::W: return dd::Key::W;
-        case W::S: return dd::Key::S;
-        case W::Escape: return dd::Key::Escape;
-        case W::Space: return dd::Key::Space;
-        case W::Enter: return dd::Key::Return;
-        case W::Left: return dd::Key::Left;
-        case W::Right: return dd::Key::Right;
-        case W::Up: return dd::Key::Up;
-        case W::Down: return dd::Key::Down;
-        case W::PageUp: return dd::Key::PageUp;
-        case W::PageDown: return dd::Key::PageDown;
-        case W::LeftShift: return dd::Key::LeftShift;
-        case W::RightShift: return dd::Key::RightShift;
-        case W::F11: return dd::Key::F11;
-        case W::Num1: return dd::Key::Digit1;
-        case W::Num2: return dd::Key::Digit2;
-        case W::Num3: return dd::Key::Digit3;
-        case W::Num4: return dd::Key::Digit4;
-        case W::Num5: return dd::Key::Digit5;
-        case W::Num6: return dd::Key::Digit6;
-        case W::Num7: return dd::Key::Digit7;
-        default: return std::nullopt;
+        case W::A:
+            return dd::Key::A;
+        case W::C:
+            return dd::Key::C;
+        case W::D:
+            return dd::Key::D;
+        case W::R:
+            return dd::Key::R;
+        case W::W:
+            return dd::Key::W;
+        case W::S:
+            return dd::Key::S;
+        case W::Escape:
+            return dd::Key::Escape;
+        case W::Space:
+            return dd::Key::Space;
+        case W::Enter:
+            return dd::Key::Return;
+        case W::Left:
+            return dd::Key::Left;
+        case W::Right:
+            return dd::Key::Right;
+        case W::Up:
+            return dd::Key::Up;
+        case W::Down:
+            return dd::Key::Down;
+        case W::PageUp:
+            return dd::Key::PageUp;
+        case W::PageDown:
+            return dd::Key::PageDown;
+        case W::LeftShift:
+            return dd::Key::LeftShift;
+        case W::RightShift:
+            return dd::Key::RightShift;
+        case W::F11:
+            return dd::Key::F11;
+        case W::Num1:
+            return dd::Key::Digit1;
+        case W::Num2:
+            return dd::Key::Digit2;
+        case W::Num3:
+            return dd::Key::Digit3;
+        case W::Num4:
+            return dd::Key::Digit4;
+        case W::Num5:
+            return dd::Key::Digit5;
+        case W::Num6:
+            return dd::Key::Digit6;
+        case W::Num7:
+            return dd::Key::Digit7;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -47,13 +73,20 @@ std::optional<dd::Key> engineKey(window::Key k) {
 std::optional<dd::Key> padKey(window::PadButton b) {
     using P = window::PadButton;
     switch (b) {
-        case P::RightShoulder: return dd::Key::PageUp;
-        case P::LeftShoulder: return dd::Key::PageDown;
-        case P::B: return dd::Key::C;
-        case P::Y: return dd::Key::R;
-        case P::Start: return dd::Key::Escape;
-        case P::X: return dd::Key::LeftShift;
-        default: return std::nullopt;
+        case P::RightShoulder:
+            return dd::Key::PageUp;
+        case P::LeftShoulder:
+            return dd::Key::PageDown;
+        case P::B:
+            return dd::Key::C;
+        case P::Y:
+            return dd::Key::R;
+        case P::Start:
+            return dd::Key::Escape;
+        case P::X:
+            return dd::Key::LeftShift;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -66,7 +99,9 @@ WindowSystem::WindowSystem(Engine& engine, std::unique_ptr<window::Window> windo
     }
 }
 
-WindowSystem::~WindowSystem() { renderer_.reset(); }
+WindowSystem::~WindowSystem() {
+    renderer_.reset();
+}
 
 void WindowSystem::poll() {
     if (!window_) {
@@ -108,8 +143,8 @@ void WindowSystem::poll() {
                 } else if (e.padAxis == window::PadAxis::RightTrigger ||
                            e.padAxis == window::PadAxis::LeftTrigger) {
                     // Triggers hold the accelerator (Up) and the brake (Down).
-                    const dd::Key k = e.padAxis == window::PadAxis::RightTrigger ? dd::Key::Up
-                                                                                 : dd::Key::Down;
+                    const dd::Key k =
+                        e.padAxis == window::PadAxis::RightTrigger ? dd::Key::Up : dd::Key::Down;
                     const bool held = e.value > 0.3f;
                     if (held != in.key(k)) {
                         held ? in.pressKey(k) : in.releaseKey(k);

@@ -17,7 +17,7 @@ namespace dd {
 class Engine;
 
 class WindowSystem : public EngineSystem {
-public:
+  public:
     /// Takes over an open window and makes its renderer; check ok() afterwards.
     WindowSystem(Engine& engine, std::unique_ptr<window::Window> window);
     ~WindowSystem() override;
@@ -37,7 +37,7 @@ public:
     void calibrateTilt() { restRoll_ = lastRoll_; }
     window::Window& window() { return *window_; }
 
-private:
+  private:
     Engine& engine_;
     std::unique_ptr<window::Window> window_;
     std::unique_ptr<render::Renderer> renderer_;

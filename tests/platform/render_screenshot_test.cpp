@@ -25,8 +25,8 @@ TEST(RenderScreenshot, DemoSceneShowsWorldAndHudWhereTheLayoutPutsIt) {
     const auto file = std::filesystem::temp_directory_path() / "dd_render_demo.png";
     std::filesystem::remove(file);
     const std::string prefs = (std::filesystem::temp_directory_path() / "dd_render_demo.sqlite");
-    const std::string cmd = std::string(bin) + " --scene Demo --prefs " + prefs +
-                            " --screenshot " + file.string() + " --at 0.5 >/dev/null 2>&1";
+    const std::string cmd = std::string(bin) + " --scene Demo --prefs " + prefs + " --screenshot " +
+                            file.string() + " --at 0.5 >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
     Bitmap shot;
