@@ -25,7 +25,7 @@ struct Figures {
 };
 
 class Track {
-public:
+  public:
     explicit Track(const std::string& prefab) : engine_(options()) {
         dd::log::setStderr(std::getenv("TRUCK_LOG") != nullptr);
         dd::GameObject& ground = engine_.world().createObject("Road");
@@ -65,7 +65,7 @@ public:
         hi = glm::vec2(-1e9f);
     }
 
-private:
+  private:
     static dd::EngineOptions options() {
         dd::EngineOptions o;
         o.prefsFile = (std::filesystem::temp_directory_path() / "dd_truck_drive.sqlite").string();
@@ -73,7 +73,8 @@ private:
     }
     void sample() {
         const glm::vec3 right = truck_->transform().right();
-        maxRoll = std::max(maxRoll, std::fabs(glm::degrees(std::asin(std::clamp(right.y, -1.0f, 1.0f)))));
+        maxRoll =
+            std::max(maxRoll, std::fabs(glm::degrees(std::asin(std::clamp(right.y, -1.0f, 1.0f)))));
         const glm::vec3 p = position();
         lo = glm::min(lo, glm::vec2(p.x, p.z));
         hi = glm::max(hi, glm::vec2(p.x, p.z));
@@ -99,9 +100,11 @@ Figures measure(const std::string& prefab) {
             t.run(1.0 / 60.0);
             speeds.push_back(t.speed());
             if (std::getenv("TRUCK_LOG") && i % 60 == 0) {
-                std::fprintf(stderr, "t=%d v=%.2f gear=%d rpm=%.0f y=%.3f wheels=%zu grounded=%d\n", i / 60, t.speed(),
-                             t.vc()->currentGear, t.vc()->motorRPM, t.position().y, t.vc()->wheels.size(),
-                             t.vc()->wheels.empty() ? -1 : (int)t.vc()->wheels[0].collider->isGrounded());
+                std::fprintf(
+                    stderr, "t=%d v=%.2f gear=%d rpm=%.0f y=%.3f wheels=%zu grounded=%d\n", i / 60,
+                    t.speed(), t.vc()->currentGear, t.vc()->motorRPM, t.position().y,
+                    t.vc()->wheels.size(),
+                    t.vc()->wheels.empty() ? -1 : (int)t.vc()->wheels[0].collider->isGrounded());
             }
         }
         for (float s : speeds) {

@@ -6,11 +6,11 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
+#include "platform/physics/record_codec.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene_components.h"
 #include "platform/type_registry.h"
 #include "platform/world.h"
-#include "platform/physics/record_codec.h"
 
 namespace {
 glm::vec3 unit(glm::vec3 v) {
@@ -134,8 +134,8 @@ void WheelSkidmarks::fixedUpdate() {
             }
         }
         const float dt = static_cast<float>(engine().clock().deltaTime);
-        lastSkidmark = marks->AddSkidMark(hit.point + 2.0f * v * dt, hit.normal, s * 0.5f,
-                                          lastSkidmark);
+        lastSkidmark =
+            marks->AddSkidMark(hit.point + 2.0f * v * dt, hit.normal, s * 0.5f, lastSkidmark);
     } else {
         lastSkidmark = -1;
     }
@@ -145,8 +145,8 @@ template <>
 struct dd::RecordFields<markSection> {
     using T = markSection;
     static constexpr auto fields = std::make_tuple(
-        std::pair{"pos", &T::pos}, std::pair{"normal", &T::normal}, std::pair{"tangent", &T::tangent},
-        std::pair{"posl", &T::posl}, std::pair{"posr", &T::posr},
+        std::pair{"pos", &T::pos}, std::pair{"normal", &T::normal},
+        std::pair{"tangent", &T::tangent}, std::pair{"posl", &T::posl}, std::pair{"posr", &T::posr},
         std::pair{"intensity", &T::intensity}, std::pair{"lastIndex", &T::lastIndex});
 };
 

@@ -6,11 +6,11 @@
 #include "gameplay/ui_manager.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
-#include "platform/world.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/world.h"
 #include "vehicle/vehicle_records.h"
 
 using dd::math::stepToward;
@@ -191,7 +191,8 @@ void VehicleControl::onCollisionEnter(const dd::Collision& collision) {
     if (collision.gameObject == nullptr) {
         return;
     }
-    auto* other = collision.gameObject->transform().root().gameObject().getComponent<VehicleControl>();
+    auto* other =
+        collision.gameObject->transform().root().gameObject().getComponent<VehicleControl>();
     if (other == nullptr) {
         return;
     }

@@ -39,9 +39,9 @@ struct ConnectWheel {
 };
 
 struct WheelSetting {
-    float Radius = 0.4f;    ///< metres
-    float Weight = 1000.0f; ///< kg
-    float Distance = 0.2f;  ///< suspension travel, metres
+    float Radius = 0.4f;     ///< metres
+    float Weight = 1000.0f;  ///< kg
+    float Distance = 0.2f;   ///< suspension travel, metres
 };
 
 struct CarWheels {
@@ -68,8 +68,8 @@ struct CarParticles {
 struct HitGround {
     std::string tag = "street";
     bool grounded = false;
-    std::string brakeSound;  ///< clip resource path
-    std::string groundSound; ///< clip resource path
+    std::string brakeSound;   ///< clip resource path
+    std::string groundSound;  ///< clip resource path
     dd::Color brakeColor;
 };
 
@@ -104,7 +104,7 @@ struct WheelComponent {
 };
 
 class VehicleControl : public dd::Behaviour {
-public:
+  public:
     ControlMode controMode = ControlMode::simple;
     bool active = false;
     CarWheels carWheels;
@@ -121,9 +121,9 @@ public:
     bool shift = false;
     float speed = 0.0f;
     float lastSpeed = -10.0f;
-    std::vector<float> efficiencyTable{0.6f, 0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f, 1.0f,
-                                       1.0f, 0.95f, 0.8f, 0.7f,  0.6f, 0.5f,  0.45f, 0.4f,
-                                       0.36f, 0.33f, 0.3f, 0.2f, 0.1f, 0.05f};
+    std::vector<float> efficiencyTable{0.6f,  0.65f, 0.7f, 0.75f, 0.8f, 0.85f, 0.9f,  1.0f,
+                                       1.0f,  0.95f, 0.8f, 0.7f,  0.6f, 0.5f,  0.45f, 0.4f,
+                                       0.36f, 0.33f, 0.3f, 0.2f,  0.1f, 0.05f};
     float efficiencyTableStep = 250.0f;
     float shiftDelay = 0.0f;
     dd::ComponentRef<dd::AudioSource> audioSource;
@@ -162,7 +162,7 @@ public:
     /// Suffix of the physics wheel objects' names.
     static constexpr const char* kWheelSuffix = "_WheelCollider";
 
-private:
+  private:
     bool anyAxleDriven() const;
     float sceneTime() const;
     void readInput();

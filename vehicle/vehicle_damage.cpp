@@ -66,7 +66,9 @@ void VehicleDamage::onCollisionEnter(const dd::Collision& collision) {
     }
 }
 
-void VehicleDamage::OnMeshForce(glm::vec4 p) { OnMeshForce(glm::vec3(p), p.w); }
+void VehicleDamage::OnMeshForce(glm::vec4 p) {
+    OnMeshForce(glm::vec3(p), p.w);
+}
 
 void VehicleDamage::OnMeshForce(glm::vec3 originPos, float force) {
     force = std::clamp(force, 0.0f, 1.0f);

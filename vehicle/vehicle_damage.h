@@ -9,11 +9,11 @@
 #include "platform/render/scene_components.h"
 
 class VehicleDamage : public dd::Behaviour {
-public:
-    float maxMoveDelta = 1.0f;          ///< metres a vertex moves at most per hit
-    float maxCollisionStrength = 50.0f; ///< hit strength of the full displacement
-    float YforceDamp = 0.1f;            ///< factor on the vertical impact velocity
-    float demolutionRange = 0.5f;       ///< metres around the contact point that move
+  public:
+    float maxMoveDelta = 1.0f;           ///< metres a vertex moves at most per hit
+    float maxCollisionStrength = 50.0f;  ///< hit strength of the full displacement
+    float YforceDamp = 0.1f;             ///< factor on the vertical impact velocity
+    float demolutionRange = 0.5f;        ///< metres around the contact point that move
     float impactDirManipulator = 0.0f;  ///< 0 push away from the contact … 1 toward the mesh origin
     std::vector<dd::ComponentRef<dd::MeshRenderer>> optionalMeshList;
     dd::ComponentRef<dd::AudioSource> crashSound;

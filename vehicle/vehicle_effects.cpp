@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "platform/game_object.h"
-#include "platform/world.h"
 #include "platform/math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/world.h"
 #include "vehicle/vehicle_control.h"
 
 void VehicleControl::groundContact(int i, WheelComponent& w, float dt) {
@@ -32,7 +32,8 @@ void VehicleControl::groundContact(int i, WheelComponent& w, float dt) {
                 }
             }
             dd::GameObject* fx = slot.get();
-            dd::ParticleEmitter* e = fx ? fx->getComponentInChildren<dd::ParticleEmitter>(true) : nullptr;
+            dd::ParticleEmitter* e =
+                fx ? fx->getComponentInChildren<dd::ParticleEmitter>(true) : nullptr;
             dd::AudioSource* s = fx ? fx->getComponent<dd::AudioSource>() : nullptr;
             if (e != nullptr && s != nullptr) {
                 bool grounded = false;

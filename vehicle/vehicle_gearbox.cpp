@@ -91,7 +91,8 @@ void VehicleControl::engineFeedback(const WheelComponent& w, float& r, int& n) {
         // Revving against the brake in first or reverse: the body rocks.
         r += accel * carSetting.idleRPM;
         const float t = static_cast<float>(engine().clock().time);
-        carSetting.shiftCentre.z = r > 1.0f ? dd::math::triangle(t * accel * 10.0f, 2.0f) - 1.0f : 0.0f;
+        carSetting.shiftCentre.z =
+            r > 1.0f ? dd::math::triangle(t * accel * 10.0f, 2.0f) - 1.0f : 0.0f;
     }
     ++n;
 }

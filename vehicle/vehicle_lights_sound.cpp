@@ -47,7 +47,8 @@ void VehicleControl::boost(float dt) {
         curTorque = powerShift > 0.0f ? carSetting.shiftPower : carSetting.carPower;
         for (dd::ParticleEmitter* e : flames) {
             if (e != nullptr) {
-                e->emissionRate = lerp(e->emissionRate, powerShift > 0.0f ? 50.0f : 0.0f, dt * 10.0f);
+                e->emissionRate =
+                    lerp(e->emissionRate, powerShift > 0.0f ? 50.0f : 0.0f, dt * 10.0f);
             }
         }
         return;

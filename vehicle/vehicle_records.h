@@ -21,9 +21,9 @@ struct dd::RecordFields<ConnectWheel> {
 template <>
 struct dd::RecordFields<WheelSetting> {
     using T = WheelSetting;
-    static constexpr auto fields = std::make_tuple(std::pair{"Radius", &T::Radius},
-                                                   std::pair{"Weight", &T::Weight},
-                                                   std::pair{"Distance", &T::Distance});
+    static constexpr auto fields =
+        std::make_tuple(std::pair{"Radius", &T::Radius}, std::pair{"Weight", &T::Weight},
+                        std::pair{"Distance", &T::Distance});
 };
 
 template <>
@@ -82,9 +82,9 @@ struct dd::RecordFields<CarSetting> {
 template <>
 struct dd::RecordFields<WheelComponent> {
     using T = WheelComponent;
-    static constexpr auto fields = std::make_tuple(
-        std::pair{"wheel", &T::wheel}, std::pair{"collider", &T::collider},
-        std::pair{"startPos", &T::startPos}, std::pair{"rotation", &T::rotation},
-        std::pair{"rotation2", &T::rotation2}, std::pair{"maxSteer", &T::maxSteer},
-        std::pair{"drive", &T::drive}, std::pair{"pos_y", &T::pos_y});
+    static constexpr auto fields =
+        std::make_tuple(std::pair{"wheel", &T::wheel}, std::pair{"collider", &T::collider},
+                        std::pair{"startPos", &T::startPos}, std::pair{"rotation", &T::rotation},
+                        std::pair{"rotation2", &T::rotation2}, std::pair{"maxSteer", &T::maxSteer},
+                        std::pair{"drive", &T::drive}, std::pair{"pos_y", &T::pos_y});
 };

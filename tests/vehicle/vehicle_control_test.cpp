@@ -48,8 +48,9 @@ TEST(VehicleControl, ReverseThrottleIsFlippedAndTheReverseLightsComeOn) {
     ASSERT_EQ(s.vc->currentGear, 0);
     UIManager::race = -1;
     s.steps(300);
-    EXPECT_LT(glm::dot(s.truck->getComponent<Rigidbody>()->velocity(), s.truck->transform().forward()),
-              -1.0f);
+    EXPECT_LT(
+        glm::dot(s.truck->getComponent<Rigidbody>()->velocity(), s.truck->transform().forward()),
+        -1.0f);
     EXPECT_GT(s.vc->speed, 2.0f);
     for (auto& l : s.vc->carLights.reverseLights) {
         EXPECT_FLOAT_EQ(l->intensity, 8.0f);
@@ -123,8 +124,8 @@ TEST(VehicleControl, CollidingPlayerVehiclesSoftenEachOthersTyres) {
     auto* o = other->getComponent<VehicleControl>();
     s.steps(10);
     Collision c;
-    c.gameObject = other->transform().find("Body") ? &other->transform().find("Body")->gameObject()
-                                                    : other;
+    c.gameObject =
+        other->transform().find("Body") ? &other->transform().find("Body")->gameObject() : other;
     c.relativeVelocity = {20, 0, 0};
     s.vc->onCollisionEnter(c);
     EXPECT_FLOAT_EQ(o->slip2, 10.0f);
