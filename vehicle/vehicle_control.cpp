@@ -107,8 +107,13 @@ void VehicleControl::readInput() {
         const float h = in.horizontal();
         steer = stepToward(steer, h, 0.2f);
         shift = in.key(dd::Key::LeftShift) || in.key(dd::Key::RightShift);
-        // Not a phone build: the second, slower step toward the same axis.
-        steer = stepToward(steer, h, 0.07f);
+        if (in.hasTiltSensor()) {
+            // On a phone the device's tilt steers directly (raw, not clamped).
+            steer = in.acceleration().x;
+        } else {
+            // The desktop: a second, slower step toward the same axis.
+            steer = stepToward(steer, h, 0.07f);
+        }
         accel = UIManager::race;
         brake = UIManager::brake;
     }

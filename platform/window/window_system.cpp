@@ -166,6 +166,7 @@ void WindowSystem::poll() {
             }
             case T::Tilt:
                 haveTilt_ = true;
+                in.setTiltSensor(true);
                 lastRoll_ = input::rollDegrees({e.x, e.y, e.z});
                 if (!calibrated_) {
                     restRoll_ = lastRoll_;  // the first reading is how the player holds it

@@ -143,3 +143,24 @@ TEST(VehicleControl, CollidingPlayerVehiclesSoftenEachOthersTyres) {
 
 }  // namespace
 }  // namespace dd
+
+namespace dd {
+namespace {
+
+// Desktop: the horizontal axis, stepped toward twice a physics step (0.2 then 0.07). Phone:
+// the device's tilt, raw and unclamped.
+TEST(VehicleControl, SteersFromTheAxisOnADesktopAndFromTheRawTiltOnAPhone) {
+    testing::TruckScene s;
+    s.steps(5);
+    s.engine.input().setHorizontal(1.0f);
+    s.steps(1);
+    EXPECT_NEAR(s.vc->steer, 0.27f, 1e-5f);
+
+    s.engine.input().setTiltSensor(true);
+    s.engine.input().setAcceleration({1.3f, -0.8f, 0.0f});
+    s.steps(1);
+    EXPECT_FLOAT_EQ(s.vc->steer, 1.3f);
+}
+
+}  // namespace
+}  // namespace dd
