@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
+#include "platform/physics/physics_system.h"
 #include "platform/render/scene_components.h"
 #include "platform/type_registry.h"
 
@@ -42,11 +43,16 @@ void VehicleCamera::CameraSwitch() {
     }
 }
 
-float VehicleCamera::AdjustLineOfSight(glm::vec3 /*origin*/, glm::vec3 /*direction*/) {
-    // No caller in the game, and the mask is empty by default: with no layer to hit, the
-    // answer is the full distance. A cast against the physics world belongs here once a
-    // scene sets a mask.
-    return distance;
+float VehicleCamera::AdjustLineOfSight(glm::vec3 origin, glm::vec3 direction) {
+    // An empty mask hits nothing: the full distance, without asking the physics world.
+    const auto mask = static_cast<std::uint32_t>(lineOfSightMask);
+    dd::PhysicsSystem* physics = engine().system<dd::PhysicsSystem>();
+    dd::physics::RayHit hit;
+    if (mask == 0 || physics == nullptr || glm::length(direction) < 1e-6f ||
+        !physics->raycast(origin, glm::normalize(direction), distance, mask, hit)) {
+        return distance;
+    }
+    return hit.distance;
 }
 
 void VehicleCamera::update() {

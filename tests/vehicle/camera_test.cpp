@@ -4,6 +4,7 @@
 
 #include "gameplay/ui_manager.h"
 #include "platform/math.h"
+#include "platform/physics/collider.h"
 #include "platform/render/scene_components.h"
 #include "tests/vehicle/camera_vehicle_fixture.h"
 #include "vehicle/extra_tyre_rotation.h"
@@ -135,6 +136,24 @@ TEST_F(CameraTest, ExtraTyresCopyTheWheelSpinAndRotationScriptTurnsPerFrame) {
     EXPECT_NEAR(e.x, 33.0f, 1e-3f);
     EXPECT_NEAR(e.y, 0.0f, 1e-3f);
     EXPECT_NEAR(display.transform().localEulerAngles().y, 10.0f, 1e-3f);
+}
+
+// A wall on layer 3, 5 m ahead: the line of sight stops there for a mask with layer 3 and
+// runs the full distance for a mask without it.
+TEST_F(CameraTest, LineOfSightStopsAtTheFirstColliderOfTheMask) {
+    GameObject& wall = engine->world().createObject("Wall");
+    wall.setLayer(3);
+    wall.transform().setPosition({0, 20, 5.5f});
+    wall.addComponent<BoxCollider>().size = {10, 10, 1};
+    engine->frame(1.0 / 60.0);
+    engine->frame(1.0 / 60.0);
+    chase->distance = 12;
+    chase->lineOfSightMask = 1 << 3;
+    EXPECT_NEAR(chase->AdjustLineOfSight({0, 20, 0}, {0, 0, 1}), 5.0f, 1e-3f);
+    chase->lineOfSightMask = 1 << 4;
+    EXPECT_FLOAT_EQ(chase->AdjustLineOfSight({0, 20, 0}, {0, 0, 1}), 12.0f);
+    chase->lineOfSightMask = 0;
+    EXPECT_FLOAT_EQ(chase->AdjustLineOfSight({0, 20, 0}, {0, 0, 1}), 12.0f);
 }
 
 }  // namespace
