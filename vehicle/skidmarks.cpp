@@ -6,7 +6,7 @@
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
-#include "platform/physics/record_codec.h"
+#include "platform/record_codec.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene_components.h"
 #include "platform/type_registry.h"
