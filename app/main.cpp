@@ -6,6 +6,7 @@
 #include "app/headless_runner.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "app/windowed_runner.h"
 #include "platform/log.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     }
     openLogFile();
     if (!options->headless) {
-        dd::log::info("The windowed game is not built yet; running headless.");
+        return runWindowed(*options);
     }
     return runHeadless(*options);
 }

@@ -7,7 +7,8 @@ namespace dd::app {
 
 const char* usage() {
     return "usage: depotdrive [--headless] [--scene NAME|INDEX] [--prefs FILE] [--script FILE]\n"
-           "                  [--trace FILE] [--seconds S] [--seed N] [--scenes DIR]\n";
+           "                  [--trace FILE] [--seconds S] [--seed N] [--scenes DIR]\n"
+           "                  [--screenshot FILE --at SECONDS] [--fps N]\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -62,6 +63,28 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.seed = n;
+        } else if (flag == "--screenshot") {
+            auto v = value();
+            if (!v || v->empty()) {
+                error = "flag --screenshot needs a file name";
+                return std::nullopt;
+            }
+            o.screenshotFile = *v;
+        } else if (flag == "--at" || flag == "--fps") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            double n = 0;
+            auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+            if (ec != std::errc() || end != v->data() + v->size() || !std::isfinite(n) || n < 0) {
+                error = "flag " + flag + " needs a number, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            if (flag == "--at") {
+                o.screenshotAt = n;
+            } else {
+                o.fpsCap = static_cast<int>(n);
+            }
         } else {
             error = "unknown flag " + flag;
             return std::nullopt;

@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/preference_store.h"
+#include "platform/singleton.h"
 #include "platform/type_registry.h"
 
 dd::ComponentRef<GameManager> GameManager::_instance;

@@ -3,7 +3,6 @@
 // preference store when it starts. Created on first use of instance() unless a scene has one.
 #include "core/game_over_state.h"
 #include "platform/component.h"
-#include "platform/handle.h"
 
 class GameManager : public dd::Behaviour {
   public:

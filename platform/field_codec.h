@@ -12,6 +12,7 @@
 //   component reference  "/Vehicles/FuelTruck:VehicleControl", or an object path for the first
 //                        component of the field's type on it
 //   template             "prefabs/FuelTruck"
+//   record               {"spring": 35000, "damper": 4500} (a struct; see record_codec.h)
 #include <cmath>
 #include <functional>
 #include <glm/glm.hpp>

@@ -87,6 +87,9 @@ class Input {
     float horizontal() const { return horizontal_; }
     /// Device acceleration in g (x: tilt to the right is positive).
     glm::vec3 acceleration() const { return acceleration_; }
+    /// True when a real tilt sensor (a phone's accelerometer) feeds acceleration(); false when
+    /// the desktop stand-in does.
+    bool hasTiltSensor() const { return tiltSensor_; }
     /// Pointer events of this frame, in order.
     const std::vector<PointerEvent>& pointerEvents() const { return pointers_; }
 
@@ -96,6 +99,7 @@ class Input {
     void releaseKey(Key k);
     void setHorizontal(float value) { horizontal_ = value; }
     void setAcceleration(glm::vec3 a) { acceleration_ = a; }
+    void setTiltSensor(bool present) { tiltSensor_ = present; }
     void pushPointer(const PointerEvent& e) { pointers_.push_back(e); }
 
   private:
@@ -104,6 +108,7 @@ class Input {
     std::array<bool, kKeys> held_{}, down_{}, up_{};
     float horizontal_ = 0.0f;
     glm::vec3 acceleration_{0.0f, -1.0f, 0.0f};
+    bool tiltSensor_ = false;
     std::vector<PointerEvent> pointers_;
 };
 

@@ -357,11 +357,14 @@ class Builder : public FieldContext {
 
 // Discards what a failed load built; nothing of it entered the world.
 void discard(Engine& engine, const Builder& b) {
+    // Roots first, then free them: freeing a root frees its subtree, so the list of created
+    // objects must not be read past that point.
+    std::vector<GameObject*> roots;
     for (GameObject* o : b.created()) {
         const Transform* parent = o->transform().parent();
-        if (!parent || parent->gameObject().inWorld())
-            engine.world().discardDetached(*o);
+        if (!parent || parent->gameObject().inWorld()) roots.push_back(o);
     }
+    for (GameObject* r : roots) engine.world().discardDetached(*r);
 }
 
 }  // namespace

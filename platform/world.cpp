@@ -390,19 +390,25 @@ bool visitActive(GameObject& o, Fn& fn) {
             return true;
     return false;
 }
-}  // namespace
 
-GameObject* World::find(std::string_view name) const {
+// The first active object, depth first over the roots, for which pred holds.
+template <class Pred>
+GameObject* firstActive(const std::vector<GameObject*>& roots, Pred pred) {
     GameObject* found = nullptr;
     auto fn = [&](GameObject& o) {
-        if (o.name() == name)
+        if (pred(o))
             found = &o;
         return found != nullptr;
     };
-    for (GameObject* r : roots_)
+    for (GameObject* r : roots)
         if (visitActive(*r, fn))
             break;
     return found;
+}
+}  // namespace
+
+GameObject* World::find(std::string_view name) const {
+    return firstActive(roots_, [&](const GameObject& o) { return o.name() == name; });
 }
 
 GameObject* World::findByPath(std::string_view path) const {
@@ -423,16 +429,7 @@ GameObject* World::findByPath(std::string_view path) const {
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    auto fn = [&](GameObject& o) {
-        if (o.tag() == tag)
-            found = &o;
-        return found != nullptr;
-    };
-    for (GameObject* r : roots_)
-        if (visitActive(*r, fn))
-            break;
-    return found;
+    return firstActive(roots_, [&](const GameObject& o) { return o.tag() == tag; });
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
@@ -459,15 +456,8 @@ std::vector<GameObject*> World::activeObjects() const {
 }
 
 Component* World::findComponentOfType(const TypeInfo& type) const {
-    Component* found = nullptr;
-    auto fn = [&](GameObject& o) {
-        found = o.getComponent(type);
-        return found != nullptr;
-    };
-    for (GameObject* r : roots_)
-        if (visitActive(*r, fn))
-            break;
-    return found;
+    GameObject* o = firstActive(roots_, [&](const GameObject& g) { return g.getComponent(type) != nullptr; });
+    return o ? o->getComponent(type) : nullptr;
 }
 
 void World::broadcastPause(bool paused) {

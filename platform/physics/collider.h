@@ -21,10 +21,10 @@ class Body;
 }  // namespace physics
 
 class Collider : public Component {
-public:
-    bool isTrigger = false;     ///< overlaps are reported, nothing is pushed
-    glm::vec3 center{0.0f};     ///< shape centre in the object's frame, metres (before scale)
-    float friction = 1.0f;      ///< surface friction; wheels on it grip with this factor
+  public:
+    bool isTrigger = false;  ///< overlaps are reported, nothing is pushed
+    glm::vec3 center{0.0f};  ///< shape centre in the object's frame, metres (before scale)
+    float friction = 1.0f;   ///< surface friction; wheels on it grip with this factor
 
     Collider();
     ~Collider() override;
@@ -33,7 +33,7 @@ public:
     /// The shape in the object's frame, scaled by the object's world scale.
     virtual physics::ShapeDesc shapeDesc(glm::vec3 scale) const = 0;
 
-private:
+  private:
     friend class PhysicsSystem;
     PhysicsSystem* system_ = nullptr;
     physics::Fixture* fixture_ = nullptr;
@@ -42,19 +42,19 @@ private:
 };
 
 class BoxCollider : public Collider {
-public:
+  public:
     glm::vec3 size{1.0f};  ///< full edge lengths, metres
     physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
 };
 
 class SphereCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;  ///< metres (scaled by the largest axis scale)
     physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
 };
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;  ///< metres
     float height = 2.0f;  ///< total height with the caps, metres
     int direction = 1;    ///< axis: 0 x, 1 y, 2 z
@@ -62,7 +62,7 @@ public:
 };
 
 class CylinderCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;  ///< metres
     float height = 2.0f;  ///< metres
     int direction = 1;    ///< axis: 0 x, 1 y, 2 z
@@ -72,9 +72,9 @@ public:
 /// A static triangle mesh (roads, kerbs, terrain). On an object under a moving rigid body it
 /// is left out with a log line.
 class MeshCollider : public Collider {
-public:
-    std::vector<glm::vec3> vertices;      ///< object-space metres
-    std::vector<std::uint32_t> triangles; ///< three indices per triangle
+  public:
+    std::vector<glm::vec3> vertices;       ///< object-space metres
+    std::vector<std::uint32_t> triangles;  ///< three indices per triangle
     physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
 };
 
@@ -86,7 +86,7 @@ struct Collision {
     Collider* thisCollider = nullptr;  ///< this side's collider
     glm::vec3 relativeVelocity{0.0f};  ///< this side's velocity relative to the other, m/s
     std::array<physics::ContactPoint, physics::ContactEvent::kMaxPoints> contacts{};
-    int contactCount = 0;              ///< normals point from the other side toward this one
+    int contactCount = 0;  ///< normals point from the other side toward this one
 
     /// The other object's transform.
     Transform& transform() const;

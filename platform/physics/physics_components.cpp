@@ -5,7 +5,7 @@
 #include "platform/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
-#include "platform/physics/record_codec.h"
+#include "platform/record_codec.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/type_registry.h"
@@ -14,10 +14,9 @@ namespace dd {
 
 template <>
 struct RecordFields<JointSpring> {
-    static constexpr auto fields = std::make_tuple(std::pair{"spring", &JointSpring::spring},
-                                                   std::pair{"damper", &JointSpring::damper},
-                                                   std::pair{"targetPosition",
-                                                             &JointSpring::targetPosition});
+    static constexpr auto fields = std::make_tuple(
+        std::pair{"spring", &JointSpring::spring}, std::pair{"damper", &JointSpring::damper},
+        std::pair{"targetPosition", &JointSpring::targetPosition});
 };
 
 template <>
@@ -54,9 +53,13 @@ Collider::~Collider() {
     PhysicsSystem::untrack(this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return gameObject().getComponentInParent<Rigidbody>();
+}
 
-Transform& Collision::transform() const { return gameObject->transform(); }
+Transform& Collision::transform() const {
+    return gameObject->transform();
+}
 
 physics::ShapeDesc BoxCollider::shapeDesc(glm::vec3 scale) const {
     return physics::ShapeDesc::box(glm::abs(size) * scale * 0.5f);
@@ -78,13 +81,15 @@ void axisScales(int direction, glm::vec3 scale, float& across, float& along) {
 physics::ShapeDesc CapsuleCollider::shapeDesc(glm::vec3 scale) const {
     float across, along;
     axisScales(direction, scale, across, along);
-    return physics::ShapeDesc::capsule(radius * across, height * along, std::clamp(direction, 0, 2));
+    return physics::ShapeDesc::capsule(radius * across, height * along,
+                                       std::clamp(direction, 0, 2));
 }
 
 physics::ShapeDesc CylinderCollider::shapeDesc(glm::vec3 scale) const {
     float across, along;
     axisScales(direction, scale, across, along);
-    return physics::ShapeDesc::cylinder(radius * across, height * along, std::clamp(direction, 0, 2));
+    return physics::ShapeDesc::cylinder(radius * across, height * along,
+                                        std::clamp(direction, 0, 2));
 }
 
 physics::ShapeDesc MeshCollider::shapeDesc(glm::vec3 scale) const {
@@ -109,7 +114,9 @@ Rigidbody::~Rigidbody() {
     PhysicsSystem::untrack(this);
 }
 
-glm::vec3 Rigidbody::velocity() const { return body_ ? body_->velocity() : glm::vec3(0.0f); }
+glm::vec3 Rigidbody::velocity() const {
+    return body_ ? body_->velocity() : glm::vec3(0.0f);
+}
 void Rigidbody::setVelocity(glm::vec3 v) {
     if (body_) {
         body_->setVelocity(v);
@@ -159,9 +166,13 @@ WheelCollider::~WheelCollider() {
     PhysicsSystem::untrack(this);
 }
 
-float WheelCollider::rpm() const { return wheel_ ? wheel_->rpm() : 0.0f; }
+float WheelCollider::rpm() const {
+    return wheel_ ? wheel_->rpm() : 0.0f;
+}
 
-bool WheelCollider::isGrounded() const { return wheel_ && wheel_->state().grounded; }
+bool WheelCollider::isGrounded() const {
+    return wheel_ && wheel_->state().grounded;
+}
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     physics::WheelHit h;

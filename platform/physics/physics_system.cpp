@@ -35,7 +35,9 @@ void erase(std::vector<T*>& v, T* item) {
     }
 }
 
-physics::Pose poseOf(const Transform& t) { return {t.position(), t.rotation()}; }
+physics::Pose poseOf(const Transform& t) {
+    return {t.position(), t.rotation()};
+}
 
 bool samePose(const physics::Pose& a, const physics::Pose& b) {
     return a.position == b.position && a.rotation == b.rotation;
@@ -47,7 +49,9 @@ physics::Pose relative(const physics::Pose& base, const physics::Pose& world) {
     return {inv * (world.position - base.position), inv * world.rotation};
 }
 
-bool wanted(const Component& c) { return c.gameObject().activeInHierarchy() && c.enabled(); }
+bool wanted(const Component& c) {
+    return c.gameObject().activeInHierarchy() && c.enabled();
+}
 
 }  // namespace
 
@@ -84,12 +88,24 @@ PhysicsSystem& PhysicsSystem::of(Engine& engine) {
     return static_cast<PhysicsSystem&>(engine.addSystem(std::make_unique<PhysicsSystem>(engine)));
 }
 
-void PhysicsSystem::track(Collider* c) { colliders().push_back(c); }
-void PhysicsSystem::untrack(Collider* c) { erase(colliders(), c); }
-void PhysicsSystem::track(Rigidbody* r) { rigidbodies().push_back(r); }
-void PhysicsSystem::untrack(Rigidbody* r) { erase(rigidbodies(), r); }
-void PhysicsSystem::track(WheelCollider* w) { wheels().push_back(w); }
-void PhysicsSystem::untrack(WheelCollider* w) { erase(wheels(), w); }
+void PhysicsSystem::track(Collider* c) {
+    colliders().push_back(c);
+}
+void PhysicsSystem::untrack(Collider* c) {
+    erase(colliders(), c);
+}
+void PhysicsSystem::track(Rigidbody* r) {
+    rigidbodies().push_back(r);
+}
+void PhysicsSystem::untrack(Rigidbody* r) {
+    erase(rigidbodies(), r);
+}
+void PhysicsSystem::track(WheelCollider* w) {
+    wheels().push_back(w);
+}
+void PhysicsSystem::untrack(WheelCollider* w) {
+    erase(wheels(), w);
+}
 
 bool PhysicsSystem::mine(const Component& c) const {
     const GameObject* o = &c.gameObject();
@@ -150,7 +166,8 @@ void PhysicsSystem::syncMembership() {
             continue;
         }
         const bool want = wanted(*r);
-        const auto kind = r->isKinematic ? physics::BodyKind::Kinematic : physics::BodyKind::Dynamic;
+        const auto kind =
+            r->isKinematic ? physics::BodyKind::Kinematic : physics::BodyKind::Dynamic;
         if (r->body_ != nullptr && (!want || r->body_->kind() != kind)) {
             release(*r);
         }
@@ -219,7 +236,8 @@ void PhysicsSystem::syncMembership() {
             carrier->kind() == physics::BodyKind::Dynamic) {
             const physics::Pose pose = poseOf(w->transform());
             const glm::vec3 mount =
-                relative(carrier->pose(), {pose.position + pose.rotation * w->center, pose.rotation})
+                relative(carrier->pose(),
+                         {pose.position + pose.rotation * w->center, pose.rotation})
                     .position;
             w->wheel_ = world_.addWheel(carrier, mount, physics::WheelSettings{}, w);
             w->carrier_ = rb;
@@ -334,19 +352,19 @@ bool PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float maxDist
 }
 
 void PhysicsSystem::dispatchContacts() {
-    world_.dispatch([this](const physics::ContactEvent& e, physics::Fixture& fa,
-                           physics::Fixture& fb) {
-        auto* a = static_cast<Collider*>(fa.owner());
-        auto* b = static_cast<Collider*>(fb.owner());
-        if (a == nullptr || b == nullptr) {
-            return;
-        }
-        const AnyComponentRef ra(a), rb(b);
-        deliver(*a, *b, e, false);
-        if (ra.get() != nullptr && rb.get() != nullptr) {
-            deliver(*b, *a, e, true);
-        }
-    });
+    world_.dispatch(
+        [this](const physics::ContactEvent& e, physics::Fixture& fa, physics::Fixture& fb) {
+            auto* a = static_cast<Collider*>(fa.owner());
+            auto* b = static_cast<Collider*>(fb.owner());
+            if (a == nullptr || b == nullptr) {
+                return;
+            }
+            const AnyComponentRef ra(a), rb(b);
+            deliver(*a, *b, e, false);
+            if (ra.get() != nullptr && rb.get() != nullptr) {
+                deliver(*b, *a, e, true);
+            }
+        });
 }
 
 void PhysicsSystem::deliver(Collider& self, Collider& other, const physics::ContactEvent& e,
@@ -376,7 +394,8 @@ void PhysicsSystem::deliver(Collider& self, Collider& other, const physics::Cont
         for (int i = 0; i < e.pointCount; ++i) {
             col.contacts[static_cast<std::size_t>(i)] = e.points[static_cast<std::size_t>(i)];
             if (flip) {
-                col.contacts[static_cast<std::size_t>(i)].normal = -e.points[static_cast<std::size_t>(i)].normal;
+                col.contacts[static_cast<std::size_t>(i)].normal =
+                    -e.points[static_cast<std::size_t>(i)].normal;
             }
         }
     }

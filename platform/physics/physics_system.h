@@ -25,7 +25,7 @@ class Component;
 class GameObject;
 
 class PhysicsSystem : public EngineSystem {
-public:
+  public:
     explicit PhysicsSystem(Engine& engine);
     ~PhysicsSystem() override;
 
@@ -58,7 +58,7 @@ public:
     void release(Rigidbody& r);
     void release(WheelCollider& w);
 
-private:
+  private:
     void syncMembership();
     void syncPosesIn();
     void syncPosesOut();

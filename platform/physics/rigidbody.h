@@ -16,7 +16,7 @@ class Body;
 }
 
 class Rigidbody : public Component {
-public:
+  public:
     float mass = 1.0f;             ///< kg
     bool isKinematic = false;      ///< moved by code, pushes others, not pushed
     glm::vec3 centerOfMass{0.0f};  ///< object frame, metres; may change every step
@@ -45,7 +45,7 @@ public:
     /// The body in the physics world, or nullptr while the object is inactive.
     physics::Body* body() const { return body_; }
 
-private:
+  private:
     friend class PhysicsSystem;
     PhysicsSystem* system_ = nullptr;
     physics::Body* body_ = nullptr;

@@ -27,25 +27,25 @@ using WheelFrictionCurve = physics::FrictionCurve;
 
 /// The ground under a wheel in the last physics step.
 struct WheelHit {
-    glm::vec3 point{0.0f};        ///< contact point, world metres
-    glm::vec3 normal{0.0f};       ///< ground normal
-    glm::vec3 forwardDir{0.0f};   ///< rolling direction in the ground plane
-    glm::vec3 sidewaysDir{0.0f};  ///< the wheel's right in the ground plane
-    float force = 0.0f;           ///< suspension force, newtons
-    float forwardSlip = 0.0f;     ///< tyre surface speed against the ground, m/s (< 0 driving)
-    float sidewaysSlip = 0.0f;    ///< lateral contact velocity, m/s
-    Collider* collider = nullptr; ///< the collider under the wheel
+    glm::vec3 point{0.0f};         ///< contact point, world metres
+    glm::vec3 normal{0.0f};        ///< ground normal
+    glm::vec3 forwardDir{0.0f};    ///< rolling direction in the ground plane
+    glm::vec3 sidewaysDir{0.0f};   ///< the wheel's right in the ground plane
+    float force = 0.0f;            ///< suspension force, newtons
+    float forwardSlip = 0.0f;      ///< tyre surface speed against the ground, m/s (< 0 driving)
+    float sidewaysSlip = 0.0f;     ///< lateral contact velocity, m/s
+    Collider* collider = nullptr;  ///< the collider under the wheel
 };
 
 class WheelCollider : public Component {
-public:
-    float radius = 0.5f;               ///< metres
-    float mass = 20.0f;                ///< kg
-    float suspensionDistance = 0.3f;   ///< metres
-    glm::vec3 center{0.0f};            ///< mount offset in the object's frame, metres
+  public:
+    float radius = 0.5f;              ///< metres
+    float mass = 20.0f;               ///< kg
+    float suspensionDistance = 0.3f;  ///< metres
+    glm::vec3 center{0.0f};           ///< mount offset in the object's frame, metres
     JointSpring suspensionSpring;
-    WheelFrictionCurve forwardFriction{1.0f, 20000.0f, 2.0f, 10000.0f, 1.0f};
-    WheelFrictionCurve sidewaysFriction{0.5f, 20000.0f, 1.0f, 10000.0f, 1.0f};
+    WheelFrictionCurve forwardFriction{1.0f, 60000.0f, 2.0f, 10000.0f, 1.0f};
+    WheelFrictionCurve sidewaysFriction{0.5f, 60000.0f, 1.0f, 10000.0f, 1.0f};
     float motorTorque = 0.0f;  ///< N·m, positive drives forward
     float brakeTorque = 0.0f;  ///< N·m
     float steerAngle = 0.0f;   ///< degrees, positive to the right
@@ -63,7 +63,7 @@ public:
     /// World position of the wheel centre as the suspension left it.
     glm::vec3 wheelCenter() const;
 
-private:
+  private:
     friend class PhysicsSystem;
     PhysicsSystem* system_ = nullptr;
     physics::Wheel* wheel_ = nullptr;

@@ -132,7 +132,7 @@ WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const Whe
 
     out.apply = true;
     out.point = ground.point;
-    out.force = fz * up + fx * f + fy * s;
+    out.force = load * n + fx * f + fy * s;
     return out;
 }
 

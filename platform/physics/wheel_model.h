@@ -9,7 +9,8 @@
 //
 // Suspension. Fz = max(0, k·x + c·ẋ) with k the spring (N/m), c the damper (N·s/m) and ẋ the
 // compression rate −(v_M − v_ground)·U. The spring is relaxed at full extension; it never
-// pulls. Fz acts along U at the contact point P. The tyre's load is L = Fz · max(0, U·n).
+// pulls. The ground takes it along its normal n at the contact point P: the load is
+// L = Fz · max(0, U·n) (a chassis that pitches or rolls is not pushed along by its springs).
 // The target position (0 … 1 of the travel) is the rest point the spring is tuned for:
 // restCompression() = target · D, and springFor(load) gives the k that rests there.
 //
@@ -39,7 +40,7 @@
 // most the slip that remains: |Fx|·dt ≤ m_f·|s_f| / n_g and |Fy|·dt ≤ m_s·|s_s| / n_g, and a
 // force that points along the remaining slip (it would widen it) is dropped.
 //
-// Output. F = Fz·U + Fx·f + Fy·s at P on the chassis, −F at P on a moving ground body.
+// Output. F = L·n + Fx·f + Fy·s at P on the chassis, −F at P on a moving ground body.
 #include <cstdint>
 #include <glm/glm.hpp>
 
@@ -55,8 +56,8 @@ struct WheelSettings {
     float spring = 35000.0f;          ///< N/m
     float damper = 4500.0f;           ///< N·s/m
     float targetPosition = 0.5f;      ///< rest point, 0 fully extended … 1 fully compressed
-    FrictionCurve forwardFriction{1.0f, 20000.0f, 2.0f, 10000.0f, 1.0f};
-    FrictionCurve sidewaysFriction{0.5f, 20000.0f, 1.0f, 10000.0f, 1.0f};
+    FrictionCurve forwardFriction{1.0f, 60000.0f, 2.0f, 10000.0f, 1.0f};
+    FrictionCurve sidewaysFriction{0.5f, 60000.0f, 1.0f, 10000.0f, 1.0f};
     int subSteps = 4;  ///< spin sub-steps per physics step
 };
 

@@ -294,6 +294,15 @@ void World::step() {
         b.preCom = body->worldCenterOfMass();
     }
     backend_->world.stepSimulation(kFixedStep, 0, kFixedStep);
+    // A body that has come to rest stands exactly still (game code tests speed against 0).
+    for (auto& body : bodies_) {
+        btRigidBody& rb = *body->backend_->rigid;
+        if (body->kind_ == BodyKind::Dynamic && rb.getLinearVelocity().length2() < 1e-6f &&
+            rb.getAngularVelocity().length2() < 1e-6f) {
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+        }
+    }
     collectContacts();
     ++steps_;
     locked_ = false;

@@ -5,7 +5,8 @@
 // One step() is one fixed step of kFixedStep seconds, in this order:
 //   1. kinematic bodies take the pose their code set; triggers follow their bodies;
 //   2. every wheel casts its ray and pushes its chassis (and a moving ground body);
-//   3. one Bullet step of exactly kFixedStep;
+//   3. one Bullet step of exactly kFixedStep; a dynamic body slower than 1 mm/s and
+//      1 mrad/s then stands exactly still;
 //   4. the touching pairs are collected and diffed into Enter / Stay / Exit events.
 // The world is locked during step(): creating or destroying bodies, fixtures or wheels then
 // is a programming error. Event handlers run after the step (dispatch()) and may destroy.

@@ -15,7 +15,7 @@ namespace {
 
 // Counts what it hears.
 class Listener : public Behaviour {
-public:
+  public:
     int enters = 0, stays = 0, exits = 0, triggerEnters = 0, triggerExits = 0;
     Collision last;
     void onCollisionEnter(const Collision& c) override {
@@ -130,9 +130,9 @@ TEST_F(PhysicsScene, PlaceBringsABodyToRest) {
 TEST_F(PhysicsScene, RegisteredFieldsOfTheWheel) {
     const TypeInfo* t = TypeRegistry::instance().find("WheelCollider");
     ASSERT_NE(t, nullptr);
-    for (const char* f : {"radius", "mass", "suspensionDistance", "suspensionSpring",
-                          "forwardFriction", "sidewaysFriction", "motorTorque", "brakeTorque",
-                          "steerAngle", "center"}) {
+    for (const char* f :
+         {"radius", "mass", "suspensionDistance", "suspensionSpring", "forwardFriction",
+          "sidewaysFriction", "motorTorque", "brakeTorque", "steerAngle", "center"}) {
         EXPECT_NE(t->field(f), nullptr) << f;
     }
     ASSERT_NE(TypeRegistry::instance().find("BoxCollider"), nullptr);

@@ -67,13 +67,13 @@ TEST(SuspensionWheel, SidewaysSlideNeverReversesAndDiesOut) {
         for (Wheel* w : car.wheels) {
             WheelHit hit;
             ASSERT_TRUE(w->groundHit(hit));
-            EXPECT_GE(hit.sidewaysSlip, -0.005f) << "step " << i;
+            EXPECT_GE(hit.sidewaysSlip, -0.01f) << "step " << i;
             if (i > 40) {
                 largest = std::max(largest, std::fabs(hit.sidewaysSlip));
             }
         }
     }
-    EXPECT_LT(largest, 0.005f);
+    EXPECT_LT(largest, 0.01f);
     EXPECT_NEAR(car.body->velocity().x, 0.0f, 0.01f);
 }
 

@@ -20,7 +20,9 @@ struct RecordFields;
 
 namespace detail {
 template <class T>
-concept Record = requires { RecordFields<T>::fields; };
+concept Record = requires {
+    RecordFields<T>::fields;
+};
 }  // namespace detail
 
 template <detail::Record T>

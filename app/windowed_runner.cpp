@@ -1,0 +1,59 @@
+#include "app/windowed_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "app/startup.h"
+#include "platform/audio/audio.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/window/window_system.h"
+
+namespace dd::app {
+
+int runWindowed(const Options& options) {
+    const bool screenshot = !options.screenshotFile.empty();
+    window::Config config;
+    config.hidden = screenshot;
+    config.vsync = !screenshot && options.fpsCap == 0;
+    config.fpsCap = screenshot ? 0 : options.fpsCap;
+    auto win = window::open(config);
+    if (!win) {
+        log::error("No window: try --headless, or run under xvfb-run");
+        return 1;
+    }
+    audio::init(screenshot);
+    EngineOptions eo = engineOptionsFrom(options);
+    eo.headless = false;
+    Engine engine(eo);
+    auto& system = static_cast<WindowSystem&>(
+        engine.addSystem(std::make_unique<WindowSystem>(engine, std::move(win))));
+    if (!system.ok()) {
+        log::error("The renderer could not start (OpenGL 3.3 core needed)");
+        return 1;
+    }
+    loadFirstScene(engine, options);
+
+    int code = 0;
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (!engine.quitRequested() && !system.closed()) {
+        double dt = 1.0 / 60.0;
+        if (!screenshot) {
+            const auto now = clock::now();
+            dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        engine.frame(dt);
+        if (screenshot && engine.clock().time + 1e-9 >= options.screenshotAt) {
+            code = system.screenshot(options.screenshotFile) ? 0 : 1;
+            break;
+        }
+        system.window().swap();
+    }
+    audio::shutdown();
+    return code;
+}
+
+}  // namespace dd::app

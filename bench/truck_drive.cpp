@@ -1,0 +1,163 @@
+// Drives each of the four trucks on flat ground through the real controller with HUD input
+// and prints what a driver would feel: rest to 90 % of top speed, top speed, stopping
+// distance with the brake, turning-circle diameter and largest roll at full lock, and drift
+// over 10 s standing with the accelerator released.
+// Run: build-physics/bench/bench_truck_drive
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "gameplay/ui_manager.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/world.h"
+#include "vehicle/vehicle_control.h"
+
+namespace {
+
+struct Figures {
+    double t90 = -1, top = 0, stop = -1, circle = 0, roll = 0, drift = 0;
+};
+
+class Track {
+  public:
+    explicit Track(const std::string& prefab) : engine_(options()) {
+        dd::log::setStderr(std::getenv("TRUCK_LOG") != nullptr);
+        dd::GameObject& ground = engine_.world().createObject("Road");
+        ground.setTag("Road");
+        // A flat triangle pair: Bullet's ray tests lose precision on very large boxes.
+        auto& mesh = ground.addComponent<dd::MeshCollider>();
+        mesh.vertices = {{-4000, 0, -4000}, {4000, 0, -4000}, {4000, 0, 4000}, {-4000, 0, 4000}};
+        mesh.triangles = {0, 2, 1, 0, 3, 2};
+        truck_ = engine_.world().instantiate(prefab);
+        if (truck_ != nullptr) {
+            vc_ = truck_->getComponent<VehicleControl>();
+            rb_ = truck_->getComponent<dd::Rigidbody>();
+        }
+        UIManager::ResetStaticVariables();
+    }
+    bool ok() const { return vc_ != nullptr && rb_ != nullptr; }
+    void run(double seconds) {
+        const int frames = static_cast<int>(std::lround(seconds * 60.0));
+        for (int i = 0; i < frames; ++i) {
+            engine_.frame(1.0 / 60.0);
+            sample();
+        }
+    }
+    void gearOne() {
+        UIManager::gear = 1;
+        vc_->ShiftUp();
+    }
+    glm::vec3 position() const { return truck_->transform().position(); }
+    float speed() const { return glm::length(rb_->velocity()); }
+    dd::Engine& engine() { return engine_; }
+    VehicleControl* vc() { return vc_; }
+    // Largest roll (degrees) and the extent of the path since the last reset.
+    float maxRoll = 0;
+    glm::vec2 lo{1e9f}, hi{-1e9f};
+    void resetPath() {
+        lo = glm::vec2(1e9f);
+        hi = glm::vec2(-1e9f);
+    }
+
+  private:
+    static dd::EngineOptions options() {
+        dd::EngineOptions o;
+        o.prefsFile = (std::filesystem::temp_directory_path() / "dd_truck_drive.sqlite").string();
+        return o;
+    }
+    void sample() {
+        const glm::vec3 right = truck_->transform().right();
+        maxRoll =
+            std::max(maxRoll, std::fabs(glm::degrees(std::asin(std::clamp(right.y, -1.0f, 1.0f)))));
+        const glm::vec3 p = position();
+        lo = glm::min(lo, glm::vec2(p.x, p.z));
+        hi = glm::max(hi, glm::vec2(p.x, p.z));
+    }
+    dd::Engine engine_;
+    dd::GameObject* truck_ = nullptr;
+    VehicleControl* vc_ = nullptr;
+    dd::Rigidbody* rb_ = nullptr;
+};
+
+Figures measure(const std::string& prefab) {
+    Figures f;
+    {  // Accelerate in first gear, then brake.
+        Track t(prefab);
+        if (!t.ok()) {
+            return f;
+        }
+        t.run(2.0);
+        t.gearOne();
+        UIManager::race = 1;
+        std::vector<float> speeds;
+        for (int i = 0; i < 40 * 60; ++i) {
+            t.run(1.0 / 60.0);
+            speeds.push_back(t.speed());
+            if (std::getenv("TRUCK_LOG") && i % 60 == 0) {
+                std::fprintf(
+                    stderr, "t=%d v=%.2f gear=%d rpm=%.0f y=%.3f wheels=%zu grounded=%d\n", i / 60,
+                    t.speed(), t.vc()->currentGear, t.vc()->motorRPM, t.position().y,
+                    t.vc()->wheels.size(),
+                    t.vc()->wheels.empty() ? -1 : (int)t.vc()->wheels[0].collider->isGrounded());
+            }
+        }
+        for (float s : speeds) {
+            f.top = std::max<double>(f.top, s);
+        }
+        for (std::size_t i = 0; i < speeds.size(); ++i) {
+            if (speeds[i] >= 0.9 * f.top) {
+                f.t90 = static_cast<double>(i + 1) / 60.0;
+                break;
+            }
+        }
+        UIManager::race = 0;
+        UIManager::brake = true;
+        const glm::vec3 from = t.position();
+        for (int i = 0; i < 30 * 60 && t.speed() > 0.05f; ++i) {
+            t.run(1.0 / 60.0);
+        }
+        f.stop = glm::length(t.position() - from);
+        UIManager::brake = false;
+    }
+    {  // Full lock with the accelerator held.
+        Track t(prefab);
+        t.run(2.0);
+        t.gearOne();
+        UIManager::race = 1;
+        t.engine().input().setHorizontal(1.0f);
+        t.run(20.0);
+        t.resetPath();
+        t.maxRoll = 0;
+        t.run(20.0);
+        f.circle = std::max(t.hi.x - t.lo.x, t.hi.y - t.lo.y);
+        f.roll = t.maxRoll;
+        UIManager::race = 0;
+    }
+    {  // Standing still, accelerator released.
+        Track t(prefab);
+        t.run(3.0);
+        const glm::vec3 from = t.position();
+        t.run(10.0);
+        f.drift = glm::length(t.position() - from);
+    }
+    return f;
+}
+
+}  // namespace
+
+int main() {
+    std::printf("%-15s %8s %9s %9s %9s %8s %9s\n", "truck", "t90 (s)", "top(m/s)", "stop (m)",
+                "circle(m)", "roll(°)", "drift(cm)");
+    for (const char* name : {"TruckLoader", "CarTransporter", "FuelTruck", "DumperTruck"}) {
+        const Figures f = measure(std::string("prefabs/") + name);
+        std::printf("%-15s %8.2f %9.2f %9.2f %9.2f %8.2f %9.3f\n", name, f.t90, f.top, f.stop,
+                    f.circle, f.roll, f.drift * 100.0);
+    }
+    return 0;
+}

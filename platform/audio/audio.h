@@ -1,0 +1,84 @@
+#pragma once
+// Sound sources and the global volume. Play states are kept here, in game terms, and the
+// backend (OpenAL Soft, or silence when no device opens) only mirrors them, so a silent run
+// reports exactly what a run with sound would.
+#include <memory>
+#include <vector>
+
+#include "platform/audio/clip.h"
+
+namespace dd::audio {
+
+/// Opens the sound device; with `silent` true, or when no device opens, one info line says so
+/// and sound stays off with the same play states. Safe to call again (no-op once open).
+void init(bool silent = false);
+/// Closes the device; sources stop. Later sources run silent until init() again.
+void shutdown();
+/// True when no sound device is in use.
+bool isSilent();
+/// Global volume 0…1 (the listener's gain); default 1.
+void setGlobalVolume(float volume);
+/// Global volume 0…1.
+float globalVolume();
+/// Advances every source by this much real time in seconds (called once per frame).
+void update(double seconds);
+
+/// One sound source: a clip that plays once or loops, with volume and pitch, plus
+/// overlapping one-shot plays.
+class Source {
+  public:
+    Source();
+    ~Source();
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
+    /// Sets the clip for play(); a playing source stops first.
+    void setClip(ClipPtr clip);
+    const ClipPtr& clip() const { return clip_; }
+    /// Loops the clip until stop() when true.
+    void setLoop(bool loop);
+    bool loop() const { return loop_; }
+    /// Volume 0…1 (clamped).
+    void setVolume(float volume);
+    float volume() const { return volume_; }
+    /// Playback speed and pitch multiplier, e.g. 0.5…3 for the engine; clamped to 0.01…10.
+    void setPitch(float pitch);
+    float pitch() const { return pitch_; }
+
+    /// Plays the clip from its start (restarts when already playing); no clip, no play.
+    void play();
+    /// Stops the clip and every one-shot of this source.
+    void stop();
+    /// True while the clip or any of this source's one-shots is sounding.
+    bool isPlaying() const;
+    /// Seconds into the clip of the current play (0 when stopped).
+    double time() const { return clipPlaying_ ? position_ : 0.0; }
+    /// Plays a clip once on top of whatever plays, at volume × volumeScale, without
+    /// interrupting earlier one-shots.
+    void playOneShot(const ClipPtr& clip, float volumeScale = 1.0f);
+    /// Number of one-shots still sounding.
+    int oneShotsPlaying() const { return static_cast<int>(oneShots_.size()); }
+
+    /// Advances this source by `seconds` of real time (see audio::update).
+    void advance(double seconds);
+
+  private:
+    struct OneShot {
+        ClipPtr clip;
+        double position = 0.0;
+        float scale = 1.0f;
+        int voice = -1;
+    };
+    void pushState();
+
+    ClipPtr clip_;
+    bool loop_ = false;
+    float volume_ = 1.0f;
+    float pitch_ = 1.0f;
+    bool clipPlaying_ = false;
+    double position_ = 0.0;
+    int voice_ = -1;
+    std::vector<OneShot> oneShots_;
+};
+
+}  // namespace dd::audio

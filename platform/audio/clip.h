@@ -1,0 +1,35 @@
+#pragma once
+// Sound clips: 16-bit PCM loaded from assets/ by path without extension
+// ("Sounds/Engine" → assets/Sounds/Engine.wav), and WAV reading/writing for the generator.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dd::audio {
+
+struct Clip {
+    std::string name;                   ///< resource path
+    int sampleRate = 44100;             ///< frames per second
+    int channels = 1;                   ///< 1 mono, 2 stereo
+    std::vector<std::int16_t> samples;  ///< interleaved
+
+    /// Length in seconds; 0 for an empty clip.
+    double seconds() const;
+    /// True when the clip holds no samples (a missing resource).
+    bool empty() const { return samples.empty(); }
+};
+
+using ClipPtr = std::shared_ptr<Clip>;
+
+/// Loads (and caches) the clip at this resource path; a missing or unreadable file writes one
+/// error line naming it and yields an empty clip.
+ClipPtr loadClip(const std::string& resourcePath);
+/// Drops the clip cache.
+void clearClipCache();
+/// Reads a PCM WAV file (8 or 16 bit); false when it is not one.
+bool readWav(const std::string& file, Clip& out);
+/// Writes the clip as a 16-bit PCM WAV file; false on failure.
+bool writeWav(const std::string& file, const Clip& clip);
+
+}  // namespace dd::audio

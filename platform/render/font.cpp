@@ -1,0 +1,225 @@
+#include "platform/render/font.h"
+
+#include <stb/stb_rect_pack.h>
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/log.h"
+
+namespace dd::text {
+namespace {
+
+constexpr int kAtlasSize = 1024;
+constexpr std::uint32_t kFirst = 32, kLast = 255;
+// Symbols the HUD and menus use beyond Latin-1.
+constexpr std::uint32_t kExtra[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D,
+                                    0x2022, 0x2026, 0x20AC, 0x2190, 0x2192, 0xFFFD};
+
+}  // namespace
+
+std::uint32_t nextCodepoint(std::string_view s, std::size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) {
+        return c;
+    }
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0) {
+        return 0xFFFD;
+    }
+    std::uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
+    std::ifstream in(ttfFile, std::ios::binary);
+    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+    stbtt_fontinfo info;
+    if (ttf.empty() || stbtt_InitFont(&info, ttf.data(), 0) == 0) {
+        log::error("Cannot read font " + ttfFile);
+        return nullptr;
+    }
+    auto font = std::shared_ptr<Font>(new Font());
+    const float scale = stbtt_ScaleForMappingEmToPixels(&info, font->bakedSize_);
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+    font->ascent_ = static_cast<float>(asc) * scale;
+    font->descent_ = static_cast<float>(desc) * scale;
+    font->lineGap_ = static_cast<float>(gap) * scale;
+
+    std::vector<unsigned char> alpha(kAtlasSize * kAtlasSize);
+    stbtt_pack_context pack;
+    stbtt_PackBegin(&pack, alpha.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr);
+    stbtt_PackSetOversampling(&pack, 2, 2);
+    std::vector<stbtt_packedchar> latin(kLast - kFirst + 1), extra(std::size(kExtra));
+    std::vector<int> extraCodes(std::begin(kExtra), std::end(kExtra));
+    stbtt_pack_range ranges[2] = {};
+    ranges[0].font_size = STBTT_POINT_SIZE(font->bakedSize_);
+    ranges[0].first_unicode_codepoint_in_range = kFirst;
+    ranges[0].num_chars = static_cast<int>(latin.size());
+    ranges[0].chardata_for_range = latin.data();
+    ranges[1].font_size = STBTT_POINT_SIZE(font->bakedSize_);
+    ranges[1].array_of_unicode_codepoints = extraCodes.data();
+    ranges[1].num_chars = static_cast<int>(extra.size());
+    ranges[1].chardata_for_range = extra.data();
+    stbtt_PackFontRanges(&pack, ttf.data(), 0, ranges, 2);
+    stbtt_PackEnd(&pack);
+
+    auto toGlyph = [](const stbtt_packedchar& p) {
+        const float inv = 1.0f / static_cast<float>(kAtlasSize);
+        return Glyph{p.xoff,
+                     p.yoff,
+                     p.xoff2,
+                     p.yoff2,
+                     static_cast<float>(p.x0) * inv,
+                     static_cast<float>(p.y0) * inv,
+                     static_cast<float>(p.x1) * inv,
+                     static_cast<float>(p.y1) * inv,
+                     p.xadvance};
+    };
+    for (const auto& p : latin) {
+        font->glyphs_.push_back(toGlyph(p));
+    }
+    for (std::size_t i = 0; i < extra.size(); ++i) {
+        font->extra_.emplace_back(kExtra[i], toGlyph(extra[i]));
+    }
+
+    auto atlas = std::make_shared<Bitmap>();
+    atlas->name = ttfFile;
+    atlas->width = atlas->height = kAtlasSize;
+    atlas->rgba.resize(alpha.size() * 4);
+    for (std::size_t i = 0; i < alpha.size(); ++i) {
+        atlas->rgba[i * 4 + 0] = atlas->rgba[i * 4 + 1] = atlas->rgba[i * 4 + 2] = 255;
+        atlas->rgba[i * 4 + 3] = alpha[i];
+    }
+    atlas->revision = 1;
+    font->atlas_ = std::move(atlas);
+    return font;
+}
+
+std::shared_ptr<Font> Font::defaultFont() {
+    static std::shared_ptr<Font> font = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    return font;
+}
+
+const Font::Glyph* Font::glyph(std::uint32_t cp) const {
+    if (cp >= kFirst && cp <= kLast) {
+        return &glyphs_[cp - kFirst];
+    }
+    for (const auto& [code, g] : extra_) {
+        if (code == cp) {
+            return &g;
+        }
+    }
+    return cp == 0xFFFD ? nullptr : glyph(0xFFFD);
+}
+
+float Font::lineHeight(float size) const {
+    return (ascent_ - descent_ + lineGap_) * size / bakedSize_;
+}
+
+float Font::measure(std::string_view s, float size) const {
+    float w = 0.0f;
+    for (std::size_t i = 0; i < s.size();) {
+        if (const Glyph* g = glyph(nextCodepoint(s, i))) {
+            w += g->advance;
+        }
+    }
+    return w * size / bakedSize_;
+}
+
+Layout Font::layout(std::string_view s, glm::vec2 rectMin, glm::vec2 rectMax,
+                    const LayoutOptions& o) const {
+    const float k = o.size / bakedSize_;
+    const float maxWidth = rectMax.x - rectMin.x;
+    // Split into lines: hard breaks at '\n', soft breaks at the last space that fits.
+    struct Line {
+        std::size_t begin, end;
+        float width;
+    };
+    std::vector<Line> lines;
+    std::size_t lineStart = 0, lastSpace = std::string_view::npos;
+    float width = 0.0f, widthAtSpace = 0.0f;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t at = i;
+        const std::uint32_t cp = nextCodepoint(s, i);
+        if (cp == '\n') {
+            lines.push_back({lineStart, at, width});
+            lineStart = i;
+            width = 0.0f;
+            lastSpace = std::string_view::npos;
+            continue;
+        }
+        const Glyph* g = glyph(cp);
+        const float adv = g != nullptr ? g->advance * k : 0.0f;
+        if (cp == ' ') {
+            lastSpace = at;
+            widthAtSpace = width;
+        }
+        if (o.wrap && width + adv > maxWidth && lastSpace != std::string_view::npos && cp != ' ') {
+            lines.push_back({lineStart, lastSpace, widthAtSpace});
+            lineStart = lastSpace + 1;
+            width = measure(s.substr(lineStart, i - lineStart), o.size);
+            lastSpace = std::string_view::npos;
+            continue;
+        }
+        width += adv;
+    }
+    lines.push_back({lineStart, s.size(), width});
+
+    Layout out;
+    out.lines = static_cast<int>(lines.size());
+    const float lh = lineHeight(o.size) * o.lineSpacing;
+    const float total = lh * static_cast<float>(lines.size());
+    float top = rectMin.y;
+    if (o.v == VAlign::Middle) {
+        top = (rectMin.y + rectMax.y - total) * 0.5f;
+    } else if (o.v == VAlign::Bottom) {
+        top = rectMax.y - total;
+    }
+    out.min = {rectMax.x, top};
+    out.max = {rectMin.x, top + total};
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        const Line& line = lines[li];
+        float x = rectMin.x;
+        if (o.h == HAlign::Center) {
+            x = (rectMin.x + rectMax.x - line.width) * 0.5f;
+        } else if (o.h == HAlign::Right) {
+            x = rectMax.x - line.width;
+        }
+        out.min.x = std::min(out.min.x, x);
+        out.max.x = std::max(out.max.x, x + line.width);
+        const float baseline = top + lh * static_cast<float>(li) + ascent_ * k;
+        for (std::size_t i = line.begin; i < line.end;) {
+            const std::size_t at = i;
+            const std::uint32_t cp = nextCodepoint(s, i);
+            const Glyph* g = glyph(cp);
+            if (g == nullptr) {
+                continue;
+            }
+            if (g->x1 > g->x0 && cp != ' ' && cp != 0xA0) {
+                out.glyphs.push_back({{x + g->x0 * k, baseline + g->y0 * k},
+                                      {x + g->x1 * k, baseline + g->y1 * k},
+                                      {g->u0, g->v0},
+                                      {g->u1, g->v1},
+                                      at});
+            }
+            x += g->advance * k;
+        }
+    }
+    if (out.min.x > out.max.x) {
+        out.min.x = out.max.x = rectMin.x;
+    }
+    return out;
+}
+
+}  // namespace dd::text

@@ -1,0 +1,87 @@
+#include "platform/render/image.h"
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+#include <map>
+
+#include "platform/log.h"
+
+namespace dd::images {
+namespace {
+
+std::string& root() {
+    static std::string r = std::string(DEPOTDRIVE_SOURCE_DIR) + "/assets";
+    return r;
+}
+
+std::map<std::string, BitmapPtr>& cache() {
+    static std::map<std::string, BitmapPtr> c;
+    return c;
+}
+
+}  // namespace
+
+void setAssetRoot(const std::string& folder) {
+    root() = folder;
+    clearCache();
+}
+
+const std::string& assetRoot() {
+    return root();
+}
+
+bool readPng(const std::string& file, Bitmap& out) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (px == nullptr) {
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    ++out.revision;
+    stbi_image_free(px);
+    return true;
+}
+
+BitmapPtr load(const std::string& resourcePath) {
+    auto it = cache().find(resourcePath);
+    if (it != cache().end()) {
+        return it->second;
+    }
+    auto img = std::make_shared<Bitmap>();
+    img->name = resourcePath;
+    const std::string file = root() + "/" + resourcePath + ".png";
+    if (!readPng(file, *img)) {
+        log::error("Missing sprite resource \"" + resourcePath + "\" (looked for " + file + ")");
+    }
+    cache()[resourcePath] = img;
+    return img;
+}
+
+void clearCache() {
+    cache().clear();
+}
+
+bool writePng(const std::string& file, int width, int height,
+              const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        log::error("Cannot write " + file + ": no pixels");
+        return false;
+    }
+    const auto parent = std::filesystem::path(file).parent_path();
+    if (!parent.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(parent, ec);
+    }
+    if (stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4) == 0) {
+        log::error("Cannot write " + file);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace dd::images

@@ -1,0 +1,85 @@
+#include "platform/render/scene_gather.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/render/scene_components.h"
+#include "platform/world.h"
+
+namespace dd::render {
+
+void gather(World& world, int width, int height, RenderList& out) {
+    out.clear();
+    out.environment = Environment{};
+    bool haveSky = false, haveSun = false;
+    if (Camera* cam = mainCamera(world)) {
+        const Transform& t = cam->transform();
+        out.view.position = t.position();
+        out.view.rotation = t.rotation();
+        out.view.fovDegrees = cam->fieldOfView;
+        out.view.nearPlane = cam->nearClip;
+        out.view.farPlane = cam->farClip;
+    }
+    for (GameObject* o : world.activeObjects()) {
+        for (const auto& c : o->components()) {
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (b == nullptr || !b->enabled()) {
+                continue;
+            }
+            if (auto* m = dynamic_cast<MeshRenderer*>(b)) {
+                MeshDraw d;
+                d.mesh = m->currentMesh();
+                if (!d.mesh) {
+                    continue;
+                }
+                d.model = glm::translate(o->transform().localToWorld(), m->offset);
+                d.color = m->color.vec();
+                d.texture = m->currentTexture();
+                d.unlit = m->unlit;
+                d.transparent = m->transparent;
+                out.meshes.push_back(std::move(d));
+            } else if (auto* l = dynamic_cast<Light*>(b)) {
+                if (l->type == "directional") {
+                    if (!haveSun) {
+                        haveSun = true;
+                        out.environment.sunDirection = o->transform().forward();
+                        out.environment.sunColor = glm::vec3(l->color.vec()) * l->intensity;
+                    }
+                } else {
+                    out.lamps.push_back({o->transform().position(), glm::vec3(l->color.vec()),
+                                         l->intensity, l->range});
+                }
+            } else if (auto* p = dynamic_cast<ParticleEmitter*>(b)) {
+                for (const auto& q : p->particles()) {
+                    const float t = q.age / q.lifetime;
+                    glm::vec4 color = p->startColor.vec();
+                    color.a *= 1.0f - t;
+                    out.particles.push_back(
+                        {q.position, p->startSize + (p->endSize - p->startSize) * t, color});
+                }
+            } else if (auto* s = dynamic_cast<BlobShadow*>(b)) {
+                glm::vec3 at = o->transform().position();
+                at.y = s->groundHeight;
+                const float height = o->transform().position().y - s->groundHeight;
+                // Fades as the vehicle leaves the ground.
+                const float fade = glm::clamp(1.0f - height / 6.0f, 0.0f, 1.0f);
+                out.shadows.push_back({at, s->size * 0.5f,
+                                       math::toEuler(o->transform().rotation()).y,
+                                       s->strength * fade});
+            } else if (auto* k = dynamic_cast<Sky*>(b)) {
+                if (!haveSky) {
+                    haveSky = true;
+                    out.environment.sky = glm::vec3(k->skyColor.vec());
+                    out.environment.ambient = glm::vec3(k->ambient.vec());
+                    out.environment.fogColor = glm::vec3(k->fogColor.vec());
+                    out.environment.fogStart = k->fogStart;
+                    out.environment.fogEnd = k->fogEnd;
+                }
+            }
+        }
+    }
+    gatherUi(world, width, height, out);
+}
+
+}  // namespace dd::render

@@ -1,0 +1,18 @@
+#pragma once
+// Turns the active scene objects into one frame's RenderList: the main camera's view, the
+// sky, the sun, meshes, shadows, lamps, particles, then the UI on top.
+#include "platform/render/render_list.h"
+
+namespace dd {
+
+class World;
+
+namespace render {
+
+/// Fills `out` (cleared first) from the world for a screen of width × height pixels.
+void gather(World& world, int width, int height, RenderList& out);
+/// Adds the UI of the world (RectTransform objects with Image, Text or LinkText) to `out`.
+void gatherUi(World& world, int width, int height, RenderList& out);
+
+}  // namespace render
+}  // namespace dd

@@ -1,0 +1,174 @@
+#include "platform/ui/ui_components.h"
+
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/render/font.h"
+#include "platform/ui/rich_text.h"
+#include "platform/ui/widgets.h"
+#include "platform/world.h"
+
+namespace dd {
+
+void LinkText::ClickLink(const std::string& link) {
+    for (const UiAction& a : onLinkClick) {
+        UiAction withName = a;
+        withName.arg = link;
+        withName.invoke(gameObject());
+    }
+}
+
+namespace ui {
+
+Rect rectOf(const GameObject& object, const Rect& root) {
+    const Transform* parent = object.transform().parent();
+    const Rect parentRect =
+        parent != nullptr && parent->gameObject().getComponent<RectTransform>() != nullptr
+            ? rectOf(parent->gameObject(), root)
+            : root;
+    const auto* rt = object.getComponent<RectTransform>();
+    return rt != nullptr ? place(rt->layout(), parentRect) : parentRect;
+}
+
+namespace {
+
+void collect(GameObject& o, std::vector<GameObject*>& out) {
+    if (!o.activeInHierarchy()) {
+        return;
+    }
+    if (o.getComponent<RectTransform>() != nullptr) {
+        out.push_back(&o);
+    }
+    for (Transform* c : o.transform().children()) {
+        collect(c->gameObject(), out);
+    }
+}
+
+// Rotation on screen of a UI object, degrees clockwise (a positive z Euler angle turns it
+// counter-clockwise as seen by the player).
+float screenRotation(const GameObject& o) {
+    return -math::toEuler(o.transform().rotation()).z;
+}
+
+bool inside(const GameObject& o, const Rect& r, glm::vec2 p) {
+    const auto* rt = o.getComponent<RectTransform>();
+    const glm::vec2 pivot = r.min + r.size * rt->pivot;
+    const float a = glm::radians(-screenRotation(o));
+    const glm::vec2 d = p - pivot;
+    const glm::vec2 local(d.x * std::cos(a) - d.y * std::sin(a),
+                          d.x * std::sin(a) + d.y * std::cos(a));
+    return r.contains(pivot + local);
+}
+
+}  // namespace
+
+std::vector<GameObject*> drawOrder(World& world) {
+    std::vector<GameObject*> out;
+    for (GameObject* root : world.roots()) {
+        collect(*root, out);
+    }
+    return out;
+}
+
+void PointerRouter::handle(World& world, const PointerEvent& e, glm::vec2 screen) {
+    const Rect root = referenceRoot(screen);
+    const glm::vec2 p = e.position * root.size;  // screen fractions → reference pixels
+    if (e.phase == PointerEvent::Phase::Down) {
+        const auto order = drawOrder(world);
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            GameObject* o = *it;
+            const Rect r = rectOf(*o, root);
+            if (!inside(*o, r, p)) {
+                continue;
+            }
+            if (auto* b = o->getComponent<Button>();
+                b != nullptr && b->isActiveAndEnabled() && b->interactable) {
+                pressed_[e.id] = o->ref();
+                b->press();
+                return;
+            }
+            if (auto* l = o->getComponent<LinkText>(); l != nullptr && l->isActiveAndEnabled()) {
+                const std::string link = l->linkAt(p, root);
+                if (!link.empty()) {
+                    l->ClickLink(link);
+                    return;
+                }
+            }
+            // Images and labels with a rectangle block what lies under them.
+            if (o->getComponent<Image>() != nullptr) {
+                return;
+            }
+        }
+        return;
+    }
+    if (e.phase == PointerEvent::Phase::Up) {
+        auto it = pressed_.find(e.id);
+        if (it == pressed_.end()) {
+            return;
+        }
+        GameObject* o = it->second.get();
+        pressed_.erase(it);
+        if (o == nullptr) {
+            return;
+        }
+        if (auto* b = o->getComponent<Button>()) {
+            const bool still = o->activeInHierarchy() && inside(*o, rectOf(*o, root), p);
+            b->release(still);
+        }
+    }
+}
+
+}  // namespace ui
+
+std::string LinkText::linkAt(glm::vec2 p, const ui::Rect& root) const {
+    auto font = text::Font::defaultFont();
+    if (!font) {
+        return "";
+    }
+    const ui::Rect r = ui::rectOf(gameObject(), root);
+    const ui::RichText rich = ui::parseRichText(text);
+    text::LayoutOptions o;
+    o.size = fontSize;
+    o.h = alignment == "center"  ? text::HAlign::Center
+          : alignment == "right" ? text::HAlign::Right
+                                 : text::HAlign::Left;
+    const text::Layout layout = font->layout(rich.plain, r.min, r.max(), o);
+    const float lh = font->lineHeight(fontSize);
+    for (const auto& g : layout.glyphs) {
+        // Generous boxes: the glyph's width over the whole line height.
+        const float baseTop = g.p1.y - lh;
+        if (p.x < g.p0.x - 1 || p.x > g.p1.x + 1 || p.y < baseTop || p.y > g.p1.y + lh * 0.3f) {
+            continue;
+        }
+        for (const auto& s : rich.spans) {
+            if (!s.link.empty() && g.byteIndex >= s.begin && g.byteIndex < s.end) {
+                return s.link;
+            }
+        }
+    }
+    return "";
+}
+
+static const Register<RectTransform> registerRectTransform("RectTransform", [](auto& t) {
+    t.field("anchorMin", &RectTransform::anchorMin);
+    t.field("anchorMax", &RectTransform::anchorMax);
+    t.field("pivot", &RectTransform::pivot);
+    t.field("size", &RectTransform::size);
+    t.field("offset", &RectTransform::offset);
+});
+
+static const Register<LinkText> registerLinkText("LinkText", [](auto& t) {
+    t.field("text", &LinkText::text);
+    t.field("color", &LinkText::color);
+    t.field("linkColor", &LinkText::linkColor);
+    t.field("fontSize", &LinkText::fontSize);
+    t.field("alignment", &LinkText::alignment);
+    t.field("onLinkClick", &LinkText::onLinkClick);
+    t.op("ClickLink", &LinkText::ClickLink);
+});
+
+}  // namespace dd

@@ -1,0 +1,214 @@
+#include "platform/window/window_system.h"
+
+#include <optional>
+
+#include "platform/audio/audio.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render/scene_gather.h"
+
+namespace dd {
+namespace {
+
+std::optional<dd::Key> engineKey(window::Key k) {
+    using W = window::Key;
+    switch (k) {
+        case W::A:
+            return dd::Key::A;
+        case W::C:
+            return dd::Key::C;
+        case W::D:
+            return dd::Key::D;
+        case W::R:
+            return dd::Key::R;
+        case W::W:
+            return dd::Key::W;
+        case W::S:
+            return dd::Key::S;
+        case W::Escape:
+            return dd::Key::Escape;
+        case W::Space:
+            return dd::Key::Space;
+        case W::Enter:
+            return dd::Key::Return;
+        case W::Left:
+            return dd::Key::Left;
+        case W::Right:
+            return dd::Key::Right;
+        case W::Up:
+            return dd::Key::Up;
+        case W::Down:
+            return dd::Key::Down;
+        case W::PageUp:
+            return dd::Key::PageUp;
+        case W::PageDown:
+            return dd::Key::PageDown;
+        case W::LeftShift:
+            return dd::Key::LeftShift;
+        case W::RightShift:
+            return dd::Key::RightShift;
+        case W::F11:
+            return dd::Key::F11;
+        case W::Num1:
+            return dd::Key::Digit1;
+        case W::Num2:
+            return dd::Key::Digit2;
+        case W::Num3:
+            return dd::Key::Digit3;
+        case W::Num4:
+            return dd::Key::Digit4;
+        case W::Num5:
+            return dd::Key::Digit5;
+        case W::Num6:
+            return dd::Key::Digit6;
+        case W::Num7:
+            return dd::Key::Digit7;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Controller buttons that stand for keys: shoulders step the gears (Page Up/Down), B is
+// the camera (C), Start is Escape.
+std::optional<dd::Key> padKey(window::PadButton b) {
+    using P = window::PadButton;
+    switch (b) {
+        case P::RightShoulder:
+            return dd::Key::PageUp;
+        case P::LeftShoulder:
+            return dd::Key::PageDown;
+        case P::B:
+            return dd::Key::C;
+        case P::Y:
+            return dd::Key::R;
+        case P::Start:
+            return dd::Key::Escape;
+        case P::X:
+            return dd::Key::LeftShift;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+WindowSystem::WindowSystem(Engine& engine, std::unique_ptr<window::Window> window)
+    : engine_(engine), window_(std::move(window)) {
+    if (window_) {
+        renderer_ = render::createGlRenderer();
+    }
+}
+
+WindowSystem::~WindowSystem() {
+    renderer_.reset();
+}
+
+void WindowSystem::poll() {
+    if (!window_) {
+        return;
+    }
+    events_.clear();
+    window_->poll(events_);
+    Input& in = engine_.input();
+    const glm::vec2 screen(static_cast<float>(window_->width()),
+                           static_cast<float>(window_->height()));
+    using T = window::Event::Type;
+    for (const auto& e : events_) {
+        switch (e.type) {
+            case T::Quit:
+                closed_ = true;
+                engine_.quit();
+                break;
+            case T::FocusLost:
+                engine_.setFocus(false);
+                break;
+            case T::FocusGained:
+                engine_.setFocus(true);
+                break;
+            case T::KeyDown:
+            case T::KeyUp:
+                if (auto k = engineKey(e.key)) {
+                    e.type == T::KeyDown ? in.pressKey(*k) : in.releaseKey(*k);
+                }
+                break;
+            case T::PadButtonDown:
+            case T::PadButtonUp:
+                if (auto k = padKey(e.padButton)) {
+                    e.type == T::PadButtonDown ? in.pressKey(*k) : in.releaseKey(*k);
+                }
+                break;
+            case T::PadAxisMove:
+                if (e.padAxis == window::PadAxis::LeftX) {
+                    stickX_ = e.value;
+                } else if (e.padAxis == window::PadAxis::RightTrigger ||
+                           e.padAxis == window::PadAxis::LeftTrigger) {
+                    // Triggers hold the accelerator (Up) and the brake (Down).
+                    const dd::Key k =
+                        e.padAxis == window::PadAxis::RightTrigger ? dd::Key::Up : dd::Key::Down;
+                    const bool held = e.value > 0.3f;
+                    if (held != in.key(k)) {
+                        held ? in.pressKey(k) : in.releaseKey(k);
+                    }
+                }
+                break;
+            case T::PointerDown:
+            case T::PointerMove:
+            case T::PointerUp: {
+                PointerEvent p;
+                p.id = static_cast<int>(e.pointer);
+                p.phase = e.type == T::PointerDown ? PointerEvent::Phase::Down
+                          : e.type == T::PointerUp ? PointerEvent::Phase::Up
+                                                   : PointerEvent::Phase::Move;
+                p.position = glm::vec2(e.x, e.y) / glm::max(screen, glm::vec2(1.0f));
+                in.pushPointer(p);
+                router_.handle(engine_.world(), p, screen);
+                break;
+            }
+            case T::Tilt:
+                haveTilt_ = true;
+                in.setTiltSensor(true);
+                lastRoll_ = input::rollDegrees({e.x, e.y, e.z});
+                if (!calibrated_) {
+                    restRoll_ = lastRoll_;  // the first reading is how the player holds it
+                    calibrated_ = true;
+                }
+                in.setAcceleration(input::calibratedAcceleration({e.x, e.y, e.z}, restRoll_));
+                break;
+            default:
+                break;
+        }
+    }
+    // The desktop stand-in for tilt: A/D, arrows or the stick steer.
+    const float dt = static_cast<float>(engine_.clock().unscaledDeltaTime);
+    const float h = axis_.update(in.key(dd::Key::A) || in.key(dd::Key::Left),
+                                 in.key(dd::Key::D) || in.key(dd::Key::Right), stickX_, dt);
+    in.setHorizontal(h);
+    if (!haveTilt_) {
+        in.setAcceleration({h, -1.0f, 0.0f});
+    }
+    audio::update(engine_.clock().unscaledDeltaTime);
+}
+
+void WindowSystem::render() {
+    if (!ok()) {
+        return;
+    }
+    const int w = window_->width(), h = window_->height();
+    render::gather(engine_.world(), w, h, list_);
+    stats_ = renderer_->draw(list_, w, h);
+}
+
+bool WindowSystem::screenshot(const std::string& file) {
+    if (!ok()) {
+        return false;
+    }
+    const int w = window_->width(), h = window_->height();
+    const auto px = renderer_->readPixels(w, h);
+    if (!images::writePng(file, w, h, px)) {
+        return false;
+    }
+    log::info("Screenshot written to " + file);
+    return true;
+}
+
+}  // namespace dd

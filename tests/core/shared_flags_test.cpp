@@ -1,0 +1,33 @@
+// The HUD's input flags start neutral and are reset, all but the rewarded-video flag.
+#include <gtest/gtest.h>
+
+#include "gameplay/ui_manager.h"
+#include "platform/type_registry.h"
+
+namespace {
+
+TEST(SharedFlags, ResetReturnsInputToNeutralButKeepsTheRewardedVideoFlag) {
+    UIManager::race = 1.0f;
+    UIManager::brake = true;
+    UIManager::gear = 3;
+    UIManager::turn = "Left";
+    UIManager::cameraPressed = true;
+    UIManager::rewardedVideoLoaded = true;
+    UIManager::ResetStaticVariables();
+    EXPECT_EQ(UIManager::race, 0.0f);
+    EXPECT_FALSE(UIManager::brake);
+    EXPECT_EQ(UIManager::gear, -1);
+    EXPECT_EQ(UIManager::turn, "Straight");
+    EXPECT_FALSE(UIManager::cameraPressed);
+    EXPECT_TRUE(UIManager::rewardedVideoLoaded);
+    UIManager::rewardedVideoLoaded = false;
+
+    // Probes read the statics through the registry.
+    const dd::TypeInfo* t = dd::TypeRegistry::instance().find("UIManager");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->staticField("turn")->read(), "Straight");
+    EXPECT_EQ(dd::TypeRegistry::instance().find("ViolationDetector")->staticField("isViolationTrue")->read(), false);
+    EXPECT_EQ(dd::TypeRegistry::instance().find("Arrow")->staticField("isCamera")->read(), false);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The GL renderer drawing into a hidden window under Xvfb / llvmpipe: what reaches the
+// pixels, not how the calls were made.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/mesh_generators.h"
+#include "platform/render/renderer.h"
+#include "platform/window/window.h"
+#include "tests/platform/render_display.h"
+
+namespace {
+
+using namespace dd;
+
+constexpr int kW = 160, kH = 120;
+
+class GlFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!test::XDisplay::ensure()) {
+            GTEST_SKIP() << "no X display and no Xvfb";
+        }
+        window::Config c;
+        c.width = kW;
+        c.height = kH;
+        c.hidden = true;
+        c.vsync = false;
+        win = window::open(c);
+        ASSERT_TRUE(win) << "window with a GL 3.3 core context";
+        renderer = render::createGlRenderer();
+        ASSERT_TRUE(renderer);
+        list.environment.sky = {0.0f, 0.0f, 1.0f};
+        list.environment.fogStart = 500.0f;
+        list.environment.fogEnd = 1000.0f;
+    }
+
+    glm::u8vec4 pixel(const std::vector<std::uint8_t>& px, int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * kW + x) * 4;
+        return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+    }
+
+    std::vector<std::uint8_t> frame() {
+        renderer->draw(list, kW, kH);
+        return renderer->readPixels(kW, kH);
+    }
+
+    std::unique_ptr<window::Window> win;
+    std::unique_ptr<render::Renderer> renderer;
+    render::RenderList list;
+};
+
+TEST_F(GlFixture, EmptyFrameIsSkyColour) {
+    const auto px = frame();
+    EXPECT_EQ(pixel(px, 3, 3), glm::u8vec4(0, 0, 255, 255));
+    EXPECT_EQ(pixel(px, kW - 1, kH - 1), glm::u8vec4(0, 0, 255, 255));
+}
+
+TEST_F(GlFixture, LitBoxAheadOfCameraIsDrawnInItsColourAndShaded) {
+    // Camera at the origin looking along +z; a red box 5 m ahead fills the centre.
+    render::MeshDraw d;
+    d.mesh = meshgen::box({2, 2, 2});
+    d.model = glm::translate(glm::mat4(1.0f), {0, 0, 5});
+    d.color = {1, 0, 0, 1};
+    list.meshes.push_back(d);
+    list.environment.ambient = {0.2f, 0.2f, 0.2f};
+    list.environment.sunDirection = {0, 0, 1};  // shining straight onto the face we see
+    list.environment.sunColor = {0.5f, 0.5f, 0.5f};
+    auto px = frame();
+    glm::u8vec4 c = pixel(px, kW / 2, kH / 2);
+    EXPECT_NEAR(c.r, 255 * 0.7, 3);
+    EXPECT_EQ(c.g, 0);
+    EXPECT_EQ(c.b, 0);
+    EXPECT_EQ(pixel(px, 2, 2), glm::u8vec4(0, 0, 255, 255)) << "corner still sky";
+
+    // Behind the camera nothing shows.
+    list.meshes[0].model = glm::translate(glm::mat4(1.0f), {0, 0, -5});
+    px = frame();
+    EXPECT_EQ(pixel(px, kW / 2, kH / 2), glm::u8vec4(0, 0, 255, 255));
+}
+
+TEST_F(GlFixture, EditedMeshIsUploadedAgain) {
+    auto mesh = meshgen::box({2, 2, 2});
+    render::MeshDraw d;
+    d.mesh = mesh;
+    d.model = glm::translate(glm::mat4(1.0f), {0, 0, 5});
+    d.unlit = true;
+    list.meshes.push_back(d);
+    EXPECT_NE(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(0, 0, 255, 255));
+    for (auto& p : mesh->positions) {
+        p.x += 10.0f;  // moved out of view
+    }
+    mesh->markChanged();
+    EXPECT_EQ(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(0, 0, 255, 255));
+}
+
+TEST_F(GlFixture, FogFadesFarSurfacesIntoFogColour) {
+    render::MeshDraw d;
+    d.mesh = meshgen::box({40, 40, 1});
+    d.model = glm::translate(glm::mat4(1.0f), {0, 0, 30});
+    d.color = {1, 0, 0, 1};
+    d.unlit = true;
+    list.meshes.push_back(d);
+    list.environment.fogColor = {0, 1, 0};
+    list.environment.fogStart = 5.0f;
+    list.environment.fogEnd = 20.0f;
+    EXPECT_EQ(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(0, 255, 0, 255));
+}
+
+TEST_F(GlFixture, UiQuadsCoverTheWorldInOrderAndTextHasInk) {
+    list.addQuad({{40, 30}, {20, 20}, {0.5f, 0.5f}, 0, {1, 0, 0, 1}, nullptr});
+    list.addQuad({{45, 30}, {10, 10}, {0.5f, 0.5f}, 0, {0, 1, 0, 1}, nullptr});
+    auto font = text::Font::defaultFont();
+    ASSERT_TRUE(font);
+    text::LayoutOptions o;
+    o.size = 30;
+    render::UiText t{font->layout("HUD", {80, 60}, {160, 120}, o), {1, 1, 1, 1}, font};
+    list.addText(t);
+    const auto px = frame();
+    EXPECT_EQ(pixel(px, 35, 30), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(pixel(px, 45, 30), glm::u8vec4(0, 255, 0, 255)) << "later quad on top";
+    int white = 0;
+    for (int y = 60; y < kH; ++y) {
+        for (int x = 80; x < kW; ++x) {
+            white += pixel(px, x, y).r > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 30) << "text drawn inside its rectangle";
+    EXPECT_EQ(pixel(px, 10, 100), glm::u8vec4(0, 0, 255, 255)) << "and nowhere else";
+}
+
+TEST_F(GlFixture, LampGlowsWhenOnAndVanishesWhenOff) {
+    list.lamps.push_back({{0, 0, 5}, {1, 0, 0}, 1.0f, 0.5f});
+    EXPECT_GT(pixel(frame(), kW / 2, kH / 2).r, 200);
+    list.lamps[0].intensity = 0.0f;
+    EXPECT_EQ(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(0, 0, 255, 255));
+}
+
+TEST_F(GlFixture, ShadowDarkensTheGroundUnderIt) {
+    // Camera 6 m up looking straight down at a white unlit ground.
+    list.view.position = {0, 6, 0};
+    list.view.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+    render::MeshDraw ground;
+    ground.mesh = meshgen::plane({50, 50});
+    ground.unlit = true;
+    list.meshes.push_back(ground);
+    EXPECT_EQ(pixel(frame(), kW / 2, kH / 2).r, 255);
+    list.shadows.push_back({{0, 0, 0}, {1, 2}, 0, 0.6f});
+    const auto px = frame();
+    EXPECT_NEAR(pixel(px, kW / 2, kH / 2).r, 255 * 0.4, 4);
+    EXPECT_EQ(pixel(px, 2, 2).r, 255) << "away from the blob";
+}
+
+}  // namespace

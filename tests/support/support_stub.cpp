@@ -1,3 +1,0 @@
-namespace dd::test {
-int supportVersion() { return 1; }
-}  // namespace dd::test

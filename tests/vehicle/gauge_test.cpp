@@ -1,0 +1,75 @@
+// The gauges: gear read-out, speed text, needle angle and the boost bar.
+#include <gtest/gtest.h>
+
+#include "platform/math.h"
+#include "platform/ui/widgets.h"
+#include "tests/vehicle/camera_vehicle_fixture.h"
+#include "vehicle/vehicle_gui.h"
+
+namespace {
+
+using namespace dd;
+
+class GaugeTest : public ::testing::Test, public test::VehicleFixture {
+  protected:
+    void SetUp() override {
+        gui = &vehicle->addComponent<VehicleGUI>();
+        auto add = [&](const char* name) { return &engine->world().createObject(name); };
+        needle = &add("Needle")->addComponent<Image>();
+        bar = &add("Bar")->addComponent<Image>();
+        speedText = &add("Speed")->addComponent<Text>();
+        gearText = &add("Gear")->addComponent<Text>();
+        gui->tachometerNeedle = needle;
+        gui->barShiftGUI = bar;
+        gui->speedText = speedText;
+        gui->GearText = gearText;
+    }
+    VehicleGUI* gui = nullptr;
+    Image *needle = nullptr, *bar = nullptr;
+    Text *speedText = nullptr, *gearText = nullptr;
+};
+
+TEST_F(GaugeTest, GearReadoutByGearAndSpeed) {
+    struct Case {
+        int gear;
+        float speed;
+        const char* text;
+        Color color;
+    };
+    const Case cases[] = {{2, 0.5f, "N", {1, 1, 1, 1}},
+                          {2, 12, "2", {0, 1, 0, 1}},
+                          {0, 5, "R", {1, 0, 0, 1}},
+                          {-1, 0, "N", {1, 1, 1, 1}},
+                          {6, 1.0f, "N", {1, 1, 1, 1}}};
+    for (const auto& c : cases) {
+        set("currentGear", c.gear);
+        set("speed", c.speed);
+        frame();
+        EXPECT_EQ(gearText->text, c.text) << c.gear << " at " << c.speed;
+        EXPECT_EQ(gearText->color, c.color) << c.gear << " at " << c.speed;
+        EXPECT_EQ(gui->gearst, c.gear);
+    }
+    set("speed", 47.9);
+    frame();
+    EXPECT_EQ(speedText->text, "47") << "truncated";
+}
+
+TEST_F(GaugeTest, NeedleAngleFollowsRpmAndBoostBarItsReserve) {
+    const std::pair<float, float> cases[] = {{3000, -25}, {0, -175}, {5200, 85}, {99999, 90}};
+    for (auto [rpm, angle] : cases) {
+        set("motorRPM", rpm);
+        frame();
+        EXPECT_FLOAT_EQ(gui->thisAngle, angle) << rpm;
+        const glm::quat expected = math::fromEuler({0, 0, -angle});
+        EXPECT_LT(math::angleBetween(needle->transform().rotation(), expected), 0.01f) << rpm;
+    }
+    EXPECT_NEAR(math::toEuler(math::fromEuler({0, 0, 25})).z, 25.0f, 1e-3f);
+    for (float power : {100.0f, 50.0f}) {
+        set("powerShift", power);
+        frame();
+        EXPECT_FLOAT_EQ(bar->transform().localScale().x, power / 100.0f);
+        EXPECT_FLOAT_EQ(bar->transform().localScale().y, 1.0f);
+    }
+}
+
+}  // namespace

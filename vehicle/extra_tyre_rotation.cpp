@@ -1,0 +1,23 @@
+#include "vehicle/extra_tyre_rotation.h"
+
+#include "platform/game_object.h"
+#include "platform/type_registry.h"
+
+void ExtraTyreRotation::update() {
+    dd::GameObject* source = RotaingTyre.get();
+    if (source == nullptr) {
+        return;
+    }
+    const float spin = source->transform().localEulerAngles().x;
+    for (const auto& ref : extraTyre) {
+        if (dd::GameObject* tyre = ref.get()) {
+            tyre->transform().setLocalEulerAngles({spin, 0.0f, 0.0f});
+        }
+    }
+}
+
+static const dd::Register<ExtraTyreRotation> registerExtraTyreRotation(
+    "ExtraTyreRotation", [](auto& t) {
+        t.field("RotaingTyre", &ExtraTyreRotation::RotaingTyre);
+        t.field("extraTyre", &ExtraTyreRotation::extraTyre);
+    });

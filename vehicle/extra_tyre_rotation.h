@@ -1,0 +1,14 @@
+#pragma once
+// Makes the extra (not simulated) tyres of a long vehicle spin with one simulated wheel.
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+
+class ExtraTyreRotation : public dd::Behaviour {
+  public:
+    dd::ObjectRef RotaingTyre;             ///< the simulated wheel model to copy
+    std::vector<dd::ObjectRef> extraTyre;  ///< the tyres that copy its spin
+
+    void update() override;
+};

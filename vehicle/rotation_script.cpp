@@ -1,0 +1,12 @@
+#include "vehicle/rotation_script.h"
+
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/type_registry.h"
+
+void RotationScript::update() {
+    dd::Transform& t = transform();
+    t.setLocalRotation(t.localRotation() * dd::math::angleAxis(1.0f, {0.0f, 1.0f, 0.0f}));
+}
+
+static const dd::Register<RotationScript> registerRotationScript("RotationScript", [](auto&) {});

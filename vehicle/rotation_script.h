@@ -1,0 +1,9 @@
+#pragma once
+// Turns its object by 1 degree about its own vertical axis every rendered frame (display
+// objects in the menus); per frame, not per second, and on while the game is paused.
+#include "platform/component.h"
+
+class RotationScript : public dd::Behaviour {
+  public:
+    void update() override;
+};

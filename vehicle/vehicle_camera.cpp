@@ -1,0 +1,113 @@
+#include "vehicle/vehicle_camera.h"
+
+#include <algorithm>
+
+#include "gameplay/ui_manager.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/scene_components.h"
+#include "platform/type_registry.h"
+
+namespace dd::vehicle {
+
+bool readControl(const GameObject& object, const char* field, float& out) {
+    const TypeInfo* type = TypeRegistry::instance().find("VehicleControl");
+    if (type == nullptr) {
+        return false;
+    }
+    const Component* c = object.getComponent(*type);
+    const FieldInfo* f = c != nullptr ? type->field(field) : nullptr;
+    if (f == nullptr) {
+        return false;
+    }
+    const nlohmann::json v = f->read(*c);
+    if (!v.is_number()) {
+        return false;
+    }
+    out = v.get<float>();
+    return true;
+}
+
+float chaseFieldOfView(float speed) {
+    return std::clamp(speed / 10.0f + 60.0f, 60.0f, 90.0f);
+}
+
+}  // namespace dd::vehicle
+
+void VehicleCamera::CameraSwitch() {
+    ++Switch;
+    if (Switch > static_cast<int>(cameraSwitchView.size())) {
+        Switch = 0;
+    }
+}
+
+float VehicleCamera::AdjustLineOfSight(glm::vec3 origin, glm::vec3 direction) {
+    // An empty mask hits nothing: the full distance, without asking the physics world.
+    const auto mask = static_cast<std::uint32_t>(lineOfSightMask);
+    dd::PhysicsSystem* physics = engine().system<dd::PhysicsSystem>();
+    dd::physics::RayHit hit;
+    if (mask == 0 || physics == nullptr || glm::length(direction) < 1e-6f ||
+        !physics->raycast(origin, glm::normalize(direction), distance, mask, hit)) {
+        return distance;
+    }
+    return hit.distance;
+}
+
+void VehicleCamera::update() {
+    dd::Engine& e = engine();
+    const dd::Input& in = e.input();
+    if (in.keyDown(dd::Key::R)) {
+        e.scenes().load(e.scenes().activeIndex());
+    }
+    dd::GameObject* t = target.get();
+    float speed = 0.0f;
+    if (t == nullptr || !dd::vehicle::readControl(*t, "speed", speed)) {
+        return;  // always wired to a vehicle in the scenes
+    }
+    if (auto* cam = gameObject().getComponent<dd::Camera>()) {
+        cam->fieldOfView = dd::vehicle::chaseFieldOfView(speed);
+    }
+    if (in.keyDown(dd::Key::C)) {
+        CameraSwitch();
+    }
+    if (UIManager::cameraPressed) {
+        UIManager::cameraPressed = false;
+        CameraSwitch();
+    }
+    const float dt = static_cast<float>(e.clock().deltaTime);
+    dd::Transform& self = transform();
+    if (Switch >= 1) {
+        dd::GameObject* view = cameraSwitchView[static_cast<std::size_t>(Switch - 1)].get();
+        if (view == nullptr) {
+            return;
+        }
+        self.setPosition(view->transform().position());
+        const float f = std::min(1.0f, dt * 5.0f);
+        const glm::quat from = self.rotation(), to = view->transform().rotation();
+        // Normalised linear blend, the short way round.
+        const glm::quat toNear = glm::dot(from, to) < 0.0f ? -to : to;
+        self.setRotation(glm::normalize(from * (1.0f - f) + toNear * f));
+        return;
+    }
+    const float current = self.eulerAngles().y;
+    const float wanted = t->transform().eulerAngles().y;
+    const float yaw = dd::math::smoothDampAngle(current, wanted, yVelocity, smooth, dt);
+    self.setEulerAngles({Angle, yaw, 0.0f});
+    self.setPosition(t->transform().position() + glm::vec3(0.0f, height, 0.0f) +
+                     distance * dd::math::rotate(self.rotation(), {0.0f, 0.0f, -1.0f}));
+}
+
+static const dd::Register<VehicleCamera> registerVehicleCamera("VehicleCamera", [](auto& t) {
+    t.field("target", &VehicleCamera::target);
+    t.field("smooth", &VehicleCamera::smooth);
+    t.field("distance", &VehicleCamera::distance);
+    t.field("height", &VehicleCamera::height);
+    t.field("Angle", &VehicleCamera::Angle);
+    t.field("cameraSwitchView", &VehicleCamera::cameraSwitchView);
+    t.field("lineOfSightMask", &VehicleCamera::lineOfSightMask);
+    t.field("yVelocity", &VehicleCamera::yVelocity);
+    t.field("Switch", &VehicleCamera::Switch);
+    t.op("CameraSwitch", &VehicleCamera::CameraSwitch);
+});

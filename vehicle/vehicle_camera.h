@@ -1,0 +1,43 @@
+#pragma once
+// The chase camera on each vehicle's camera object: follows `target` from behind with a
+// smoothed heading, or jumps to one of the fixed view points (the dashboard among them);
+// the HUD's camera button and the C key cycle the views. Widens its field of view with speed.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+
+namespace dd {
+class GameObject;
+}
+
+class VehicleCamera : public dd::Behaviour {
+  public:
+    dd::ObjectRef target;   ///< the vehicle followed; it carries a VehicleControl
+    float smooth = 0.3f;    ///< smoothing time of the heading, seconds
+    float distance = 5.0f;  ///< metres behind the vehicle
+    float height = 1.0f;    ///< metres above the vehicle's origin
+    float Angle = 20.0f;    ///< downward pitch of the chase view, degrees
+    std::vector<dd::ObjectRef> cameraSwitchView;  ///< fixed view points
+    int lineOfSightMask = 0;                      ///< layers AdjustLineOfSight casts against
+    float yVelocity = 0.0f;                       ///< heading smoothing state, degrees per second
+    int Switch = 0;                               ///< 0 chase view, k >= 1 cameraSwitchView[k - 1]
+
+    void update() override;
+    /// Next view: Switch + 1, back to the chase view after the last view point.
+    void CameraSwitch();
+    /// Distance along `direction` from `origin` to the first hit of the mask's layers, up to
+    /// `distance` metres; `distance` when nothing is hit.
+    float AdjustLineOfSight(glm::vec3 origin, glm::vec3 direction);
+};
+
+namespace dd::vehicle {
+
+/// Reads a number field of the VehicleControl on `object` by its registered name ("speed",
+/// "currentGear", "motorRPM", "powerShift"); false when there is no VehicleControl.
+bool readControl(const GameObject& object, const char* field, float& out);
+/// Field of view in degrees for a vehicle speed: clamp(speed / 10 + 60, 60, 90).
+float chaseFieldOfView(float speed);
+
+}  // namespace dd::vehicle

@@ -1,0 +1,222 @@
+#include "vehicle/vehicle_control.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gameplay/ui_manager.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/world.h"
+#include "vehicle/vehicle_records.h"
+
+using dd::math::stepToward;
+
+bool VehicleControl::anyAxleDriven() const {
+    return carWheels.wheels.frontWheelDrive || carWheels.wheels.backWheelDrive;
+}
+
+float VehicleControl::sceneTime() const {
+    return static_cast<float>(engine().clock().timeSinceLevelLoad());
+}
+
+WheelComponent VehicleControl::SetWheelComponent(dd::Transform& wheel, float maxSteer, bool drive,
+                                                 float /*pos_y*/) {
+    dd::GameObject& obj =
+        gameObject().world().createObject(wheel.gameObject().name() + kWheelSuffix);
+    obj.transform().setParent(&transform(), true);
+    obj.transform().setPosition(wheel.position());
+    obj.transform().setRotation(transform().rotation());
+    obj.setLayer(gameObject().layer());
+    auto& collider = obj.addComponent<dd::WheelCollider>();
+    WheelComponent w;
+    w.wheel = &wheel.gameObject();
+    w.collider = &collider;
+    w.drive = drive;
+    w.maxSteer = maxSteer;
+    w.startPos = obj.transform().localPosition();
+    w.pos_y = w.startPos.y;
+    return w;
+}
+
+void VehicleControl::awake() {
+    myRigidbody = transform().root().gameObject().getComponent<dd::Rigidbody>();
+    wheels.clear();
+    const ConnectWheel& cw = carWheels.wheels;
+    const float steerLock = carSetting.maxSteerAngle;
+    struct Slot {
+        const dd::ObjectRef* wheel;
+        float maxSteer;
+        bool drive;
+    } slots[4] = {{&cw.frontRight, steerLock, cw.frontWheelDrive},
+                  {&cw.frontLeft, steerLock, cw.frontWheelDrive},
+                  {&cw.backRight, 0.0f, cw.backWheelDrive},
+                  {&cw.backLeft, 0.0f, cw.backWheelDrive}};
+    for (const Slot& s : slots) {
+        dd::GameObject* visual = s.wheel->get();
+        if (visual == nullptr) {
+            dd::log::error("VehicleControl on \"" + gameObject().path() +
+                           "\": a visual wheel is not set; that wheel is left out");
+            continue;
+        }
+        wheels.push_back(SetWheelComponent(visual->transform(), s.maxSteer, s.drive, 0.0f));
+    }
+    if (dd::GameObject* st = carSetting.carSteer.get()) {
+        steerCurAngle = st->transform().localEulerAngles();
+    }
+    for (WheelComponent& w : wheels) {
+        dd::WheelCollider& c = *w.collider;
+        c.suspensionDistance = carWheels.setting.Distance;
+        c.suspensionSpring.spring = carSetting.springs;
+        c.suspensionSpring.damper = carSetting.dampers;
+        c.radius = carWheels.setting.Radius;
+        c.mass = carWheels.setting.Weight;
+        c.forwardFriction.asymptoteValue = 5000.0f;
+        c.forwardFriction.extremumSlip = 2.0f;
+        c.forwardFriction.asymptoteSlip = 20.0f;
+        c.forwardFriction.stiffness = carSetting.stiffness;
+        c.sidewaysFriction.asymptoteValue = 7500.0f;
+        c.sidewaysFriction.asymptoteSlip = 2.0f;
+        c.sidewaysFriction.stiffness = carSetting.stiffness;
+    }
+    Particle.resize(4);
+    audioSource = gameObject().getComponent<dd::AudioSource>();
+    if (!audioSource && !noAudioLogged_) {
+        dd::log::info("No audio please add one");
+        noAudioLogged_ = true;
+    }
+}
+
+void VehicleControl::readInput() {
+    if (controMode == ControlMode::touch) {
+        accel = accelFwd != 0.0f ? accelFwd : accelBack;
+        steer = stepToward(steer, steerAmount, 0.07f);
+        return;
+    }
+    if (controMode != ControlMode::simple) {
+        return;  // any other mode reads no input
+    }
+    accel = 0.0f;
+    brake = false;
+    shift = false;
+    const dd::Input& in = engine().input();
+    if (active && anyAxleDriven()) {
+        const float h = in.horizontal();
+        steer = stepToward(steer, h, 0.2f);
+        shift = in.key(dd::Key::LeftShift) || in.key(dd::Key::RightShift);
+        if (in.hasTiltSensor()) {
+            // On a phone the device's tilt steers directly (raw, not clamped).
+            steer = in.acceleration().x;
+        } else {
+            // The desktop: a second, slower step toward the same axis.
+            steer = stepToward(steer, h, 0.07f);
+        }
+        accel = UIManager::race;
+        brake = UIManager::brake;
+    }
+    if (!carSetting.automatic) {
+        if (in.keyDown(dd::Key::PageUp)) {
+            ShiftUp();
+        }
+        if (in.keyDown(dd::Key::PageDown)) {
+            ShiftDown();
+        }
+    }
+}
+
+void VehicleControl::fixedUpdate() {
+    dd::Rigidbody* body = myRigidbody.get();
+    if (body == nullptr) {
+        return;
+    }
+    const float dt = static_cast<float>(engine().clock().deltaTime);
+    // 1. Speed; a sudden stop loosens the tyres.
+    speed = 2.7f * glm::length(body->velocity());
+    if (speed < lastSpeed - 10.0f && slip < 10.0f) {
+        slip = lastSpeed / 15.0f;
+    }
+    lastSpeed = speed;
+    if (slip2 != 0.0f) {
+        slip2 = stepToward(slip2, 0.0f, 0.1f);
+    }
+    // 2. Centre of mass as the previous step left it.
+    body->centerOfMass = carSetting.shiftCentre;
+    // 3, 4. Input.
+    readInput();
+    if (!anyAxleDriven()) {
+        accel = 0.0f;
+    }
+    // 5. Steering-wheel model.
+    if (dd::GameObject* st = carSetting.carSteer.get()) {
+        st->transform().setLocalEulerAngles(steerCurAngle + glm::vec3(0.0f, 0.0f, -120.0f * steer));
+    }
+    // 6, 7. Gearbox requests, reverse and body lean.
+    if (carSetting.automatic) {
+        automaticShift();
+    }
+    reverseAndLean();
+    // 8. Lights.
+    lights();
+    // 9.
+    wantedRPM = accel * 200.0f * 0.1f + wantedRPM * 0.9f;
+    // 10. Per wheel.
+    float r = 0.0f;
+    int n = 0;
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        WheelComponent& w = wheels[i];
+        if (!w.collider) {
+            continue;
+        }
+        if (w.drive) {
+            engineFeedback(w, r, n);
+        }
+        brakesAndSlip(static_cast<int>(i), w);
+        grip(w);
+        boost(dt);
+        spinAndSteerVisual(w, dt);
+        groundContact(static_cast<int>(i), w, dt);
+    }
+    // 11, 12. Engine RPM and torque.
+    engineRPM(r, n);
+    const float torque = engineTorque();
+    // 13. Motor torque and steering.
+    for (WheelComponent& w : wheels) {
+        if (w.collider) {
+            motorAndSteer(w, torque);
+        }
+    }
+    // 14. Engine sound.
+    engineSound();
+}
+
+void VehicleControl::onCollisionEnter(const dd::Collision& collision) {
+    if (collision.gameObject == nullptr) {
+        return;
+    }
+    auto* other =
+        collision.gameObject->transform().root().gameObject().getComponent<VehicleControl>();
+    if (other == nullptr) {
+        return;
+    }
+    other->slip2 = std::min(glm::length(collision.relativeVelocity), 10.0f);
+    if (dd::Rigidbody* body = myRigidbody.get()) {
+        const glm::vec3 w = body->angularVelocity();
+        body->setAngularVelocity({-0.5f * w.x, 0.5f * w.y, -0.5f * w.z});
+        glm::vec3 v = body->velocity();
+        v.y *= 0.5f;
+        body->setVelocity(v);
+    }
+}
+
+void VehicleControl::onCollisionStay(const dd::Collision& collision) {
+    if (collision.gameObject == nullptr) {
+        return;
+    }
+    if (auto* other =
+            collision.gameObject->transform().root().gameObject().getComponent<VehicleControl>()) {
+        other->slip2 = 5.0f;
+    }
+}

@@ -1,0 +1,64 @@
+#include "vehicle/vehicle_gui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/type_registry.h"
+#include "platform/ui/widgets.h"
+#include "vehicle/vehicle_camera.h"
+
+namespace dd::vehicle {
+
+GearReadout gearReadout(int gear, float speed) {
+    if (gear >= 1 && speed > 1.0f) {
+        return {std::to_string(gear), {0, 1, 0, 1}};
+    }
+    if (speed > 1.0f) {
+        return {"R", {1, 0, 0, 1}};
+    }
+    return {"N", {1, 1, 1, 1}};
+}
+
+float needleAngle(float rpm) {
+    return std::clamp(rpm / 20.0f - 175.0f, -180.0f, 90.0f);
+}
+
+}  // namespace dd::vehicle
+
+void VehicleGUI::update() {
+    float gear = 0, speed = 0, rpm = 0, power = 0;
+    const dd::GameObject& self = gameObject();
+    if (!dd::vehicle::readControl(self, "currentGear", gear) ||
+        !dd::vehicle::readControl(self, "speed", speed)) {
+        return;
+    }
+    dd::vehicle::readControl(self, "motorRPM", rpm);
+    dd::vehicle::readControl(self, "powerShift", power);
+    gearst = static_cast<int>(gear);
+    if (auto* t = speedText.get()) {
+        t->text = std::to_string(static_cast<long long>(std::trunc(speed)));
+    }
+    if (auto* t = GearText.get()) {
+        const auto r = dd::vehicle::gearReadout(gearst, speed);
+        t->text = r.text;
+        t->color = r.color;
+    }
+    thisAngle = dd::vehicle::needleAngle(rpm);
+    if (auto* n = tachometerNeedle.get()) {
+        n->transform().setRotation(dd::math::fromEuler({0.0f, 0.0f, -thisAngle}));
+    }
+    if (auto* b = barShiftGUI.get()) {
+        b->transform().setLocalScale({power / 100.0f, 1.0f, 1.0f});
+    }
+}
+
+static const dd::Register<VehicleGUI> registerVehicleGUI("VehicleGUI", [](auto& t) {
+    t.field("tachometerNeedle", &VehicleGUI::tachometerNeedle);
+    t.field("barShiftGUI", &VehicleGUI::barShiftGUI);
+    t.field("speedText", &VehicleGUI::speedText);
+    t.field("GearText", &VehicleGUI::GearText);
+    t.field("gearst", &VehicleGUI::gearst);
+    t.field("thisAngle", &VehicleGUI::thisAngle);
+});

@@ -1,0 +1,38 @@
+#pragma once
+// The gauges of the vehicle in play: tachometer needle, speed and gear read-outs and the
+// boost bar. On the vehicle object, next to its VehicleControl.
+#include <string>
+
+#include "platform/color.h"
+#include "platform/component.h"
+#include "platform/handle.h"
+
+namespace dd {
+class Image;
+class Text;
+}  // namespace dd
+
+class VehicleGUI : public dd::Behaviour {
+  public:
+    dd::ComponentRef<dd::Image> tachometerNeedle;
+    dd::ComponentRef<dd::Image> barShiftGUI;
+    dd::ComponentRef<dd::Text> speedText;
+    dd::ComponentRef<dd::Text> GearText;
+    int gearst = 0;             ///< copy of the vehicle's currentGear
+    float thisAngle = -150.0f;  ///< needle angle, degrees
+
+    void update() override;
+};
+
+namespace dd::vehicle {
+
+struct GearReadout {
+    std::string text;
+    Color color;
+};
+/// "N" white when (nearly) standing, the gear number green going forward, "R" red otherwise.
+GearReadout gearReadout(int gear, float speed);
+/// Needle angle in degrees: clamp(rpm / 20 - 175, -180, 90).
+float needleAngle(float motorRPM);
+
+}  // namespace dd::vehicle
