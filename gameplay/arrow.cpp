@@ -8,6 +8,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/type_registry.h"
+#include "vehicle/vehicle_camera.h"
 
 bool Arrow::isCamera = false;
 
@@ -15,8 +16,8 @@ void Arrow::update() {
     const int mode = scene::prefInt(PrefKeys::FreeMode);
     if (mode == 1 && isCamera) {
         vehicleCamera = vehicle::mainCamera();
-        if (const auto view = vehicle::viewOf(vehicleCamera.get()))
-            applyView(*view, scene::prefInt(PrefKeys::FreeModeCarID) - 1);
+        if (const VehicleCamera* camera = vehicleCamera.get())
+            applyView(camera->Switch, scene::prefInt(PrefKeys::FreeModeCarID) - 1);
     }
     if (mode != 0 || !isCamera)
         return;
@@ -24,16 +25,18 @@ void Arrow::update() {
     if (!task)
         return;
     vehicleCamera = vehicle::mainCamera();
-    const auto view = vehicle::viewOf(vehicleCamera.get());
-    if (!view || *view < 0 || *view > 3)
+    if (!vehicleCamera)
+        return;
+    const int view = vehicleCamera->Switch;
+    if (view < 0 || view > 3)
         return;
     objectToLookAt = task;
     transform().lookAt(task->transform().position());
     const dd::GameObject* anchor =
-        (*view == 1 ? arrowDashBoardViewPosition : arrowOriginalposition).get();
+        (view == 1 ? arrowDashBoardViewPosition : arrowOriginalposition).get();
     if (anchor)
         transform().setPosition(anchor->transform().position());
-    applyView(*view, scene::prefInt(PrefKeys::CarID) - 1);
+    applyView(view, scene::prefInt(PrefKeys::CarID) - 1);
 }
 
 void Arrow::applyView(int view, int vehicleIndex) {

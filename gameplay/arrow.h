@@ -6,6 +6,8 @@
 #include "platform/component.h"
 #include "platform/handle.h"
 
+class VehicleCamera;
+
 class Arrow : public dd::Behaviour {
   public:
     /// Set once the gameplay controller has brought a vehicle and its camera into play; never
@@ -17,7 +19,7 @@ class Arrow : public dd::Behaviour {
     dd::ObjectRef arrowOriginalposition;            ///< anchor in the outside views
     dd::ObjectRef leftCamOffAtDashboardView;        ///< shown in the outside views only
     dd::ObjectRef SignalLightShowAtDashboardView;   ///< shown in the dashboard view only
-    dd::ComponentRef<dd::Component> vehicleCamera;  ///< the main camera's VehicleCamera
+    dd::ComponentRef<VehicleCamera> vehicleCamera;  ///< the main camera's chase camera
 
     void update() override;
 

@@ -15,8 +15,10 @@
 #include "platform/type_registry.h"
 #include "platform/ui/widgets.h"
 #include "services/fb_analytics.h"
+#include "vehicle/vehicle_camera.h"
+#include "vehicle/vehicle_control.h"
 
-dd::ComponentRef<dd::Component> GamePlay::vehicleControl;
+dd::ComponentRef<VehicleControl> GamePlay::vehicleControl;
 
 namespace {
 
@@ -92,7 +94,7 @@ void GamePlay::bringIntoPlay(int k) {
 void GamePlay::update() {
     // Without a vehicle in play there is no speed to show: the label keeps its text.
     if (dd::Text* label = vehicleSpeed.get(); label && vehicleControl)
-        label->text = speedText(vehicle::speedOf(vehicleControl.get()));
+        label->text = speedText(vehicleControl->speed);
     if (scene::freeMode())
         return;
     dd::GameObject* level = currentLevel.get();

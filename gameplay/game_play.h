@@ -10,15 +10,17 @@
 namespace dd {
 class Text;
 }
+class VehicleCamera;
+class VehicleControl;
 
 class GamePlay : public dd::Behaviour {
   public:
     /// The controller of the vehicle in play (a VehicleControl); kept across scene loads until
     /// the next vehicle start overwrites it.
-    static dd::ComponentRef<dd::Component> vehicleControl;
+    static dd::ComponentRef<VehicleControl> vehicleControl;
 
     std::vector<dd::ObjectRef> vehicles;            ///< vehicle number k+1 is entry k
-    dd::ComponentRef<dd::Component> vehicleCamera;  ///< the chase camera in use (VehicleCamera)
+    dd::ComponentRef<VehicleCamera> vehicleCamera;  ///< the chase camera in use
     dd::ComponentRef<dd::Text> vehicleSpeed;        ///< the "Speed" label
     dd::ObjectRef currentLevel;                     ///< the level layout in play (career)
     int currentTaskIndex = 0;  ///< index of the current task among currentLevel's children

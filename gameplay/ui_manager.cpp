@@ -4,6 +4,7 @@
 
 #include "core/preference_keys.h"
 #include "gameplay/scene_helpers.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine.h"
 #include "platform/game_object.h"
 #include "platform/log.h"

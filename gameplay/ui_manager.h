@@ -12,8 +12,9 @@
 #include "platform/handle.h"
 
 namespace dd {
+class AudioSource;
 class GameObject;
-}
+}  // namespace dd
 
 class UIManager : public dd::Behaviour {
   public:
@@ -45,8 +46,8 @@ class UIManager : public dd::Behaviour {
     dd::ObjectRef TurnWithouIndicator;
     dd::ObjectRef IndicatorNotSwitchedOff;
     dd::ObjectRef CollideWithObject;
-    dd::ObjectRef audioSource;  ///< object with the sound source that plays BrakeSound
-    std::string BrakeSound;     ///< clip resource path
+    dd::ComponentRef<dd::AudioSource> audioSource;  ///< plays BrakeSound
+    std::string BrakeSound;                         ///< clip resource path, "Sounds/Brake"
     dd::ObjectRef rewardedVideoDialog;
     dd::ObjectRef leftLight;
     dd::ObjectRef rightLight;

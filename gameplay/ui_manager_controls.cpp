@@ -6,14 +6,16 @@
 #include <cstdio>
 
 #include "core/preference_keys.h"
-#include "gameplay/by_name.h"
 #include "gameplay/game_play.h"
 #include "gameplay/scene_helpers.h"
 #include "gameplay/ui_manager.h"
 #include "gameplay/vehicle_link.h"
+#include "platform/audio/audio_source.h"
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/ui/widgets.h"
+#include "vehicle/vehicle_camera.h"
+#include "vehicle/vehicle_control.h"
 
 namespace {
 
@@ -78,8 +80,8 @@ void UIManager::OnRaceReleased() {
 
 void UIManager::OnBrakePressed() {
     brake = true;
-    byname::call(byname::componentOn(audioSource.get(), "AudioSource"), "PlayOneShot",
-                 byname::text(BrakeSound));
+    if (dd::AudioSource* source = audioSource.get())
+        source->PlayOneShotByName(BrakeSound);
 }
 
 void UIManager::OnBrakeReleased() {
@@ -123,8 +125,8 @@ void UIManager::OnGearPressed(dd::GameObject* button) {
         dd::log::error("Gear button \"" + name + "\" is not named by its gear number 1 to 7");
         return;
     }
-    dd::Component* camera = vehicle::mainCamera();
-    const std::optional<int> view = vehicle::viewOf(camera);
+    VehicleCamera* camera = vehicle::mainCamera();
+    const int view = camera ? camera->Switch : -1;  // -1: no chase camera, no view to suit
     const bool career = !scene::freeMode();
     const int m = scene::prefInt(career ? PrefKeys::CarID : PrefKeys::FreeModeCarID) - 1;
     dd::GameObject* mirror = scene::entry(backViewMirrors, m);
@@ -139,17 +141,20 @@ void UIManager::OnGearPressed(dd::GameObject* button) {
         if (view == 1)
             scene::setActive(mirror, false);
         if (career && reverseCamera && reverseCamera->activeSelf()) {
-            vehicle::setView(camera, 0);
+            if (camera)
+                camera->Switch = 0;
             reverseCamera->setActive(false);
         }
     }
 
     const int old = gear;
     gear = a;
-    if (old < a)
-        vehicle::shiftUp(GamePlay::vehicleControl.get());
-    else if (a < old)
-        vehicle::shiftDown(GamePlay::vehicleControl.get());
+    if (VehicleControl* control = GamePlay::vehicleControl.get()) {
+        if (old < a)
+            control->ShiftUp();
+        else if (a < old)
+            control->ShiftDown();
+    }
 
     dd::Image* image = button->getComponent<dd::Image>();
     dd::log::info("Button Name" + name + alphaText(image ? image->color.a : 0.0f));

@@ -10,7 +10,7 @@ namespace {
 
 // The persistent ad manager, when the scene was reached through one.
 void hideRectBanner() {
-    byname::call(byname::findActive("AdsManagerWrapper"), "HideRectBanner");
+    byname::call("AdsManagerWrapper", "HideRectBanner");
 }
 
 }  // namespace

@@ -53,12 +53,20 @@ TEST_F(ControlsTest, HeldAcceleratorKeepsItsValueWhenTheClutchGoesDown) {
     EXPECT_EQ(UIManager::race, 1.0f);
     at("/Canvas/Race")->getComponent<dd::Button>()->release(true);
     EXPECT_EQ(UIManager::race, 0.0f);
+    at("/Canvas/Brake")->getComponent<dd::Button>()->press();
+    EXPECT_TRUE(UIManager::brake);
+    at("/Canvas/Brake")->getComponent<dd::Button>()->release(true);
+    EXPECT_FALSE(UIManager::brake);
 }
 
 TEST_F(ControlsTest, GearsNeedTheClutchAndShiftTheVehicleInPlay) {
     career(2);  // the dumper truck, vehicle index 3
     frames(2);
-    StandInVehicleControl& truck = *controls[3];
+    VehicleControl& truck = *controls[3];
+    // Seconds until the vehicle takes another shift: 1 after an up-shift, 0.1 after a down.
+    auto delayLeft = [&] {
+        return truck.shiftDelay - static_cast<float>(engine().clock().timeSinceLevelLoad());
+    };
     click("/Canvas/GearButtons/3");
     EXPECT_EQ(text(kHint), "PLEASE PRESS CLUTCH TO SWITCH GEAR.");
     EXPECT_EQ(UIManager::gear, -1);
@@ -68,7 +76,8 @@ TEST_F(ControlsTest, GearsNeedTheClutchAndShiftTheVehicleInPlay) {
     EXPECT_EQ(sprite("/Canvas/Clutch"), "2D/GamePlay/Clutch2");
     click("/Canvas/GearButtons/7");  // reverse from neutral is an up-shift
     EXPECT_EQ(UIManager::gear, 0);
-    EXPECT_EQ(truck.shiftsUp, 1);
+    EXPECT_EQ(truck.currentGear, 0);
+    EXPECT_NEAR(delayLeft(), 1.0f, 1e-3f);
     EXPECT_FALSE(hud().clutch);
     EXPECT_EQ(sprite("/Canvas/Clutch"), "2D/GamePlay/Clutch1");
     EXPECT_TRUE(active("/Mirrors/Reverse4"));  // outside view: the reverse camera
@@ -82,18 +91,23 @@ TEST_F(ControlsTest, GearsNeedTheClutchAndShiftTheVehicleInPlay) {
     EXPECT_EQ(UIManager::race, -1.0f);
     hud().OnRaceReleased();
 
+    seconds(1.1);
     click("/Canvas/Clutch");
     click("/Canvas/GearButtons/4");
     EXPECT_EQ(UIManager::gear, 4);
+    EXPECT_EQ(truck.currentGear, 4);
     EXPECT_FALSE(active("/Mirrors/Reverse4"));  // a forward gear puts the view back
     EXPECT_EQ(cameras[3]->Switch, 0);
+    seconds(1.1);
+    const float before = truck.shiftDelay;
     click("/Canvas/Clutch");
     click("/Canvas/GearButtons/4");  // the same gear: no shift request
-    EXPECT_EQ(truck.shiftsUp, 2);
+    EXPECT_EQ(truck.shiftDelay, before);
+    EXPECT_FALSE(hud().clutch);
     click("/Canvas/Clutch");
     click("/Canvas/GearButtons/1");
-    EXPECT_EQ(truck.shiftsDown, 1);
-    EXPECT_EQ(UIManager::gear, 1);
+    EXPECT_EQ(truck.currentGear, 1);
+    EXPECT_NEAR(delayLeft(), 0.1f, 1e-3f);  // a down-shift
 }
 
 TEST_F(ControlsTest, IndicatorLeftOnEndsACareerLevelEighteenSecondsLater) {

@@ -1,11 +1,32 @@
 // Level start, the task sequence, lives and the vehicle hand-over, on the fixture scene.
+#include "gameplay/speed_text.h"
 #include "gameplay_scene.h"
 #include "rules/vehicle_collision.h"
 
 namespace gameplay_test {
 namespace {
 
-using GamePlayTest = GameplayScene;
+class GamePlayTest : public GameplayScene {
+  protected:
+    // One frame with vehicle index k at this speed. Time stands still so that no physics step
+    // measures the (standing) vehicle's speed afresh.
+    void showSpeed(int k, float kmh) {
+        engine().setTimeScale(0.0);
+        controls[k]->speed = kmh;
+        frames(1);
+        engine().setTimeScale(1.0);
+    }
+};
+
+TEST(SpeedText, RoundsToWholeKilometresWithThousandsSeparators) {
+    struct Case {
+        float kmh;
+        const char* text;
+    };
+    for (Case c : {Case{0.0f, "0 Km/Hr"}, Case{41.6f, "42 Km/Hr"}, Case{0.5f, "1 Km/Hr"},
+                   Case{999.5f, "1,000 Km/Hr"}, Case{1234567.0f, "1,234,567 Km/Hr"}})
+        EXPECT_EQ(speedText(c.kmh), c.text) << c.kmh;
+}
 
 TEST_F(GamePlayTest, CareerLevelsStartWithTheirVehicle) {
     struct Case {
@@ -14,8 +35,8 @@ TEST_F(GamePlayTest, CareerLevelsStartWithTheirVehicle) {
     for (Case c : {Case{1, 3}, Case{4, 2}, Case{8, 1}, Case{9, 4}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         career(c.level);
-        controls[c.car - 1]->speed = 41.6f;
         frames(2);
+        showSpeed(c.car - 1, 41.6f);
         EXPECT_EQ(prefs().getInt("CarID"), c.car);
         expectInPlay(c.car - 1);
         EXPECT_EQ(active("/Vehicles/Truck2"), c.car == 2);
@@ -145,8 +166,7 @@ TEST_F(GamePlayTest, LevelEightHandsOverToTheCarTransporterThreeSecondsAfterTheT
     expectInPlay(1);
     EXPECT_TRUE(active("/Vehicles/Truck2"));
     EXPECT_EQ(prefs().getInt("CarID"), 1);  // the starting vehicle's number stays
-    controls[1]->speed = 12.4f;
-    frames(1);
+    showSpeed(1, 12.4f);
     EXPECT_EQ(text("/Canvas/Speed"), "12 Km/Hr");
 }
 

@@ -1,7 +1,5 @@
 #pragma once
-// The fixture scene tests/fixtures/gameplay/GamePlay.json run in-process, frame by frame, with
-// stand-ins for the vehicle controller and the chase camera (registered under their names
-// while the vehicle module does not provide them).
+// The fixture scene tests/fixtures/gameplay/GamePlay.json run in-process, frame by frame.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,43 +22,10 @@
 #include "platform/ui/widgets.h"
 #include "rules/violation_detector.h"
 #include "services/fb_analytics.h"
+#include "vehicle/vehicle_camera.h"
+#include "vehicle/vehicle_control.h"
 
 namespace gameplay_test {
-
-struct StandInVehicleControl : dd::Behaviour {
-    float speed = 0.0f;
-    int shiftsUp = 0;
-    int shiftsDown = 0;
-    void ShiftUp() { ++shiftsUp; }
-    void ShiftDown() { ++shiftsDown; }
-};
-
-struct StandInVehicleCamera : dd::Behaviour {
-    dd::ObjectRef target;
-    std::vector<dd::ObjectRef> cameraSwitchView = std::vector<dd::ObjectRef>(3);
-    int Switch = 0;
-};
-
-/// False once the vehicle module registers the real types: the stand-ins are then not used.
-inline bool standInsRegistered() {
-    static const bool registered = [] {
-        auto& registry = dd::TypeRegistry::instance();
-        if (registry.find("VehicleControl") || registry.find("VehicleCamera"))
-            return false;
-        dd::Register<StandInVehicleControl>("VehicleControl", [](auto& t) {
-            t.field("speed", &StandInVehicleControl::speed);
-            t.op("ShiftUp", &StandInVehicleControl::ShiftUp);
-            t.op("ShiftDown", &StandInVehicleControl::ShiftDown);
-        });
-        dd::Register<StandInVehicleCamera>("VehicleCamera", [](auto& t) {
-            t.field("target", &StandInVehicleCamera::target);
-            t.field("cameraSwitchView", &StandInVehicleCamera::cameraSwitchView);
-            t.field("Switch", &StandInVehicleCamera::Switch);
-        });
-        return true;
-    }();
-    return registered;
-}
 
 /// Feeds pointer events into the next frame's input poll, as the window does.
 struct PointerFeed : dd::EngineSystem {
@@ -79,8 +44,6 @@ using PrefValue = std::variant<int, std::string>;
 class GameplayScene : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!standInsRegistered())
-            GTEST_SKIP() << "the vehicle module's own VehicleControl/VehicleCamera are built in";
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = std::filesystem::temp_directory_path() / "dd_gameplay_tests" /
                (std::string(info->test_suite_name()) + "." + info->name());
@@ -129,8 +92,8 @@ class GameplayScene : public ::testing::Test {
         for (int i = 0; i < 4; ++i) {
             dd::GameObject* vehicle = world.findByPath(kVehicles[i]);
             dd::GameObject* camera = world.findByPath("/Cameras/Cam" + std::to_string(i + 1));
-            controls[i] = vehicle ? &vehicle->addComponent<StandInVehicleControl>() : nullptr;
-            cameras[i] = camera ? &camera->addComponent<StandInVehicleCamera>() : nullptr;
+            controls[i] = vehicle ? vehicle->getComponent<VehicleControl>() : nullptr;
+            cameras[i] = camera ? camera->getComponent<VehicleCamera>() : nullptr;
         }
     }
     /// Career level `level` (vehicle from the level table).
@@ -215,7 +178,7 @@ class GameplayScene : public ::testing::Test {
             EXPECT_EQ(active("/Cameras/Cam" + std::to_string(i + 1)), i == k) << "camera " << i;
         }
         EXPECT_EQ(GamePlay::vehicleControl.get(), controls[k]);
-        StandInVehicleCamera* camera = cameras[k];
+        VehicleCamera* camera = cameras[k];
         EXPECT_EQ(gamePlay().vehicleCamera.get(), camera);
         EXPECT_EQ(camera->target.get(), at(kVehicles[k]));
         const std::string base = kVehicles[k];
@@ -229,8 +192,8 @@ class GameplayScene : public ::testing::Test {
                                                  "/Vehicles/CarTransporter", "/Vehicles/FuelTruck",
                                                  "/Vehicles/DumperTruck"};
     std::vector<std::string> lines;
-    StandInVehicleControl* controls[4] = {};
-    StandInVehicleCamera* cameras[4] = {};
+    VehicleControl* controls[4] = {};
+    VehicleCamera* cameras[4] = {};
 
   private:
     std::filesystem::path dir_;
