@@ -3,6 +3,7 @@
 
 #include "../gameplay/gameplay_scene.h"
 #include "platform/analytics/analytics_client.h"
+#include "platform/trace.h"
 
 namespace gameplay_test {
 namespace {
@@ -37,6 +38,24 @@ TEST_F(AnalyticsTest, EventsBeforeTheDependencyCheckCompletesAreLost) {
     // The check completes at the frame's input poll, before the gameplay controller starts.
     EXPECT_EQ(recorded(),
               (std::vector<std::string>{"Level_0_Started", "Level_3_Completed", "Level_3_Failed"}));
+}
+
+TEST_F(AnalyticsTest, RecordedEventsGoToTheTraceToo) {
+    const std::string file = std::string(std::getenv("XDG_DATA_HOME")) + "/trace.jsonl";
+    ASSERT_TRUE(dd::trace::open(file));
+    load({{"FreeMode", 0}, {"LevelID", 3}});
+    addLogger();
+    frames(2);
+    dd::trace::close();
+    std::ifstream in(file);
+    std::vector<std::string> traced;
+    for (std::string line; std::getline(in, line);) {
+        const auto e = nlohmann::json::parse(line);
+        if (e.at("event") == "analytics")
+            traced.push_back(e.at("name").get<std::string>());
+    }
+    EXPECT_EQ(traced, std::vector<std::string>{"Level_3_Started"});
+    EXPECT_EQ(recorded(), traced);
 }
 
 TEST_F(AnalyticsTest, UnavailableDependenciesKeepTheLoggerSilent) {
