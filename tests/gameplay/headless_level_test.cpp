@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/preference_store.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -38,10 +39,9 @@ HeadlessRun runLevel(const fs::path& dir, int level, const std::string& script, 
         prefs.setInt("LevelID", level);
     }
     std::ofstream(dir / "script.jsonl") << script;
-    const char* rootEnv = std::getenv("DEPOTDRIVE_ROOT");
-    const std::string root = rootEnv ? rootEnv : DEPOTDRIVE_SOURCE_DIR;
+    const std::string root = dd::test::repoRoot();
     const std::string command =
-        "XDG_DATA_HOME='" + dir.string() + "' '" + std::getenv("DEPOTDRIVE_BIN") +
+        "XDG_DATA_HOME='" + dir.string() + "' '" + dd::test::gameBinary() +
         "' --headless --scene GamePlay --scenes '" + root + "/tests/fixtures/gameplay" +
         "' --prefs '" + (dir / "prefs.sqlite").string() + "' --script '" +
         (dir / "script.jsonl").string() + "' --trace '" + (dir / "trace.jsonl").string() +
@@ -59,8 +59,6 @@ bool isLog(const nlohmann::json& e, const std::string& text) {
 }
 
 TEST(HeadlessLevel, ThreeTaskLevelCompletesOnTheFrameAfterItsLastCheckpoint) {
-    if (!std::getenv("DEPOTDRIVE_BIN"))
-        GTEST_SKIP() << "run through CTest, which sets DEPOTDRIVE_BIN";
     const std::string script =
         R"({"t": 0.5, "place": "/Vehicles/FuelTruck", "position": [0, 1, 20]})"
         "\n"

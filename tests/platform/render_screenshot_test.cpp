@@ -11,6 +11,7 @@
 #include "platform/render/image.h"
 #include "platform/ui/ui_layout.h"
 #include "tests/platform/render_display.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -20,12 +21,11 @@ TEST(RenderScreenshot, DemoSceneShowsWorldAndHudWhereTheLayoutPutsIt) {
     if (!test::XDisplay::ensure()) {
         GTEST_SKIP() << "no X display and no Xvfb";
     }
-    const char* bin = std::getenv("DEPOTDRIVE_BIN");
-    ASSERT_NE(bin, nullptr) << "CTest passes the game binary";
+    const std::string bin = test::gameBinary();
     const auto file = std::filesystem::temp_directory_path() / "dd_render_demo.png";
     std::filesystem::remove(file);
     const std::string prefs = (std::filesystem::temp_directory_path() / "dd_render_demo.sqlite");
-    const std::string cmd = std::string(bin) + " --scene Demo --prefs " + prefs + " --screenshot " +
+    const std::string cmd = bin + " --scene Demo --prefs " + prefs + " --screenshot " +
                             file.string() + " --at 0.5 >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 

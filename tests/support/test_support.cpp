@@ -58,14 +58,14 @@ void EngineFixture::writeScene(const std::string& name, const std::string& text)
     dir_.write("scenes/" + name + ".json", text);
 }
 
-RunResult runGame(const std::vector<std::string>& args) {
+std::string gameBinary() {
     const char* bin = std::getenv("DEPOTDRIVE_BIN");
+    return bin && *bin ? bin : DEPOTDRIVE_BIN_PATH;
+}
+
+RunResult runGame(const std::vector<std::string>& args) {
     RunResult r;
-    if (!bin) {
-        r.output = "DEPOTDRIVE_BIN is not set";
-        return r;
-    }
-    std::string cmd = "'" + std::string(bin) + "'";
+    std::string cmd = "'" + gameBinary() + "'";
     for (const auto& a : args) {
         std::string quoted = "'";
         for (char c : a)

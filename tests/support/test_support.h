@@ -52,7 +52,9 @@ struct RunResult {
     std::string output;  ///< stdout and stderr
 };
 
-/// Runs the built depotdrive binary (DEPOTDRIVE_BIN) with these arguments.
+/// The built depotdrive binary: $DEPOTDRIVE_BIN, else the one this test suite was built with.
+std::string gameBinary();
+/// Runs the built depotdrive binary with these arguments.
 RunResult runGame(const std::vector<std::string>& args);
 /// The lines of a trace file as JSON.
 std::vector<nlohmann::json> readTrace(const std::string& file);
