@@ -204,6 +204,22 @@ class TypeBuilder {
         return *this;
     }
 
+    /// A const operation (a query); its result, if any, is dropped when called by name.
+    template <class R, class... A>
+    TypeBuilder& op(const std::string& name, R (T::*fn)(A...) const) {
+        static_assert(sizeof...(A) <= 1, "operations take at most one argument");
+        info_.ops.push_back(OpInfo{name, [fn](Component& c, const OpArg& arg) {
+                                       const T& self = static_cast<const T&>(c);
+                                       if constexpr (sizeof...(A) == 0) {
+                                           (void)arg;
+                                           (void)(self.*fn)();
+                                       } else {
+                                           (void)(self.*fn)(detail::convertArg<A...>(arg));
+                                       }
+                                   }});
+        return *this;
+    }
+
     /// A routine started by name (`StartCoroutine("name")`-style calls and buttons).
     template <class... A>
     TypeBuilder& routine(const std::string& name, Routine (T::*fn)(A...)) {

@@ -111,4 +111,5 @@ static const dd::Register<VehicleIndicator> registerVehicleIndicator(
     "VehicleIndicator", [](auto& t) {
         t.field("cubeIds", &VehicleIndicator::cubeIds);
         t.routine("waitAndSetActiveFalse", &VehicleIndicator::waitAndSetActiveFalse);
+        t.op("Turn", &VehicleIndicator::Turn);
     });
