@@ -8,6 +8,27 @@
 
 namespace dd {
 
+namespace {
+// Visits an object and every descendant, parents before children.
+template <class Fn>
+void forEachInSubtree(GameObject& root, Fn&& fn) {
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        fn(*o);
+        for (Transform* c : o->transform().children())
+            stack.push_back(&c->gameObject());
+    }
+}
+}  // namespace
+
+void World::retire(Behaviour& b) {
+    for (int l = 0; l < 3; ++l)
+        removeFromList(static_cast<MomentList>(l), b);
+    engine_.scheduler().forget(b);
+}
+
 World::World(Engine& engine) : engine_(engine) {
     objects_.emplace_back();  // slot 0 is never used: a zero handle means "none"
     generations_.push_back(0);
@@ -51,14 +72,7 @@ GameObject& World::createObject(const std::string& name) {
 void World::addToWorld(GameObject& root) {
     if (root.inWorld_)
         return;
-    std::vector<GameObject*> stack{&root};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        o->inWorld_ = true;
-        for (Transform* c : o->transform_.children())
-            stack.push_back(&c->gameObject());
-    }
+    forEachInSubtree(root, [](GameObject& o) { o.inWorld_ = true; });
     if (!root.transform_.parent())
         registerRoot(root);
     refreshActive(root);
@@ -249,14 +263,7 @@ void World::compact(MomentList list) {
 void World::destroy(GameObject& object) {
     if (object.destroyRequested_)
         return;
-    std::vector<GameObject*> stack{&object};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        o->destroyRequested_ = true;
-        for (Transform* c : o->transform_.children())
-            stack.push_back(&c->gameObject());
-    }
+    forEachInSubtree(object, [](GameObject& o) { o.destroyRequested_ = true; });
     destroyQueue_.push_back(ObjectRef(&object));
 }
 
@@ -289,11 +296,8 @@ void World::destroyComponentNow(Component& c) {
         b->onDestroy();
     }
     c.destroyed_ = true;
-    if (b) {
-        for (int l = 0; l < 3; ++l)
-            removeFromList(static_cast<MomentList>(l), *b);
-        engine_.scheduler().forget(*b);
-    }
+    if (b)
+        retire(*b);
     auto& v = o.components_;
     v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == &c; }),
             v.end());
@@ -308,15 +312,10 @@ void World::destroyNow(GameObject& object) {
         unregisterRoot(object);
     }
     std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{&object};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        subtree.push_back(o);
-        o->destroyRequested_ = true;
-        for (Transform* c : o->transform_.children())
-            stack.push_back(&c->gameObject());
-    }
+    forEachInSubtree(object, [&](GameObject& o) {
+        subtree.push_back(&o);
+        o.destroyRequested_ = true;
+    });
     for (GameObject* o : subtree)
         o->inWorld_ = false;
     refreshActive(object, false);
@@ -329,11 +328,8 @@ void World::destroyNow(GameObject& object) {
                 b->onDestroy();
             }
             c.destroyed_ = true;
-            if (b) {
-                for (int l = 0; l < 3; ++l)
-                    removeFromList(static_cast<MomentList>(l), *b);
-                engine_.scheduler().forget(*b);
-            }
+            if (b)
+                retire(*b);
         }
     }
     freeObject(object);
@@ -347,9 +343,7 @@ void World::freeObject(GameObject& object) {
     const std::uint32_t slot = object.slot_;
     for (auto& c : object.components_) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-            for (int l = 0; l < 3; ++l)
-                removeFromList(static_cast<MomentList>(l), *b);
-            engine_.scheduler().forget(*b);
+            retire(*b);
             pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), b),
                                  pendingStarts_.end());
         }
@@ -456,7 +450,8 @@ std::vector<GameObject*> World::activeObjects() const {
 }
 
 Component* World::findComponentOfType(const TypeInfo& type) const {
-    GameObject* o = firstActive(roots_, [&](const GameObject& g) { return g.getComponent(type) != nullptr; });
+    GameObject* o =
+        firstActive(roots_, [&](const GameObject& g) { return g.getComponent(type) != nullptr; });
     return o ? o->getComponent(type) : nullptr;
 }
 

@@ -121,6 +121,8 @@ class World {
     void activateComponents(GameObject& object);
     void deactivateComponents(GameObject& object);
     void destroyNow(GameObject& object);
+    // Out of every moment list, and its routines and named calls dropped (it is being destroyed).
+    void retire(Behaviour& b);
     void freeObject(GameObject& object);
     void destroyComponentNow(Component& c);
 
