@@ -88,9 +88,10 @@ void VehicleControl::engineFeedback(const WheelComponent& w, float& r, int& n) {
     if (!brake || currentGear > 1) {
         r += w.collider->rpm();
     } else {
-        // Revving against the brake in first or reverse: the body rocks.
+        // Revving against the brake in first or reverse: the body rocks, sampled at this
+        // step's own time (two steps of one slow frame must not share a point of the wave).
         r += accel * carSetting.idleRPM;
-        const float t = static_cast<float>(engine().clock().time);
+        const float t = static_cast<float>(engine().clock().fixedTime);
         carSetting.shiftCentre.z =
             r > 1.0f ? dd::math::triangle(t * accel * 10.0f, 2.0f) - 1.0f : 0.0f;
     }

@@ -3,6 +3,12 @@
 // belongs to the nearest rigid body among its object and its ancestors; without one it is
 // static. Its contacts go, after each physics step, to the behaviours of its own object and
 // of its rigid body's object (onTrigger… for triggers, onCollision… otherwise).
+//
+// Sizes, the centre and the object's scale may be changed by code at any time: the physics
+// step compares them with what the shape was built from and rebuilds only a shape that
+// changed, at the start of the next step. A mesh is rebuilt when its vertex or triangle count
+// changes; vertices edited in place with the counts unchanged are not noticed (give the
+// mesh to a new collider, or change its centre, to have them read).
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -33,10 +39,19 @@ class Collider : public Component {
     /// The shape in the object's frame, scaled by the object's world scale.
     virtual physics::ShapeDesc shapeDesc(glm::vec3 scale) const = 0;
 
+  protected:
+    /// The shape's own numbers (sizes, radius, axis); the physics step compares them with the
+    /// built shape's to notice a change.
+    using ShapeKey = std::array<float, 4>;
+    virtual ShapeKey shapeKey() const = 0;
+
   private:
     friend class PhysicsSystem;
     PhysicsSystem* system_ = nullptr;
     physics::Fixture* fixture_ = nullptr;
+    ShapeKey builtKey_{};  // what the fixture was built from
+    glm::vec3 builtCenter_{0.0f};
+    glm::vec3 builtScale_{1.0f};
     physics::Body* staticBody_ = nullptr;  // own body while no rigid body carries it
     physics::Pose lastPose_;
 };
@@ -45,12 +60,18 @@ class BoxCollider : public Collider {
   public:
     glm::vec3 size{1.0f};  ///< full edge lengths, metres
     physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
+
+  protected:
+    ShapeKey shapeKey() const override { return {size.x, size.y, size.z, 0.0f}; }
 };
 
 class SphereCollider : public Collider {
   public:
     float radius = 0.5f;  ///< metres (scaled by the largest axis scale)
     physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
+
+  protected:
+    ShapeKey shapeKey() const override { return {radius, 0.0f, 0.0f, 0.0f}; }
 };
 
 class CapsuleCollider : public Collider {
@@ -59,6 +80,11 @@ class CapsuleCollider : public Collider {
     float height = 2.0f;  ///< total height with the caps, metres
     int direction = 1;    ///< axis: 0 x, 1 y, 2 z
     physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
+
+  protected:
+    ShapeKey shapeKey() const override {
+        return {radius, height, static_cast<float>(direction), 0.0f};
+    }
 };
 
 class CylinderCollider : public Collider {
@@ -67,6 +93,11 @@ class CylinderCollider : public Collider {
     float height = 2.0f;  ///< metres
     int direction = 1;    ///< axis: 0 x, 1 y, 2 z
     physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
+
+  protected:
+    ShapeKey shapeKey() const override {
+        return {radius, height, static_cast<float>(direction), 0.0f};
+    }
 };
 
 /// A static triangle mesh (roads, kerbs, terrain). On an object under a moving rigid body it
@@ -76,6 +107,12 @@ class MeshCollider : public Collider {
     std::vector<glm::vec3> vertices;       ///< object-space metres
     std::vector<std::uint32_t> triangles;  ///< three indices per triangle
     physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
+
+  protected:
+    ShapeKey shapeKey() const override {
+        return {static_cast<float>(vertices.size()), static_cast<float>(triangles.size()), 0.0f,
+                0.0f};
+    }
 };
 
 /// What a behaviour hears about a collision, from its own side.

@@ -194,7 +194,11 @@ void PhysicsSystem::syncMembership() {
                 release(*c);
             }
         }
-        if (!want || c->fixture_ != nullptr || (rb != nullptr && carrier == nullptr)) {
+        if (c->fixture_ != nullptr) {
+            reshapeIfChanged(*c, carrier);
+            continue;
+        }
+        if (!want || (rb != nullptr && carrier == nullptr)) {
             continue;
         }
         const glm::vec3 scale = glm::abs(c->transform().lossyScale());
@@ -205,18 +209,19 @@ void PhysicsSystem::syncMembership() {
         d.friction = c->friction;
         d.owner = c;
         const physics::Pose pose = poseOf(c->transform());
-        const physics::Pose shapePose{pose.position + pose.rotation * (c->center * scale),
-                                      pose.rotation};
         c->system_ = this;
         if (carrier != nullptr) {
-            d.local = relative(carrier->pose(), shapePose);
+            d.local = localPose(*c, carrier, scale);
             c->fixture_ = world_.addFixture(carrier, d);
         } else {
             c->staticBody_ = world_.createBody(physics::BodyKind::Static, pose, c);
-            d.local.position = c->center * scale;
+            d.local = localPose(*c, nullptr, scale);
             c->fixture_ = world_.addFixture(c->staticBody_, d);
             c->lastPose_ = pose;
         }
+        c->builtKey_ = c->shapeKey();
+        c->builtCenter_ = c->center;
+        c->builtScale_ = scale;
         if (c->fixture_ == nullptr) {
             log::error("physics: the collider of \"" + c->gameObject().path() +
                        "\" was left out (see the line above)");
@@ -257,6 +262,34 @@ void PhysicsSystem::syncMembership() {
             pw->drive.brakeTorque = w->brakeTorque;
             pw->drive.steerAngle = w->steerAngle;
         }
+    }
+}
+
+physics::Pose PhysicsSystem::localPose(const Collider& c, const physics::Body* carrier,
+                                       glm::vec3 scale) const {
+    if (carrier == nullptr) {
+        physics::Pose local;  // on its own static body, which stands at the object's pose
+        local.position = c.center * scale;
+        return local;
+    }
+    const physics::Pose pose = poseOf(c.transform());
+    return relative(carrier->pose(),
+                    {pose.position + pose.rotation * (c.center * scale), pose.rotation});
+}
+
+void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier) {
+    // A few numbers per collider and step: only a shape whose numbers moved is built again.
+    const glm::vec3 scale = glm::abs(c.transform().lossyScale());
+    const Collider::ShapeKey key = c.shapeKey();
+    if (key == c.builtKey_ && c.center == c.builtCenter_ && scale == c.builtScale_) {
+        return;
+    }
+    c.builtKey_ = key;
+    c.builtCenter_ = c.center;
+    c.builtScale_ = scale;
+    if (!world_.reshapeFixture(c.fixture_, c.shapeDesc(scale), localPose(c, carrier, scale))) {
+        log::error("physics: the new shape of the collider of \"" + c.gameObject().path() +
+                   "\" was left out (see the line above)");
     }
 }
 

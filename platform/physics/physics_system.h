@@ -2,7 +2,8 @@
 // Plugs the physics world into the engine's frame. In each physics step (after every
 // fixedUpdate moment):
 //   1. bodies, colliders and wheels of objects that became active join the world; those of
-//      inactive or destroyed objects leave it;
+//      inactive or destroyed objects leave it; a collider whose sizes, centre or scale code
+//      changed gets its shape built again;
 //   2. transforms moved by code move their bodies (at rest) and static colliders;
 //   3. the world steps once (0.02 s);
 //   4. simulated bodies write their poses to their transforms;
@@ -61,6 +62,10 @@ class PhysicsSystem : public EngineSystem {
   private:
     void syncMembership();
     void syncPosesIn();
+    // A collider's fixture pose in its carrier's frame (or on its own static body).
+    physics::Pose localPose(const Collider& c, const physics::Body* carrier, glm::vec3 scale) const;
+    // Builds the collider's shape again if its sizes, centre or scale changed since.
+    void reshapeIfChanged(Collider& c, const physics::Body* carrier);
     void syncPosesOut();
     void dispatchContacts();
     void deliver(Collider& self, Collider& other, const physics::ContactEvent& e, bool flip);

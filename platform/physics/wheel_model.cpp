@@ -22,6 +22,11 @@ float limitBySlip(float force, float slip, float effectiveMass, int wheels, floa
     return std::clamp(force, -cap, cap);
 }
 
+// A brake of spin change b (rad/s this sub-step) slows the wheel and locks it at zero.
+float withBrake(float omega, float b) {
+    return std::fabs(omega) <= b ? 0.0f : omega - std::copysign(b, omega);
+}
+
 }  // namespace
 
 glm::vec3 ChassisState::velocityAt(glm::vec3 p) const {
@@ -56,10 +61,8 @@ WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const Whe
     if (!ground.hit) {
         // Free spin: motor against the wheel's inertia, brake locking at zero.
         for (int i = 0; i < subSteps; ++i) {
-            state.omega += h * drive.motorTorque / inertia;
-            const float b = h * brake / inertia;
             state.omega =
-                std::fabs(state.omega) <= b ? 0.0f : state.omega - std::copysign(b, state.omega);
+                withBrake(state.omega + h * drive.motorTorque / inertia, h * brake / inertia);
         }
         state.grounded = false;
         state.compression = 0.0f;
@@ -88,6 +91,11 @@ WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const Whe
     const float limit = std::max(ground.friction, 0.0f) * load;
     const float fyRaw = -settings.sidewaysFriction.evaluate(vLat);
 
+    // Slope of the forward force at zero slip, with the friction circle's share of it once the
+    // sideways force alone fills the circle.
+    const float fyShare = std::fabs(fyRaw) > limit ? limit / std::fabs(fyRaw) : 1.0f;
+    const float kt0 = r * settings.forwardFriction.slope(0.0f) * fyShare;
+
     // Spin sub-steps, implicit in the tyre force.
     float fxSum = 0.0f;
     for (int i = 0; i < subSteps; ++i) {
@@ -98,13 +106,24 @@ WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const Whe
         const float scale = saturated ? (total > 0.0f ? limit / total : 0.0f) : 1.0f;
         const float fx0 = fxRaw * scale;
         const float kt = saturated ? 0.0f : r * settings.forwardFriction.slope(slip);
-        const float effInertia = inertia + h * kt * r;
         const float before = state.omega;
-        state.omega += h * (drive.motorTorque - r * fx0) / effInertia;
-        const float b = h * brake / effInertia;
-        state.omega =
-            std::fabs(state.omega) <= b ? 0.0f : state.omega - std::copysign(b, state.omega);
-        fxSum += fx0 + kt * (state.omega - before);
+        const float effInertia = inertia + h * kt * r;
+        float omega = withBrake(before + h * (drive.motorTorque - r * fx0) / effInertia,
+                                h * brake / effInertia);
+        float fxEnd = fx0 + kt * (omega - before);
+        const float rolling = vLong / r;
+        if (slip * (vLong - omega * r) < 0.0f) {
+            // The tyre force would have changed sign within the sub-step: a sliding force
+            // flung the spin past rolling speed. Solve again about zero slip, where the force
+            // is kt0 · (ω − vLong / r).
+            const float effInertia0 = inertia + h * kt0 * r;
+            omega = withBrake(
+                rolling + (h * drive.motorTorque - inertia * (rolling - before)) / effInertia0,
+                h * brake / effInertia0);
+            fxEnd = kt0 * (omega - rolling);
+        }
+        state.omega = omega;
+        fxSum += std::clamp(fxEnd, -limit, limit);
     }
     const float slipLong = vLong - state.omega * r;
     const int wheels = std::max(groundedWheels, 1);

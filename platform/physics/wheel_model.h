@@ -31,8 +31,14 @@
 //   k_t = dFx/dω = r·F_fwd'(s_f)            (0 while the friction circle saturates)
 //   Δω  = h·(T_motor − r·Fx) / (I + h·k_t·r²)
 // then the brake: b = h·T_brake / (I + h·k_t·r²); if |ω| ≤ b the wheel locks at ω = 0, else
-// ω −= sign(ω)·b. A brake never turns the wheel backwards. The force given to the chassis
-// is the mean Fx over the sub-steps.
+// ω −= sign(ω)·b. A brake never turns the wheel backwards. When a sub-step's update would
+// carry s_f across zero (a sliding, saturated force with k_t = 0 flings the spin past rolling
+// speed, and would leave a free wheel rattling about a wrong spin for ever), it is solved
+// again about rolling, ω_0 = v_c·f / r, with the slope there:
+//   k_0 = r·F_fwd'(0)·min(1, μ·L / |Fy|)
+//   ω   = ω_0 + (h·T_motor − I·(ω_0 − ω)) / (I + h·k_0·r),  then the brake as above,
+// and its force is k_0·(ω − ω_0). The force given to the chassis is the mean Fx over the
+// sub-steps, each within ±μ·L.
 //
 // No slip reversal. With m_d the chassis's effective mass at P along a direction d
 // (1/m_d = 1/M + (R×d)·I⁻¹·(R×d), R = P − centre of mass) and n_g the number of grounded

@@ -190,6 +190,50 @@ void World::removeFixture(Fixture* fixture) {
     }
 }
 
+bool World::reshapeFixture(Fixture* fixture, const ShapeDesc& shape, const Pose& local) {
+    assert(!locked_ && "fixtures are reshaped between physics steps");
+    if (fixture == nullptr) {
+        return false;
+    }
+    Body* body = fixture->body_;
+    if ((shape.kind == ShapeKind::Mesh) != (fixture->desc_.shape.kind == ShapeKind::Mesh)) {
+        log::error("physics: a collider cannot turn into or out of a triangle mesh");
+        return false;
+    }
+    FixtureBackend& fb = *fixture->backend_;
+    // The old shape (declared last, so it goes first) may still point into the old mesh arrays.
+    std::vector<btScalar> oldVertices = std::move(fb.meshVertices);
+    std::vector<int> oldIndices = std::move(fb.meshIndices);
+    std::unique_ptr<btTriangleIndexVertexArray> oldArray = std::move(fb.meshArray);
+    std::unique_ptr<btCollisionShape> oldShape = std::move(fb.shape);
+    std::unique_ptr<btCollisionShape> fresh = makeShape(shape, fb);
+    if (!fresh) {
+        fb.meshVertices = std::move(oldVertices);
+        fb.meshIndices = std::move(oldIndices);
+        fb.meshArray = std::move(oldArray);
+        fb.shape = std::move(oldShape);
+        log::error(
+            "physics: a collider shape without triangles or with bad indices was kept as "
+            "it was");
+        return false;
+    }
+    fb.shape = std::move(fresh);
+    fb.shape->setUserPointer(fixture);
+    fixture->desc_.shape = shape;
+    fixture->desc_.local = local;
+    if (btCollisionObject* o = fb.object.get()) {
+        backend_->world.removeCollisionObject(o);
+        o->setCollisionShape(fb.shape.get());
+        o->setWorldTransform(toBt(fixture->worldPose()));
+        backend_->world.addCollisionObject(
+            o, static_cast<int>(layerBit(fixture->desc_.layer)),
+            static_cast<int>(layerMasks_[fixture->desc_.layer & 31]));
+    } else {
+        rebuildBody(body);
+    }
+    return true;
+}
+
 void World::rebuildBody(Body* body) {
     BodyBackend& b = *body->backend_;
     btRigidBody& rb = *b.rigid;

@@ -183,6 +183,9 @@ class World {
     Fixture* addFixture(Body* body, const FixtureDesc& desc);
     /// Removes one fixture.
     void removeFixture(Fixture* fixture);
+    /// Gives a fixture a new shape and local pose, keeping its serial (its contacts carry on);
+    /// false, with the fixture unchanged, if the shape is invalid.
+    bool reshapeFixture(Fixture* fixture, const ShapeDesc& shape, const Pose& local);
     /// Adds a suspension wheel to a dynamic body at a mount point (object frame, metres).
     Wheel* addWheel(Body* body, glm::vec3 mount, const WheelSettings& settings,
                     void* owner = nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/engine.h"
 #include "platform/game_object.h"
@@ -125,6 +126,78 @@ TEST_F(PhysicsScene, PlaceBringsABodyToRest) {
     frames(10);
     EXPECT_NEAR(box.transform().position().x, 3.0f, 1e-3f);
     EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsScene, ShapesChangedByCodeAreReadAtTheNextStep) {
+    PhysicsSystem& physics = PhysicsSystem::of(engine);
+    GameObject& post = engine.world().createObject("Post");
+    auto& box = post.addComponent<BoxCollider>();  // 1 m cube about the origin: top at 0.5
+    GameObject& ball = engine.world().createObject("Ball");
+    ball.transform().setPosition({10, 0, 0});
+    auto& sphere = ball.addComponent<SphereCollider>();  // radius 0.5: top at 0.5
+    physics.physicsStep(0.02);
+    auto topAt = [&](float x) {
+        physics::RayHit hit;
+        return physics.raycast({x, 20, 0}, {0, -1, 0}, 40.0f, ~0u, hit) ? hit.point.y : -100.0f;
+    };
+    ASSERT_NEAR(topAt(0), 0.5f, 1e-3f);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float x, top;
+    } cases[] = {
+        {"box size",
+         [&] {
+             box.size = {1, 3, 1};
+         },
+         0, 1.5f},
+        {"box centre",
+         [&] {
+             box.center = {0, 1, 0};
+         },
+         0, 2.5f},
+        {"object scale",
+         [&] {
+             post.transform().setLocalScale({1, 2, 1});
+         },
+         0, 5.0f},
+        {"sphere radius", [&] { sphere.radius = 2.0f; }, 10, 2.0f},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        physics.physicsStep(0.02);
+        EXPECT_NEAR(topAt(c.x), c.top, 1e-3f) << c.what;
+    }
+}
+
+TEST_F(PhysicsScene, ABodyWhoseColliderGrowsStandsTallerWithoutLosingTheContact) {
+    ground();
+    GameObject& crate = engine.world().createObject("Crate");
+    crate.transform().setPosition({0, 1, 0});
+    crate.addComponent<Rigidbody>().mass = 200.0f;
+    auto& listener = crate.addComponent<Listener>();
+    GameObject& shell = engine.world().createObject("Shell");
+    shell.transform().setParent(&crate.transform(), false);
+    auto& box = shell.addComponent<BoxCollider>();
+    frames(120);
+    ASSERT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
+    ASSERT_EQ(listener.enters, 1);
+    box.size = {1, 2, 1};  // half a metre more below the centre
+    frames(120);
+    EXPECT_NEAR(crate.transform().position().y, 1.0f, 0.03f);
+    EXPECT_EQ(listener.enters, 1);  // the same contact carried on
+    EXPECT_EQ(listener.exits, 0);
+
+    // A trigger that grows over the crate tells it once.
+    GameObject& zone = engine.world().createObject("Zone");
+    zone.transform().setPosition({6, 1, 0});
+    auto& zoneBox = zone.addComponent<BoxCollider>();
+    zoneBox.isTrigger = true;
+    frames(5);
+    EXPECT_EQ(listener.triggerEnters, 0);
+    zoneBox.size = {14, 2, 2};
+    frames(5);
+    EXPECT_EQ(listener.triggerEnters, 1);
 }
 
 TEST_F(PhysicsScene, RegisteredFieldsOfTheWheel) {

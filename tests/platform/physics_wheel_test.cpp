@@ -156,5 +156,39 @@ TEST(SuspensionWheel, SteeredWheelsTurnTheCarToTheRight) {
     EXPECT_GT(car.body->pose().position.x, 0.5f);  // positive steer heads toward +x
 }
 
+TEST(SuspensionWheel, FreeWheelRollsUpToGroundSpeedWhileItsTyreSlidesSideways) {
+    // A steered front wheel at full lock: the tyre slides sideways so hard that the friction
+    // circle is full, and the wheel turns slower than the ground. With neither motor nor brake
+    // the forward force must bring the spin to the ground speed and keep it there, however
+    // strong the tyre's peak against the wheel's inertia.
+    WheelSettings ws;
+    ws.radius = 0.55f;
+    ws.mass = 120.0f;
+    ws.spring = 400000.0f;  // 60 kN of load at the compression below
+    ws.damper = 0.0f;
+    ws.forwardFriction = {2.0f, 80000.0f, 20.0f, 6700.0f, 1.0f};
+    ws.sidewaysFriction = {1.2f, 80000.0f, 2.0f, 10000.0f, 1.0f};
+    ChassisState chassis;
+    chassis.inverseMass = 0.0f;  // a very heavy chassis: its velocity is held
+    const glm::vec3 up{0.0f, 1.0f, 0.0f}, forward{0.0f, 0.0f, 1.0f};
+    const glm::vec3 mount{0.0f, 0.7f, 0.0f};
+    GroundContact ground;
+    ground.hit = true;
+    ground.point = {0.0f, 0.0f, 0.0f};
+    ground.distance = 0.7f;
+    for (float lateral : {0.0f, 0.5f, 6.0f}) {
+        chassis.velocity = {lateral, 0.0f, 9.0f};
+        WheelState state;
+        state.omega = 100.0f * 2.0f * 3.14159265f / 60.0f;  // 100 rpm, far below 9 m/s
+        float slip = 0.0f;
+        for (int i = 0; i < 20; ++i) {
+            stepWheel(ws, state, WheelDrive{}, chassis, mount, up, forward, ground, 4, 0.02f);
+            slip = state.hit.forwardSlip;
+        }
+        EXPECT_NEAR(slip, 0.0f, 0.05f) << "lateral " << lateral;
+        EXPECT_NEAR(state.omega * ws.radius, 9.0f, 0.05f) << "lateral " << lateral;
+    }
+}
+
 }  // namespace
 }  // namespace dd::physics
