@@ -17,9 +17,9 @@ struct Options {
     std::optional<double> seconds;
     std::optional<std::uint64_t> seed;
     bool help = false;
-    std::string screenshotFile;      ///< windowed: write a PNG at `screenshotAt` and exit
-    double screenshotAt = 0.0;       ///< seconds of game time before the screenshot
-    int fpsCap = 0;                  ///< windowed: frames per second cap, 0 = vsync
+    std::string screenshotFile;  ///< windowed: write a PNG at `screenshotAt` and exit
+    double screenshotAt = 0.0;   ///< seconds of game time before the screenshot
+    int fpsCap = 0;              ///< windowed: frames per second cap, 0 = vsync
 };
 
 /// Parses the arguments (without the program name). On a bad flag or value returns nullopt

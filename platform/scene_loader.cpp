@@ -362,9 +362,11 @@ void discard(Engine& engine, const Builder& b) {
     std::vector<GameObject*> roots;
     for (GameObject* o : b.created()) {
         const Transform* parent = o->transform().parent();
-        if (!parent || parent->gameObject().inWorld()) roots.push_back(o);
+        if (!parent || parent->gameObject().inWorld())
+            roots.push_back(o);
     }
-    for (GameObject* r : roots) engine.world().discardDetached(*r);
+    for (GameObject* r : roots)
+        engine.world().discardDetached(*r);
 }
 
 }  // namespace

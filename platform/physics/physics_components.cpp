@@ -5,9 +5,9 @@
 #include "platform/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
-#include "platform/record_codec.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/record_codec.h"
 #include "platform/type_registry.h"
 
 namespace dd {

@@ -26,7 +26,11 @@ TEST(SharedFlags, ResetReturnsInputToNeutralButKeepsTheRewardedVideoFlag) {
     const dd::TypeInfo* t = dd::TypeRegistry::instance().find("UIManager");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->staticField("turn")->read(), "Straight");
-    EXPECT_EQ(dd::TypeRegistry::instance().find("ViolationDetector")->staticField("isViolationTrue")->read(), false);
+    EXPECT_EQ(dd::TypeRegistry::instance()
+                  .find("ViolationDetector")
+                  ->staticField("isViolationTrue")
+                  ->read(),
+              false);
     EXPECT_EQ(dd::TypeRegistry::instance().find("Arrow")->staticField("isCamera")->read(), false);
 }
 
