@@ -1,6 +1,9 @@
 // Frames per second of the demo scene at 1280 × 720 in a window, and the process's peak
 // memory. Run under Xvfb with Mesa's software renderer:
-//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/default/bench_render_fps
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24"
+//   build/default/bench/bench_render_fps   (one command line)
+// llvmpipe shades on one thread per core; LP_NUM_THREADS=N pins that, so figures from
+// machines with different core counts can be compared (docs/rendering.md, Performance).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

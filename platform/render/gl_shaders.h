@@ -1,58 +1,80 @@
 #pragma once
-// GLSL 3.30 sources of the renderer's three programs (meshes, world effects, UI).
+// GLSL 3.30 sources of the renderer's programs: meshes (four variants), world effects, UI.
 
 namespace dd::render::shaders {
 
-// Lit meshes: sun + ambient, material colour × vertex colour × texture, distance fog.
-inline constexpr const char* kMeshVertex = R"(#version 330 core
+// Meshes: material colour × vertex colour × texture, lit by sun + ambient, distance fog.
+// Compiled in variants behind a line of defines (see kVersion): TEXTURED samples uTexture,
+// FOG blends into the fog colour. The renderer uses the variant without FOG for draws that
+// lie wholly nearer than the fog start, and the one without TEXTURED for plain colours.
+// Light is worked out per vertex: the sun is directional and box, plane and ramp faces are
+// flat, so their pixels get exactly what a per-pixel sum would give (round cylinder and wheel
+// sides differ by a shade at most). Fog follows the distance to each pixel, which does not
+// interpolate across a large triangle such as the ground, so it stays per fragment.
+inline constexpr const char* kVersion = "#version 330 core\n";
+
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(uModel) * aNormal;
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProj * world;
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
 uniform vec4 uColor;
-uniform sampler2D uTexture;
-uniform bool uTextured;
 uniform bool uUnlit;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
+out vec4 vColor;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+#ifdef FOG
+out vec3 vFromCamera;
+#endif
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vec4 base = uColor * aColor;
+    vec3 light = vec3(1.0);
+    if (!uUnlit) {
+        vec3 n = normalize(mat3(uModel) * aNormal);
+        light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+    }
+    vColor = vec4(base.rgb * light, base.a);
+#ifdef TEXTURED
+    vUv = aUv;
+#endif
+#ifdef FOG
+    vFromCamera = world.xyz - uCameraPos;
+#endif
+    gl_Position = uViewProj * world;
+}
+)";
+
+// uFog: fog amount = clamp(distance × x + y, 0, 1), worked out once from start and end.
+inline constexpr const char* kMeshFragment = R"(
+in vec4 vColor;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#ifdef FOG
+in vec3 vFromCamera;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+uniform vec2 uFog;
+#endif
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * vColor;
-    if (uTextured) base *= texture(uTexture, vUv);
-    vec3 lit = base.rgb;
-    if (!uUnlit) {
-        vec3 n = normalize(vNormal);
-        float sun = max(dot(n, -uSunDir), 0.0);
-        lit = base.rgb * (uAmbient + uSunColor * sun);
-    }
-    float d = distance(vWorld, uCameraPos);
-    float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog), base.a);
+    vec4 c = vColor;
+#ifdef TEXTURED
+    c *= texture(uTexture, vUv);
+#endif
+#ifdef FOG
+    float fog = clamp(length(vFromCamera) * uFog.x + uFog.y, 0.0, 1.0);
+    c.rgb = mix(c.rgb, uFogColor, fog);
+#endif
+    fragColor = c;
 }
 )";
 

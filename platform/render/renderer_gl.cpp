@@ -4,9 +4,13 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <initializer_list>
+#include <limits>
 #include <unordered_map>
 
 #include "platform/log.h"
@@ -16,9 +20,11 @@
 namespace dd::render {
 namespace {
 
-GLuint compile(GLenum type, const char* src) {
+// Compiles the concatenation of the given source pieces (version line, defines, body).
+GLuint compile(GLenum type, std::initializer_list<const char*> pieces) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const std::vector<const char*> src(pieces);
+    glShaderSource(s, static_cast<GLsizei>(src.size()), src.data(), nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -32,9 +38,11 @@ GLuint compile(GLenum type, const char* src) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs) {
+GLuint link(std::initializer_list<const char*> vs, std::initializer_list<const char*> fs) {
     GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
     if (v == 0 || f == 0) {
+        glDeleteShader(v);
+        glDeleteShader(f);
         return 0;
     }
     GLuint p = glCreateProgram();
@@ -60,12 +68,21 @@ struct GpuMesh {
     std::uint64_t revision = ~0ull;
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
+    glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  ///< object space
+    bool seeThroughVertices = false;             ///< some vertex colour has alpha < 1
 };
 
 struct GpuTexture {
     std::weak_ptr<Bitmap> owner;
     std::uint64_t revision = ~0ull;
     GLuint id = 0;
+    bool seeThrough = false;  ///< some pixel has alpha < 255
+};
+
+struct TextureRef {
+    GLuint id = 0;
+    bool seeThrough = false;
+    glm::vec2 size{1.0f};  ///< pixels
 };
 
 struct EffectVertex {
@@ -81,15 +98,77 @@ struct UiVertex {
     glm::vec4 color;
 };
 
+// Mesh program variants: index bit 0 = textured, bit 1 = fog.
+constexpr int kTextured = 1, kFog = 2, kMeshVariants = 4;
+
+struct MeshProgram {
+    GLuint id = 0;
+    GLint model = -1, viewProj = -1, color = -1, unlit = -1, sunDir = -1, sunColor = -1,
+          ambient = -1, cameraPos = -1, fogColor = -1, fog = -1, texture = -1;
+};
+
+// One mesh draw of this frame, resolved against the GPU caches.
+struct MeshItem {
+    const MeshDraw* draw = nullptr;
+    const GpuMesh* gpu = nullptr;
+    GLuint texture = 0;
+    int variant = 0;
+    bool blend = false;
+    bool mirrored = false;  ///< the model matrix turns the winding round
+    float nearest = 0.0f;   ///< metres from the camera to the nearest point of the world box
+};
+
+// A run of UI triangles sharing texture and sampler.
+struct UiBatch {
+    GLuint texture = 0, sampler = 0;
+    GLint first = 0;
+    GLsizei count = 0;
+};
+
 class GlRenderer final : public Renderer {
   public:
     bool init() {
-        meshProgram_ = link(shaders::kMeshVertex, shaders::kMeshFragment);
-        effectProgram_ = link(shaders::kEffectVertex, shaders::kEffectFragment);
-        uiProgram_ = link(shaders::kUiVertex, shaders::kUiFragment);
-        if (meshProgram_ == 0 || effectProgram_ == 0 || uiProgram_ == 0) {
+        for (int v = 0; v < kMeshVariants; ++v) {
+            const char* defines = v == 0           ? ""
+                                  : v == kTextured ? "#define TEXTURED\n"
+                                  : v == kFog      ? "#define FOG\n"
+                                                   : "#define TEXTURED\n#define FOG\n";
+            MeshProgram& m = meshPrograms_[static_cast<std::size_t>(v)];
+            m.id = link({shaders::kVersion, defines, shaders::kMeshVertex},
+                        {shaders::kVersion, defines, shaders::kMeshFragment});
+            if (m.id == 0) {
+                return false;
+            }
+            auto at = [&](const char* name) { return glGetUniformLocation(m.id, name); };
+            m.model = at("uModel");
+            m.viewProj = at("uViewProj");
+            m.color = at("uColor");
+            m.unlit = at("uUnlit");
+            m.sunDir = at("uSunDir");
+            m.sunColor = at("uSunColor");
+            m.ambient = at("uAmbient");
+            m.cameraPos = at("uCameraPos");
+            m.fogColor = at("uFogColor");
+            m.fog = at("uFog");
+            m.texture = at("uTexture");
+        }
+        effectProgram_ = link({shaders::kEffectVertex}, {shaders::kEffectFragment});
+        uiProgram_ = link({shaders::kUiVertex}, {shaders::kUiFragment});
+        if (effectProgram_ == 0 || uiProgram_ == 0) {
             return false;
         }
+        effectViewProj_ = glGetUniformLocation(effectProgram_, "uViewProj");
+        effectCameraPos_ = glGetUniformLocation(effectProgram_, "uCameraPos");
+        effectFogColor_ = glGetUniformLocation(effectProgram_, "uFogColor");
+        effectFogRange_ = glGetUniformLocation(effectProgram_, "uFogRange");
+        uiScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
+        glUseProgram(uiProgram_);
+        glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
+        for (const MeshProgram& m : meshPrograms_) {
+            glUseProgram(m.id);
+            glUniform1i(m.texture, 0);
+        }
+        glUseProgram(0);
         // Dynamic buffers for effects and UI.
         glGenVertexArrays(1, &effectVao_);
         glGenBuffers(1, &effectVbo_);
@@ -113,6 +192,18 @@ class GlRenderer final : public Renderer {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        // UI samplers: images shown at about their own size (no mip level below would be
+        // chosen) read the top level only, which is much cheaper in software than blending
+        // two mip levels; smaller ones keep trilinear filtering.
+        glGenSamplers(1, &uiSharp_);
+        glGenSamplers(1, &uiMipmapped_);
+        for (GLuint sm : {uiSharp_, uiMipmapped_}) {
+            glSamplerParameteri(sm, GL_TEXTURE_MIN_FILTER,
+                                sm == uiSharp_ ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+            glSamplerParameteri(sm, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glSamplerParameteri(sm, GL_TEXTURE_WRAP_S, GL_REPEAT);
+            glSamplerParameteri(sm, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        }
         return true;
     }
 
@@ -124,11 +215,15 @@ class GlRenderer final : public Renderer {
             glDeleteTextures(1, &t.id);
         }
         glDeleteTextures(1, &white_);
+        glDeleteSamplers(1, &uiSharp_);
+        glDeleteSamplers(1, &uiMipmapped_);
         glDeleteBuffers(1, &effectVbo_);
         glDeleteBuffers(1, &uiVbo_);
         glDeleteVertexArrays(1, &effectVao_);
         glDeleteVertexArrays(1, &uiVao_);
-        glDeleteProgram(meshProgram_);
+        for (const MeshProgram& m : meshPrograms_) {
+            glDeleteProgram(m.id);
+        }
         glDeleteProgram(effectProgram_);
         glDeleteProgram(uiProgram_);
     }
@@ -139,7 +234,14 @@ class GlRenderer final : public Renderer {
         glViewport(0, 0, width, height);
         const auto& env = list.environment;
         glClearColor(env.sky.r, env.sky.g, env.sky.b, 1.0f);
+        glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // State the passes track to skip repeated calls.
+        glEnable(GL_BLEND);
+        blending_ = true;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        boundTexture_ = 0;
         const float aspect =
             height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
         const glm::mat4 viewProj = projection(list.view, aspect) * viewMatrix(list.view);
@@ -196,7 +298,8 @@ class GlRenderer final : public Renderer {
         }
     }
 
-    GpuMesh& upload(const MeshPtr& mesh) {
+    // The mesh's buffers, uploaded again only when its revision changed.
+    const GpuMesh& upload(const MeshPtr& mesh) {
         GpuMesh& g = meshes_[mesh.get()];
         if (g.revision == mesh->revision && !g.owner.expired()) {
             return g;
@@ -208,6 +311,7 @@ class GlRenderer final : public Renderer {
         }
         g.owner = mesh;
         g.revision = mesh->revision;
+        mesh->bounds(g.boundsMin, g.boundsMax);
         const std::size_t n = mesh->positions.size();
         Mesh withNormals;
         const std::vector<glm::vec3>* normals = &mesh->normals;
@@ -217,12 +321,14 @@ class GlRenderer final : public Renderer {
             withNormals.recalculateNormals();
             normals = &withNormals.normals;
         }
+        g.seeThroughVertices = false;
         std::vector<float> data;
         data.reserve(n * 12);
         for (std::size_t i = 0; i < n; ++i) {
             const glm::vec3 p = mesh->positions[i], nm = (*normals)[i];
             const glm::vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : glm::vec2(0.0f);
             const glm::vec4 c = i < mesh->colors.size() ? mesh->colors[i] : glm::vec4(1.0f);
+            g.seeThroughVertices = g.seeThroughVertices || c.a < 1.0f;
             data.insert(data.end(),
                         {p.x, p.y, p.z, nm.x, nm.y, nm.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
         }
@@ -253,20 +359,30 @@ class GlRenderer final : public Renderer {
         return g;
     }
 
-    GLuint texture(const BitmapPtr& img) {
+    // The image's texture, uploaded again only when its revision changed; white for none.
+    TextureRef texture(const BitmapPtr& img) {
         if (!img || img->empty()) {
-            return white_;
+            return {white_, false, glm::vec2(1.0f)};
         }
         GpuTexture& t = textures_[img.get()];
+        const glm::vec2 size(static_cast<float>(img->width), static_cast<float>(img->height));
         if (t.revision == img->revision && !t.owner.expired()) {
-            return t.id;
+            return {t.id, t.seeThrough, size};
         }
         if (t.id == 0) {
             glGenTextures(1, &t.id);
         }
         t.owner = img;
         t.revision = img->revision;
+        t.seeThrough = false;
+        for (std::size_t i = 3; i < img->rgba.size(); i += 4) {
+            if (img->rgba[i] != 255) {
+                t.seeThrough = true;
+                break;
+            }
+        }
         glBindTexture(GL_TEXTURE_2D, t.id);
+        boundTexture_ = t.id;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, img->rgba.data());
@@ -275,66 +391,135 @@ class GlRenderer final : public Renderer {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        return t.id;
+        return {t.id, t.seeThrough, size};
     }
 
-    void fogUniforms(GLuint program, const RenderList& list) {
-        const auto& env = list.environment;
-        glUniform3fv(glGetUniformLocation(program, "uCameraPos"), 1,
-                     glm::value_ptr(list.view.position));
-        glUniform3fv(glGetUniformLocation(program, "uFogColor"), 1, glm::value_ptr(env.fogColor));
-        glUniform2f(glGetUniformLocation(program, "uFogRange"), env.fogStart, env.fogEnd);
+    void setBlend(bool on) {
+        if (on != blending_) {
+            blending_ = on;
+            on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        }
+    }
+
+    void bindTexture(GLuint id) {
+        if (id != boundTexture_) {
+            boundTexture_ = id;
+            glBindTexture(GL_TEXTURE_2D, id);
+        }
+    }
+
+    // Resolves this frame's mesh draws: buffers, textures, program variant, and which
+    // need blending. Opaque ones go into items_, see-through ones into seeThrough_ in list
+    // order.
+    void collectMeshes(const RenderList& list) {
+        items_.clear();
+        seeThrough_.clear();
+        const glm::vec3 camera = list.view.position;
+        for (const auto& d : list.meshes) {
+            if (!d.mesh || d.mesh->indices.empty()) {
+                continue;
+            }
+            const GpuMesh& g = upload(d.mesh);
+            if (g.count == 0) {
+                continue;
+            }
+            const bool textured = d.texture && !d.texture->empty();
+            const TextureRef tex = texture(d.texture);
+            // World box of the mesh's corners: how near and how far it can be.
+            glm::vec3 lo(std::numeric_limits<float>::max()), hi(-lo);
+            for (int c = 0; c < 8; ++c) {
+                const glm::vec3 local((c & 1) != 0 ? g.boundsMax.x : g.boundsMin.x,
+                                      (c & 2) != 0 ? g.boundsMax.y : g.boundsMin.y,
+                                      (c & 4) != 0 ? g.boundsMax.z : g.boundsMin.z);
+                const glm::vec3 w(d.model * glm::vec4(local, 1.0f));
+                lo = glm::min(lo, w);
+                hi = glm::max(hi, w);
+            }
+            const glm::vec3 nearestPoint = glm::clamp(camera, lo, hi);
+            const glm::vec3 farthestPoint(camera.x < (lo.x + hi.x) * 0.5f ? hi.x : lo.x,
+                                          camera.y < (lo.y + hi.y) * 0.5f ? hi.y : lo.y,
+                                          camera.z < (lo.z + hi.z) * 0.5f ? hi.z : lo.z);
+            // No pixel of a draw wholly nearer than the fog start gets any fog.
+            const bool fog = glm::distance(farthestPoint, camera) > list.environment.fogStart;
+            MeshItem item;
+            item.draw = &d;
+            item.gpu = &g;
+            item.texture = tex.id;
+            item.variant = (textured ? kTextured : 0) | (fog ? kFog : 0);
+            item.mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
+            item.nearest = glm::distance(nearestPoint, camera);
+            const bool translucent = d.transparent || d.color.a < 0.999f;
+            // Opaque draws whose colours all have full alpha come out the same unblended.
+            item.blend = translucent || g.seeThroughVertices || (textured && tex.seeThrough);
+            (translucent ? seeThrough_ : items_).push_back(item);
+        }
+        // Solid draws nearest first. Opaque draws with see-through texels or vertices come after
+        // them in list order, so what they let through is whatever solid lies behind.
+        std::stable_sort(items_.begin(), items_.end(), [](const MeshItem& a, const MeshItem& b) {
+            if (a.blend != b.blend) {
+                return !a.blend;
+            }
+            return !a.blend && a.nearest < b.nearest;
+        });
     }
 
     void drawMeshes(const RenderList& list, const glm::mat4& viewProj) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(meshProgram_);
+        collectMeshes(list);
+        if (items_.empty() && seeThrough_.empty()) {
+            return;
+        }
         const auto& env = list.environment;
-        glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(viewProj));
         const glm::vec3 sun = glm::length(env.sunDirection) > 0.0f
                                   ? glm::normalize(env.sunDirection)
                                   : glm::vec3(0, -1, 0);
-        glUniform3fv(glGetUniformLocation(meshProgram_, "uSunDir"), 1, glm::value_ptr(sun));
-        glUniform3fv(glGetUniformLocation(meshProgram_, "uSunColor"), 1,
-                     glm::value_ptr(env.sunColor));
-        glUniform3fv(glGetUniformLocation(meshProgram_, "uAmbient"), 1,
-                     glm::value_ptr(env.ambient));
-        fogUniforms(meshProgram_, list);
-        glUniform1i(glGetUniformLocation(meshProgram_, "uTexture"), 0);
-        const GLint uModel = glGetUniformLocation(meshProgram_, "uModel");
-        const GLint uColor = glGetUniformLocation(meshProgram_, "uColor");
-        const GLint uTextured = glGetUniformLocation(meshProgram_, "uTextured");
-        const GLint uUnlit = glGetUniformLocation(meshProgram_, "uUnlit");
-        glActiveTexture(GL_TEXTURE0);
-        // Opaque first, then see-through ones (skid marks) without writing depth.
+        const float fogScale = 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f);
+        for (const MeshProgram& m : meshPrograms_) {
+            glUseProgram(m.id);
+            glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniform3fv(m.sunDir, 1, glm::value_ptr(sun));
+            glUniform3fv(m.sunColor, 1, glm::value_ptr(env.sunColor));
+            glUniform3fv(m.ambient, 1, glm::value_ptr(env.ambient));
+            glUniform3fv(m.cameraPos, 1, glm::value_ptr(list.view.position));
+            glUniform3fv(m.fogColor, 1, glm::value_ptr(env.fogColor));
+            glUniform2f(m.fog, fogScale, -env.fogStart * fogScale);
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        int program = -1;
+        // Opaque ones with back faces culled, nearest first so that hidden pixels fail the
+        // depth test before they are shaded; then see-through ones (skid marks) from both
+        // sides without writing depth.
         for (int pass = 0; pass < 2; ++pass) {
+            const std::vector<MeshItem>& items = pass == 0 ? items_ : seeThrough_;
             glDepthMask(pass == 0 ? GL_TRUE : GL_FALSE);
-            for (const auto& d : list.meshes) {
-                if (!d.mesh || d.mesh->indices.empty()) {
-                    continue;
+            pass == 0 ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            for (const MeshItem& it : items) {
+                const MeshProgram& m = meshPrograms_[static_cast<std::size_t>(it.variant)];
+                if (it.variant != program) {
+                    program = it.variant;
+                    glUseProgram(m.id);
                 }
-                const bool translucent = d.transparent || d.color.a < 0.999f;
-                if (translucent != (pass == 1)) {
-                    continue;
+                // Meshes wind clockwise seen from outside (meshgen, Mesh::recalculateNormals).
+                glFrontFace(it.mirrored ? GL_CCW : GL_CW);
+                setBlend(it.blend);
+                glUniformMatrix4fv(m.model, 1, GL_FALSE, glm::value_ptr(it.draw->model));
+                glUniform4fv(m.color, 1, glm::value_ptr(it.draw->color));
+                glUniform1i(m.unlit, it.draw->unlit ? 1 : 0);
+                if ((it.variant & kTextured) != 0) {
+                    bindTexture(it.texture);
                 }
-                GpuMesh& g = upload(d.mesh);
-                glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(d.model));
-                glUniform4fv(uColor, 1, glm::value_ptr(d.color));
-                glUniform1i(uTextured, d.texture && !d.texture->empty() ? 1 : 0);
-                glUniform1i(uUnlit, d.unlit ? 1 : 0);
-                glBindTexture(GL_TEXTURE_2D, texture(d.texture));
-                glBindVertexArray(g.vao);
-                glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+                glBindVertexArray(it.gpu->vao);
+                glDrawElements(GL_TRIANGLES, it.gpu->count, GL_UNSIGNED_INT, nullptr);
                 ++stats_.drawCalls;
-                stats_.triangles += g.count / 3;
+                stats_.triangles += it.gpu->count / 3;
             }
         }
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
         glDepthMask(GL_TRUE);
+        setBlend(true);
     }
 
     static void quad(std::vector<EffectVertex>& out, glm::vec3 c, glm::vec3 right, glm::vec3 up,
@@ -373,13 +558,15 @@ class GlRenderer final : public Renderer {
         if (effects_.empty()) {
             return;
         }
+        const auto& env = list.environment;
         glUseProgram(effectProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(effectProgram_, "uViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(viewProj));
-        fogUniforms(effectProgram_, list);
+        glUniformMatrix4fv(effectViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(effectCameraPos_, 1, glm::value_ptr(list.view.position));
+        glUniform3fv(effectFogColor_, 1, glm::value_ptr(env.fogColor));
+        glUniform2f(effectFogRange_, env.fogStart, env.fogEnd);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
+        setBlend(true);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glBindVertexArray(effectVao_);
         glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
@@ -392,21 +579,13 @@ class GlRenderer final : public Renderer {
         glDepthMask(GL_TRUE);
     }
 
-    void flushUi(GLuint tex) {
-        if (ui_.empty()) {
-            return;
+    // Appends one UI quad a-b-c-d to the batch for this texture and sampler.
+    void pushUi(GLuint tex, GLuint sampler, glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d,
+                glm::vec2 uv0, glm::vec2 uv1, glm::vec4 color) {
+        if (uiBatches_.empty() || uiBatches_.back().texture != tex ||
+            uiBatches_.back().sampler != sampler) {
+            uiBatches_.push_back({tex, sampler, static_cast<GLint>(ui_.size()), 0});
         }
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_.size() * sizeof(UiVertex)),
-                     ui_.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui_.size()));
-        ++stats_.drawCalls;
-        stats_.triangles += static_cast<int>(ui_.size() / 3);
-        ui_.clear();
-    }
-
-    void pushUi(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, glm::vec2 uv0, glm::vec2 uv1,
-                glm::vec4 color) {
         const UiVertex v[4] = {{a, {uv0.x, uv0.y}, color},
                                {b, {uv1.x, uv0.y}, color},
                                {c, {uv1.x, uv1.y}, color},
@@ -414,48 +593,40 @@ class GlRenderer final : public Renderer {
         for (int i : {0, 1, 2, 0, 2, 3}) {
             ui_.push_back(v[i]);
         }
+        uiBatches_.back().count += 6;
+    }
+
+    // The sampler for an image drawn `texels` texels over `pixels` screen pixels (per axis):
+    // when the nearest mip level would be the top one, bilinear from the top level alone.
+    GLuint uiSampler(const TextureRef& tex, glm::vec2 texels, glm::vec2 pixels) const {
+        if (tex.id == white_) {
+            return uiSharp_;
+        }
+        const glm::vec2 ratio = glm::abs(texels) / glm::max(glm::abs(pixels), glm::vec2(1e-6f));
+        return std::max(ratio.x, ratio.y) <= std::sqrt(2.0f) ? uiSharp_ : uiMipmapped_;
     }
 
     void drawUi(const RenderList& list, int width, int height) {
-        if (list.uiOrder.empty()) {
-            return;
-        }
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(uiProgram_);
-        glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(width),
-                    static_cast<float>(height));
-        glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(uiVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-        // Consecutive entries with the same texture share one draw call.
-        GLuint current = 0;
+        ui_.clear();
+        uiBatches_.clear();
         for (const auto& [isText, index] : list.uiOrder) {
             if (isText) {
                 const UiText& t = list.texts[index];
                 if (!t.font) {
                     continue;
                 }
-                const GLuint tex = texture(t.font->atlas());
-                if (tex != current) {
-                    flushUi(current);
-                    current = tex;
-                }
+                const TextureRef tex = texture(t.font->atlas());
                 for (const auto& g : t.layout.glyphs) {
-                    pushUi(g.p0, {g.p1.x, g.p0.y}, g.p1, {g.p0.x, g.p1.y}, g.uv0, g.uv1, t.color);
+                    const GLuint sampler = uiSampler(tex, (g.uv1 - g.uv0) * tex.size, g.p1 - g.p0);
+                    pushUi(tex.id, sampler, g.p0, {g.p1.x, g.p0.y}, g.p1, {g.p0.x, g.p1.y}, g.uv0,
+                           g.uv1, t.color);
                 }
             } else {
                 const UiQuad& q = list.quads[index];
                 if (q.color.a <= 0.0f) {
                     continue;
                 }
-                const GLuint tex = texture(q.texture);
-                if (tex != current) {
-                    flushUi(current);
-                    current = tex;
-                }
+                const TextureRef tex = texture(q.texture);
                 const float r = glm::radians(q.rotationDegrees);
                 const float cs = std::cos(r), sn = std::sin(r);
                 auto corner = [&](float u, float v) {
@@ -464,20 +635,54 @@ class GlRenderer final : public Renderer {
                     return q.position +
                            glm::vec2(local.x * cs - local.y * sn, local.x * sn + local.y * cs);
                 };
-                pushUi(corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1), {0, 0}, {1, 1},
-                       q.color);
+                pushUi(tex.id, uiSampler(tex, tex.size, q.size), corner(0, 0), corner(1, 0),
+                       corner(1, 1), corner(0, 1), {0, 0}, {1, 1}, q.color);
             }
         }
-        flushUi(current);
+        if (ui_.empty()) {
+            return;
+        }
+        glDisable(GL_DEPTH_TEST);
+        setBlend(true);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(uiProgram_);
+        glUniform2f(uiScreen_, static_cast<float>(width), static_cast<float>(height));
+        glBindVertexArray(uiVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        // The HUD mostly stands still: upload its vertices only when they changed.
+        const std::size_t bytes = ui_.size() * sizeof(UiVertex);
+        if (ui_.size() != uiUploaded_.size() ||
+            std::memcmp(ui_.data(), uiUploaded_.data(), bytes) != 0) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), ui_.data(),
+                         GL_DYNAMIC_DRAW);
+            uiUploaded_ = ui_;
+        }
+        for (const UiBatch& b : uiBatches_) {
+            bindTexture(b.texture);
+            glBindSampler(0, b.sampler);
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            ++stats_.drawCalls;
+            stats_.triangles += b.count / 3;
+        }
+        glBindSampler(0, 0);
         glEnable(GL_DEPTH_TEST);
     }
 
-    GLuint meshProgram_ = 0, effectProgram_ = 0, uiProgram_ = 0;
+    std::array<MeshProgram, kMeshVariants> meshPrograms_{};
+    GLuint effectProgram_ = 0, uiProgram_ = 0;
+    GLint effectViewProj_ = -1, effectCameraPos_ = -1, effectFogColor_ = -1, effectFogRange_ = -1,
+          uiScreen_ = -1;
     GLuint effectVao_ = 0, effectVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, white_ = 0;
+    GLuint uiSharp_ = 0, uiMipmapped_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Bitmap*, GpuTexture> textures_;
+    // Per-frame scratch lists, kept between frames so they do not allocate again.
+    std::vector<MeshItem> items_, seeThrough_;
     std::vector<EffectVertex> effects_;
-    std::vector<UiVertex> ui_;
+    std::vector<UiVertex> ui_, uiUploaded_;
+    std::vector<UiBatch> uiBatches_;
+    bool blending_ = true;
+    GLuint boundTexture_ = 0;
     FrameStats stats_;
 };
 
