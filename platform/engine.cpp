@@ -20,6 +20,7 @@ Engine::Engine(const EngineOptions& options)
       random_(options.seed),
       previous_(g_current) {
     g_current = this;
+    log::bindToThisThread();
 }
 
 Engine::~Engine() {
@@ -92,7 +93,8 @@ void Engine::frame(double realDelta) {
     clock_.time += clock_.deltaTime;
     clock_.realTime += realDelta;
 
-    // 1. Input and window.
+    // 1. Input and window (and log lines other threads queued since the last frame).
+    log::deliverQueued();
     input_.beginFrame();
     for (auto& s : systems_)
         s->poll();

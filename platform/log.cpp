@@ -4,6 +4,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace dd::log {
 namespace {
@@ -14,6 +17,9 @@ struct State {
     bool toStderr = true;
     std::unique_ptr<std::ofstream> file;
     bool writing = false;  // a sink that logs must not recurse forever
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::mutex queueMutex;
+    std::vector<std::pair<Level, std::string>> queued;  // lines from other threads
 };
 
 State& state() {
@@ -21,13 +27,8 @@ State& state() {
     return s;
 }
 
-}  // namespace
-
-const char* levelName(Level level) {
-    return level == Level::Info ? "info" : "error";
-}
-
-void write(Level level, std::string_view text) {
+// Hands one line to every sink; main thread only.
+void deliver(Level level, std::string_view text) {
     State& s = state();
     if (s.writing) {
         return;
@@ -49,11 +50,48 @@ void write(Level level, std::string_view text) {
     s.writing = false;
 }
 
+}  // namespace
+
+const char* levelName(Level level) {
+    return level == Level::Info ? "info" : "error";
+}
+
+void write(Level level, std::string_view text) {
+    State& s = state();
+    if (std::this_thread::get_id() != s.mainThread) {
+        std::lock_guard<std::mutex> lock(s.queueMutex);
+        s.queued.emplace_back(level, std::string(text));
+        return;
+    }
+    deliverQueued();
+    deliver(level, text);
+}
+
 void info(std::string_view text) {
     write(Level::Info, text);
 }
+
 void error(std::string_view text) {
     write(Level::Error, text);
+}
+
+void bindToThisThread() {
+    state().mainThread = std::this_thread::get_id();
+}
+
+void deliverQueued() {
+    State& s = state();
+    if (std::this_thread::get_id() != s.mainThread) {
+        return;
+    }
+    std::vector<std::pair<Level, std::string>> lines;
+    {
+        std::lock_guard<std::mutex> lock(s.queueMutex);
+        lines.swap(s.queued);
+    }
+    for (const auto& [level, text] : lines) {
+        deliver(level, text);
+    }
 }
 
 int addSink(Sink sink) {

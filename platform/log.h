@@ -1,6 +1,10 @@
 #pragma once
 // The engine log: info and error lines. Every line goes to every sink: stderr, the log file in
 // the data directory, and the trace when the headless runner records one.
+//
+// Lines may be written from any thread (a service's network continuation logs from its own);
+// sinks only ever run on the game's main thread: a line from another thread waits in a queue
+// until the main thread's next frame (or its next line) delivers it.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,6 +28,11 @@ using Sink = std::function<void(Level, std::string_view)>;
 int addSink(Sink sink);
 /// Removes a sink added by addSink; unknown ids are ignored.
 void removeSink(int id);
+/// Makes the calling thread the one that delivers lines to the sinks (the engine does this).
+void bindToThisThread();
+/// Delivers the lines other threads have queued; called by the main thread once a frame.
+void deliverQueued();
+
 /// Turns the stderr sink on or off (tests silence it). On by default.
 void setStderr(bool enabled);
 /// Appends every later line to this file (created if needed); an empty path closes it.
