@@ -280,7 +280,7 @@ class Builder : public FieldContext {
         if (it != templates_.end())
             return it->second;
         std::string err;
-        auto parsed = SceneLoader::parseFile(engine_.scenes().fileOf(path), err);
+        auto parsed = SceneLoader::parseFile(engine_.scenes().templateFileOf(path), err);
         if (!parsed)
             fail(at, "template", err);
         return templates_.emplace(path, std::move(*parsed)).first->second;
@@ -291,12 +291,13 @@ class Builder : public FieldContext {
             fail(at, "template", "expected a template path");
         const std::string path = data["template"].get<std::string>();
         const json& tpl = templateData(path, at);
-        Where inside{engine_.scenes().fileOf(path), ""};
+        Where inside{engine_.scenes().templateFileOf(path), ""};
         GameObject* root = &buildTemplateRoot(tpl, parent, inside, depth + 1);
         Where here{at.file, at.objectPath + "/" + root->name()};
         for (auto it = data.begin(); it != data.end(); ++it) {
             const std::string& key = it.key();
-            if (key == "template" || key == "overrides" || key == "children" || key == "//")
+            if (key == "template" || key == "overrides" || key == "children" ||
+                key == "components" || key == "//")
                 continue;
             applyProperty(*root, key, it.value(), here);
             if (key == "name")
@@ -308,6 +309,14 @@ class Builder : public FieldContext {
                 fail(here, "overrides", "expected an object of \"path:Type.field\": value");
             for (auto it = ov.begin(); it != ov.end(); ++it)
                 applyOverride(*root, it.key(), it.value(), here);
+        }
+        if (data.contains("components")) {
+            // Components added to this instance only, after the template's own.
+            const json& comps = data["components"];
+            if (!comps.is_array())
+                fail(here, "components", "expected a list of components");
+            for (const json& c : comps)
+                addComponent(*root, c, here, nullptr);
         }
         if (data.contains("children")) {
             const json& kids = data["children"];
@@ -422,7 +431,7 @@ SceneLoadResult SceneLoader::instantiateTemplate(const std::string& templatePath
     Builder builder(engine_, true);
     SceneLoadResult r;
     try {
-        Where top{engine_.scenes().fileOf(templatePath), ""};
+        Where top{engine_.scenes().templateFileOf(templatePath), ""};
         r.roots.push_back(
             &builder.build(json{{"template", templatePath}}, parent, top, nullptr, 0));
         builder.resolveAll(r.roots);

@@ -15,7 +15,9 @@
 //
 // A template file holds one object (a prefab); an instance may change its name and transform,
 // set fields and object properties of its parts through "overrides" ("path:Type.field" and
-// "path@property" with an empty path for the template's root), and add "children".
+// "path@property" with an empty path for the template's root), and add "components" to its
+// root and "children". Templates are looked up in the scenes folder, then in the game's own
+// (so test scenes can use the game's prefabs).
 // References inside a template start with "./" (from the template's root).
 //
 // Bad data fails the whole load with one error that names the file, the object path and the

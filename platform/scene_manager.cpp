@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/paths.h"
 #include "platform/scene_loader.h"
 #include "platform/trace.h"
 
@@ -25,6 +26,15 @@ int SceneManager::buildIndexOf(const std::string& name) {
         if (order[i] == name)
             return static_cast<int>(i);
     return -1;
+}
+
+std::string SceneManager::templateFileOf(const std::string& path) const {
+    const std::string own = fileOf(path);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(own, ec))
+        return own;
+    const std::string game = paths::scenesDir() + "/" + path + ".json";
+    return std::filesystem::is_regular_file(game, ec) ? game : own;
 }
 
 std::string SceneManager::fileOf(const std::string& name) const {

@@ -23,6 +23,8 @@ class SceneManager {
     bool inBuild(const std::string& name) const;
     /// File of a scene or template path ("GamePlay", "prefabs/FuelTruck") under the scenes folder.
     std::string fileOf(const std::string& name) const;
+    /// File of a template: in the scenes folder, else in the game's own scenes folder.
+    std::string templateFileOf(const std::string& path) const;
     const std::string& scenesDir() const { return scenesDir_; }
 
     /// Requests a load by name at the end of this frame; a scene not in the build writes an
