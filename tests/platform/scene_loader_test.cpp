@@ -124,7 +124,8 @@ TEST_F(SceneFiles, TemplatesWithOverridesRelativeReferencesAndCopies) {
     ASSERT_TRUE(load(R"({ "objects": [
         { "template": "prefabs/Truck", "name": "Red", "position": [5, 0, 0],
           "overrides": { "Wheel:TestTarget.speed": 2, "Wheel@tag": "Wheel", ":TestFields.count": 9 } },
-        { "template": "prefabs/Truck", "name": "Blue" } ] })"))
+        { "template": "prefabs/Truck", "name": "Blue",
+          "components": [ { "type": "TestTarget", "speed": 3 } ] } ] })"))
         << lastError();
     GameObject* red = fx.world().find("Red");
     GameObject* blue = fx.world().find("Blue");
@@ -137,6 +138,9 @@ TEST_F(SceneFiles, TemplatesWithOverridesRelativeReferencesAndCopies) {
     EXPECT_TRUE(fx.world().findByPath("/Red/Wheel")->compareTag("Wheel"));
     EXPECT_FLOAT_EQ(blue->getComponent<Fields>()->target->speed, 1.0f)
         << "overrides touch one instance only";
+    ASSERT_NE(blue->getComponent<Target>(), nullptr) << "an instance may add components to its root";
+    EXPECT_FLOAT_EQ(blue->getComponent<Target>()->speed, 3.0f);
+    EXPECT_EQ(red->getComponent<Target>(), nullptr);
     EXPECT_EQ(red->transform().position(), glm::vec3(5, 0, 0));
 
     // A copy of a live object points into itself, not back at the original.
