@@ -106,7 +106,7 @@ void Skidmarks::rebuild() {
 }
 
 void WheelSkidmarks::start() {
-    skidCaller = &transform().root().gameObject();
+    skidCaller = &dd::bodyRoot(gameObject());
     wheel_col = gameObject().getComponent<dd::WheelCollider>();
     skidmarks = gameObject().world().findObjectOfType<Skidmarks>();
     if (!skidmarks) {

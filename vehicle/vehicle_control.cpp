@@ -43,7 +43,7 @@ WheelComponent VehicleControl::SetWheelComponent(dd::Transform& wheel, float max
 }
 
 void VehicleControl::awake() {
-    myRigidbody = transform().root().gameObject().getComponent<dd::Rigidbody>();
+    myRigidbody = dd::bodyRoot(gameObject()).getComponent<dd::Rigidbody>();
     wheels.clear();
     const ConnectWheel& cw = carWheels.wheels;
     const float steerLock = carSetting.maxSteerAngle;
@@ -196,8 +196,7 @@ void VehicleControl::onCollisionEnter(const dd::Collision& collision) {
     if (collision.gameObject == nullptr) {
         return;
     }
-    auto* other =
-        collision.gameObject->transform().root().gameObject().getComponent<VehicleControl>();
+    auto* other = dd::bodyRoot(*collision.gameObject).getComponent<VehicleControl>();
     if (other == nullptr) {
         return;
     }
@@ -215,8 +214,7 @@ void VehicleControl::onCollisionStay(const dd::Collision& collision) {
     if (collision.gameObject == nullptr) {
         return;
     }
-    if (auto* other =
-            collision.gameObject->transform().root().gameObject().getComponent<VehicleControl>()) {
+    if (auto* other = dd::bodyRoot(*collision.gameObject).getComponent<VehicleControl>()) {
         other->slip2 = 5.0f;
     }
 }

@@ -102,6 +102,12 @@ physics::ShapeDesc MeshCollider::shapeDesc(glm::vec3 scale) const {
 
 // --- Rigidbody --------------------------------------------------------------------------
 
+GameObject& bodyRoot(GameObject& object) {
+    if (Rigidbody* body = object.getComponentInParent<Rigidbody>())
+        return body->gameObject();
+    return object.transform().root().gameObject();
+}
+
 Rigidbody::Rigidbody() {
     PhysicsSystem::track(this);
     ensureSystem();

@@ -52,4 +52,8 @@ class Rigidbody : public Component {
     physics::Pose lastPose_;
 };
 
+/// The root of what an object moves with: the object of the nearest rigid body at or above it
+/// (a vehicle's root, whatever group it sits in), else its topmost ancestor.
+GameObject& bodyRoot(GameObject& object);
+
 }  // namespace dd
