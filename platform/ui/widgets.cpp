@@ -1,5 +1,6 @@
 #include "platform/ui/widgets.h"
 
+#include "platform/engine.h"
 #include "platform/game_object.h"
 
 namespace dd {
@@ -23,11 +24,40 @@ void Button::release(bool inside) {
         invokeAll(clicks, self);
 }
 
+void Button::update() {
+    if (shortcut == Key::Count)
+        return;
+    const Input& in = engine().input();
+    if (in.keyDown(shortcut))
+        press();
+    if (in.keyUp(shortcut))
+        release(true);
+}
+
+nlohmann::json FieldCodec<Key>::read(const Key& k) {
+    return k == Key::Count ? nlohmann::json(nullptr) : nlohmann::json(Input::keyName(k));
+}
+
+std::string FieldCodec<Key>::write(Key& k, const nlohmann::json& j, FieldContext&) {
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+        k = Key::Count;
+        return "";
+    }
+    if (j.is_string()) {
+        if (auto key = Input::keyFromName(j.get<std::string>())) {
+            k = *key;
+            return "";
+        }
+    }
+    return detail::expected("a key name (\"Up\", \"Space\", \"C\", ...)", j);
+}
+
 static const Register<Button> registerButton("Button", [](auto& t) {
     t.field("interactable", &Button::interactable);
     t.field("onPress", &Button::onPress);
     t.field("onRelease", &Button::onRelease);
     t.field("onClick", &Button::onClick);
+    t.field("shortcut", &Button::shortcut);
     t.op("press", &Button::press);
 });
 

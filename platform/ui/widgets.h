@@ -7,6 +7,7 @@
 
 #include "platform/color.h"
 #include "platform/component.h"
+#include "platform/input.h"
 #include "platform/ui/ui_action.h"
 
 namespace dd {
@@ -17,6 +18,9 @@ class Button : public Behaviour {
     std::vector<UiAction> onPress;    ///< pointer went down on it
     std::vector<UiAction> onRelease;  ///< pointer went up (on it or not)
     std::vector<UiAction> onClick;    ///< pointer went down and up on it
+    /// A key that works the button like a finger: held down, it holds the button ("Up" for
+    /// the accelerator on a desktop). Key::Count for none.
+    Key shortcut = Key::Count;
 
     /// A pointer went down on the button.
     void press();
@@ -24,8 +28,17 @@ class Button : public Behaviour {
     void release(bool inside = true);
     bool pressed() const { return pressed_; }
 
+    void update() override;
+
   private:
     bool pressed_ = false;
+};
+
+/// Key names in scene data: "Up", "Space", "C", ...; null or "" for none.
+template <>
+struct FieldCodec<Key> {
+    static nlohmann::json read(const Key& k);
+    static std::string write(Key& k, const nlohmann::json& j, FieldContext& ctx);
 };
 
 class Text : public Behaviour {
