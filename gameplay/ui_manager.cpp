@@ -73,8 +73,10 @@ void UIManager::start() {
 }
 
 void UIManager::update() {
+    // A touch or a left click anywhere closes the hint. The window reports the mouse as
+    // pointer 0 and each finger under its own id, so every pointer that goes down counts.
     for (const dd::PointerEvent& e : engine().input().pointerEvents()) {
-        if (e.id != 0 || e.phase != dd::PointerEvent::Phase::Down)
+        if (e.phase != dd::PointerEvent::Phase::Down)
             continue;
         scene::setActive(hintDialog, false);
         scene::setActive(scene::child(scene::find("IndicatorL"), 0), false);

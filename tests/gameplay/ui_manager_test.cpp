@@ -52,17 +52,21 @@ TEST_F(HudTest, FreeModeHidesTheWarningsAndShowsTheFreeObjective) {
 }
 
 TEST_F(HudTest, AnyTouchClosesTheHintAndTheIndicatorHighlight) {
-    career(2);
-    frames(1);
-    hud().ShowHint("SOME HINT");
-    at("/Canvas/IndicatorL/Highlight")->setActive(true);
-    EXPECT_EQ(text("/Canvas/HintDialog/HintText"), "SOME HINT");
-    frames(1);
-    EXPECT_TRUE(active("/Canvas/HintDialog"));
-    tap();
-    frames(1);
-    EXPECT_FALSE(active("/Canvas/HintDialog"));
-    EXPECT_FALSE(active("/Canvas/IndicatorL/Highlight"));
+    // A left click (pointer 0) and a finger on a touch screen (pointers 1 and up).
+    for (int pointer : {0, 1, 3}) {
+        SCOPED_TRACE("pointer " + std::to_string(pointer));
+        career(2);
+        frames(1);
+        hud().ShowHint("SOME HINT");
+        at("/Canvas/IndicatorL/Highlight")->setActive(true);
+        EXPECT_EQ(text("/Canvas/HintDialog/HintText"), "SOME HINT");
+        frames(1);
+        EXPECT_TRUE(active("/Canvas/HintDialog"));
+        tap(pointer);
+        frames(1);
+        EXPECT_FALSE(active("/Canvas/HintDialog"));
+        EXPECT_FALSE(active("/Canvas/IndicatorL/Highlight"));
+    }
 }
 
 TEST_F(HudTest, WatchingTheVideoGivesASecondChanceThatALaterVideoOffersAgain) {
