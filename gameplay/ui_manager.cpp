@@ -176,6 +176,10 @@ static const dd::Register<UIManager> registerUIManager("UIManager", [](auto& t) 
     t.staticField("turn", &UIManager::turn);
     t.staticField("cameraPressed", &UIManager::cameraPressed);
     t.staticField("rewardedVideoLoaded", &UIManager::rewardedVideoLoaded);
+    // A static operation: the builder binds members only, so it is added to the type directly.
+    dd::typeOf<UIManager>().ops.push_back(
+        dd::OpInfo{"ResetStaticVariables",
+                   [](dd::Component&, const dd::OpArg&) { UIManager::ResetStaticVariables(); }});
     // HUD and dialogs
     t.op("ShowObjective", &UIManager::ShowObjective);
     t.op("ShowHint", &UIManager::ShowHint);

@@ -38,6 +38,26 @@ TEST_F(HudTest, CareerStartResetsTheInputAndShowsTheObjective) {
     }
 }
 
+TEST_F(HudTest, InputResetCanBeCalledByName) {
+    career(2);
+    frames(1);
+    UIManager::race = -1.0f;
+    UIManager::gear = 0;
+    UIManager::turn = "Right";
+    UIManager::brake = true;
+    UIManager::cameraPressed = true;
+    UIManager::rewardedVideoLoaded = true;
+    const dd::OpInfo* reset = hud().type().op("ResetStaticVariables");
+    ASSERT_NE(reset, nullptr);
+    reset->call(hud(), {});
+    EXPECT_EQ(UIManager::race, 0.0f);
+    EXPECT_EQ(UIManager::gear, -1);
+    EXPECT_EQ(UIManager::turn, "Straight");
+    EXPECT_FALSE(UIManager::brake);
+    EXPECT_FALSE(UIManager::cameraPressed);
+    EXPECT_TRUE(UIManager::rewardedVideoLoaded);  // not part of the input
+}
+
 TEST_F(HudTest, FreeModeHidesTheWarningsAndShowsTheFreeObjective) {
     load({{"FreeMode", 1}, {"FreeModeCarID", 1}, {"LevelID", 3}});
     for (const char* banner : {"CollideWithObject", "TurnWithouIndicator",
