@@ -73,8 +73,10 @@ void UIManager::start() {
 }
 
 void UIManager::update() {
+    // A touch or a left click anywhere closes the hint. The window reports the mouse as
+    // pointer 0 and each finger under its own id, so every pointer that goes down counts.
     for (const dd::PointerEvent& e : engine().input().pointerEvents()) {
-        if (e.id != 0 || e.phase != dd::PointerEvent::Phase::Down)
+        if (e.phase != dd::PointerEvent::Phase::Down)
             continue;
         scene::setActive(hintDialog, false);
         scene::setActive(scene::child(scene::find("IndicatorL"), 0), false);
@@ -174,6 +176,10 @@ static const dd::Register<UIManager> registerUIManager("UIManager", [](auto& t) 
     t.staticField("turn", &UIManager::turn);
     t.staticField("cameraPressed", &UIManager::cameraPressed);
     t.staticField("rewardedVideoLoaded", &UIManager::rewardedVideoLoaded);
+    // A static operation: the builder binds members only, so it is added to the type directly.
+    dd::typeOf<UIManager>().ops.push_back(
+        dd::OpInfo{"ResetStaticVariables",
+                   [](dd::Component&, const dd::OpArg&) { UIManager::ResetStaticVariables(); }});
     // HUD and dialogs
     t.op("ShowObjective", &UIManager::ShowObjective);
     t.op("ShowHint", &UIManager::ShowHint);

@@ -130,14 +130,15 @@ class GameplayScene : public ::testing::Test {
         const dd::Image* i = o ? o->getComponent<dd::Image>() : nullptr;
         return i ? i->sprite : "<no image>";
     }
-    /// A touch anywhere on the screen during the next frame.
-    void tap() {
+    /// A tap anywhere on the screen during the next frame, by pointer `id` (0 the mouse, 1 and
+    /// up the fingers, as the window reports them).
+    void tap(int id = 0) {
         auto* feed = engine_->system<PointerFeed>();
         if (!feed)
             feed = static_cast<PointerFeed*>(
                 &engine_->addSystem(std::make_unique<PointerFeed>(*engine_)));
-        feed->pending.push_back({0, dd::PointerEvent::Phase::Down, {0.5f, 0.5f}});
-        feed->pending.push_back({0, dd::PointerEvent::Phase::Up, {0.5f, 0.5f}});
+        feed->pending.push_back({id, dd::PointerEvent::Phase::Down, {0.5f, 0.5f}});
+        feed->pending.push_back({id, dd::PointerEvent::Phase::Up, {0.5f, 0.5f}});
     }
     /// Presses and releases a HUD button (a click).
     void click(const std::string& path) {

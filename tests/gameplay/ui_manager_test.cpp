@@ -38,6 +38,26 @@ TEST_F(HudTest, CareerStartResetsTheInputAndShowsTheObjective) {
     }
 }
 
+TEST_F(HudTest, InputResetCanBeCalledByName) {
+    career(2);
+    frames(1);
+    UIManager::race = -1.0f;
+    UIManager::gear = 0;
+    UIManager::turn = "Right";
+    UIManager::brake = true;
+    UIManager::cameraPressed = true;
+    UIManager::rewardedVideoLoaded = true;
+    const dd::OpInfo* reset = hud().type().op("ResetStaticVariables");
+    ASSERT_NE(reset, nullptr);
+    reset->call(hud(), {});
+    EXPECT_EQ(UIManager::race, 0.0f);
+    EXPECT_EQ(UIManager::gear, -1);
+    EXPECT_EQ(UIManager::turn, "Straight");
+    EXPECT_FALSE(UIManager::brake);
+    EXPECT_FALSE(UIManager::cameraPressed);
+    EXPECT_TRUE(UIManager::rewardedVideoLoaded);  // not part of the input
+}
+
 TEST_F(HudTest, FreeModeHidesTheWarningsAndShowsTheFreeObjective) {
     load({{"FreeMode", 1}, {"FreeModeCarID", 1}, {"LevelID", 3}});
     for (const char* banner : {"CollideWithObject", "TurnWithouIndicator",
@@ -52,17 +72,21 @@ TEST_F(HudTest, FreeModeHidesTheWarningsAndShowsTheFreeObjective) {
 }
 
 TEST_F(HudTest, AnyTouchClosesTheHintAndTheIndicatorHighlight) {
-    career(2);
-    frames(1);
-    hud().ShowHint("SOME HINT");
-    at("/Canvas/IndicatorL/Highlight")->setActive(true);
-    EXPECT_EQ(text("/Canvas/HintDialog/HintText"), "SOME HINT");
-    frames(1);
-    EXPECT_TRUE(active("/Canvas/HintDialog"));
-    tap();
-    frames(1);
-    EXPECT_FALSE(active("/Canvas/HintDialog"));
-    EXPECT_FALSE(active("/Canvas/IndicatorL/Highlight"));
+    // A left click (pointer 0) and a finger on a touch screen (pointers 1 and up).
+    for (int pointer : {0, 1, 3}) {
+        SCOPED_TRACE("pointer " + std::to_string(pointer));
+        career(2);
+        frames(1);
+        hud().ShowHint("SOME HINT");
+        at("/Canvas/IndicatorL/Highlight")->setActive(true);
+        EXPECT_EQ(text("/Canvas/HintDialog/HintText"), "SOME HINT");
+        frames(1);
+        EXPECT_TRUE(active("/Canvas/HintDialog"));
+        tap(pointer);
+        frames(1);
+        EXPECT_FALSE(active("/Canvas/HintDialog"));
+        EXPECT_FALSE(active("/Canvas/IndicatorL/Highlight"));
+    }
 }
 
 TEST_F(HudTest, WatchingTheVideoGivesASecondChanceThatALaterVideoOffersAgain) {
