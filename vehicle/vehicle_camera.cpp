@@ -79,7 +79,10 @@ void VehicleCamera::update() {
     const float dt = static_cast<float>(e.clock().deltaTime);
     dd::Transform& self = transform();
     if (Switch >= 1) {
-        dd::GameObject* view = cameraSwitchView[static_cast<std::size_t>(Switch - 1)].get();
+        // A view number past the list (set from a scene or by another component) has no view
+        // point to go to: the camera stays where it is until the next switch.
+        const auto k = static_cast<std::size_t>(Switch - 1);
+        dd::GameObject* view = k < cameraSwitchView.size() ? cameraSwitchView[k].get() : nullptr;
         if (view == nullptr) {
             return;
         }

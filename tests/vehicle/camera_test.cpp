@@ -104,6 +104,21 @@ TEST_F(CameraTest, PressAtTheLastViewAppliesTheChaseViewInTheSameFrame) {
     EXPECT_NEAR(camObject->transform().eulerAngles().x, 20.0f, 1e-3f);
 }
 
+// A view number past the view points (a scene value, or the list shorter than the last
+// switch left it): no view point to jump to, so the camera stays put; the next press wraps to
+// the chase view.
+TEST_F(CameraTest, AViewNumberPastTheViewPointsKeepsTheCameraWhereItIs) {
+    camObject->transform().setPosition({1, 2, 3});
+    chase->cameraSwitchView.resize(1);
+    chase->Switch = 3;
+    frame();
+    EXPECT_EQ(chase->Switch, 3);
+    EXPECT_NEAR(glm::distance(camObject->transform().position(), glm::vec3(1, 2, 3)), 0.0f, 1e-6f);
+    UIManager::cameraPressed = true;
+    frame();
+    EXPECT_EQ(chase->Switch, 0);
+}
+
 TEST_F(CameraTest, ChaseHeadingFollowsTheVehicleSmoothly) {
     vehicle->transform().setEulerAngles({0, 90, 0});
     frame();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/audio/audio_source.h"
 #include "platform/render/scene_components.h"
 #include "vehicle/skidmarks.h"
 #include "vehicle/vehicle_damage.h"
@@ -92,6 +93,54 @@ TEST(VehicleDamage, DentsFallOffWithDistanceAndSpareTheCentre) {
         } else {
             EXPECT_LE(moved, damage->maxMoveDelta * (1.0f - d * d / 0.25f) + 1e-4f) << i;
         }
+    }
+}
+
+// Every truck carries its crash sound. A hit more than 3 units from the origin plays it at
+// colStrength / 200 and dents; a hit while it still sounds leaves the mesh alone; once it has
+// ended the next hit dents again.
+TEST(VehicleDamage, TheCrashSoundPlaysPerHitAndADentWaitsForItToEnd) {
+    for (const char* prefab : {"prefabs/TruckLoader", "prefabs/CarTransporter", "prefabs/FuelTruck",
+                               "prefabs/DumperTruck"}) {
+        TruckScene s(prefab);
+        auto* damage = s.truck->getComponent<VehicleDamage>();
+        ASSERT_NE(damage, nullptr) << prefab;
+        AudioSource* crash = damage->crashSound.get();
+        ASSERT_NE(crash, nullptr) << prefab;
+        ASSERT_FALSE(crash->clip.empty()) << prefab;
+        s.steps(2);
+        GameObject& body = s.truck->transform().find("Body")->gameObject();
+        auto* renderer = body.getComponent<MeshRenderer>();
+        // Head-on at 30 m/s just inside a front corner of the body (the first at the right, the
+        // others at the left, where the first dent moved nothing).
+        const glm::vec3 half = 0.5f * body.getComponent<BoxCollider>()->size;
+        auto hitAt = [&](float side) {
+            Collision hit;
+            hit.contactCount = 1;
+            hit.contacts[0].point =
+                body.transform().position() + glm::vec3(side * (half.x - 0.1f), half.y, half.z);
+            hit.contacts[0].normal = {0, 0, -1};
+            hit.relativeVelocity = {0, 0, -30};
+            damage->onCollisionEnter(hit);
+        };
+        auto positions = [&] { return renderer->currentMesh()->positions; };
+        const std::vector<glm::vec3> before = positions();
+        hitAt(1.0f);
+        ASSERT_GT(glm::length(damage->colPointToMe), 3.0f) << prefab;
+        EXPECT_TRUE(crash->isPlaying()) << prefab;
+        const float strength =
+            30.0f * glm::dot(glm::vec3(0, 0, -1), glm::normalize(damage->colPointToMe));
+        EXPECT_NEAR(crash->volume, strength / 200.0f, 1e-4f) << prefab;
+        const std::vector<glm::vec3> dented = positions();
+        EXPECT_TRUE(dented != before) << prefab;
+        hitAt(-1.0f);  // still sounding
+        EXPECT_TRUE(positions() == dented) << prefab;
+        // Sources advance with the window's frames; this runs headless, so play it out here.
+        crash->source().advance(crash->source().clip()->seconds() + 0.1);
+        ASSERT_FALSE(crash->isPlaying()) << prefab;
+        hitAt(-1.0f);
+        EXPECT_TRUE(positions() != dented) << prefab;
+        EXPECT_TRUE(crash->isPlaying()) << prefab;
     }
 }
 
