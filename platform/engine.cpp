@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "platform/audio/audio.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/preference_store.h"
@@ -55,7 +56,11 @@ EngineSystem& Engine::addSystem(std::unique_ptr<EngineSystem> system) {
 }
 
 void Engine::setVolume(double volume) {
-    volume_ = volume < 0.0 ? 0.0 : (volume > 1.0 ? 1.0 : volume);
+    audio::setGlobalVolume(static_cast<float>(volume));  // clamped to 0..1 there
+}
+
+double Engine::volume() const {
+    return audio::globalVolume();
 }
 
 void Engine::quit() {
@@ -95,6 +100,8 @@ void Engine::frame(double realDelta) {
 
     // 1. Input and window (and log lines other threads queued since the last frame).
     log::deliverQueued();
+    // Sound sources run on real time in both modes, so a clip ends headless as it does aloud.
+    audio::update(realDelta);
     input_.beginFrame();
     for (auto& s : systems_)
         s->poll();

@@ -75,8 +75,8 @@ class Engine {
 
     /// Sets the time scale (1 normal, 0 frozen).
     void setTimeScale(double scale) { clock_.timeScale = scale < 0.0 ? 0.0 : scale; }
-    /// Global audio volume 0..1 (the sound layer applies it).
-    double volume() const { return volume_; }
+    /// Global audio volume 0..1 (the sound layer's listener gain).
+    double volume() const;
     void setVolume(double volume);
     /// Asks the app to end after this frame.
     void quit();
@@ -106,7 +106,6 @@ class Engine {
     std::unique_ptr<PreferenceStore> prefs_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     double accumulator_ = 0.0;
-    double volume_ = 1.0;
     bool focused_ = true;
     bool quitRequested_ = false;
     std::function<void(const std::string&)> urlOpener_;

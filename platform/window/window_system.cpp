@@ -186,7 +186,6 @@ void WindowSystem::poll() {
     if (!haveTilt_) {
         in.setAcceleration({h, -1.0f, 0.0f});
     }
-    audio::update(engine_.clock().unscaledDeltaTime);
 }
 
 void WindowSystem::render() {

@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/log.h"
+#include "tests/support/test_support.h"
 #include "platform/render/image.h"
 
 namespace {
@@ -45,6 +46,23 @@ TEST_F(AudioFixture, OneShotClipStopsAtItsEndScaledByPitch) {
     EXPECT_TRUE(s.isPlaying());
     update(0.02);
     EXPECT_FALSE(s.isPlaying());
+}
+
+// The engine's frame advances sound on real time, headless too, and the pause volume is the
+// listener's gain.
+TEST_F(AudioFixture, EngineFramesPlayClipsOutAndTheEngineVolumeIsTheGlobalOne) {
+    dd::test::EngineFixture fx;
+    Source s;
+    s.setClip(clipOf(0.25));
+    s.play();
+    fx.frames(14);  // 0.233 s
+    EXPECT_TRUE(s.isPlaying());
+    fx.frames(2);  // 0.267 s
+    EXPECT_FALSE(s.isPlaying());
+    fx.engine().setVolume(0.0);
+    EXPECT_EQ(globalVolume(), 0.0f);
+    fx.engine().setVolume(1.0);
+    EXPECT_EQ(globalVolume(), 1.0f);
 }
 
 TEST_F(AudioFixture, LoopPlaysUntilStoppedAndPlayRestarts) {
