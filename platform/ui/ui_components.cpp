@@ -36,18 +36,6 @@ Rect rectOf(const GameObject& object, const Rect& root) {
 
 namespace {
 
-void collect(GameObject& o, std::vector<GameObject*>& out) {
-    if (!o.activeInHierarchy()) {
-        return;
-    }
-    if (o.getComponent<RectTransform>() != nullptr) {
-        out.push_back(&o);
-    }
-    for (Transform* c : o.transform().children()) {
-        collect(c->gameObject(), out);
-    }
-}
-
 // Rotation on screen of a UI object, degrees clockwise (a positive z Euler angle turns it
 // counter-clockwise as seen by the player).
 float screenRotation(const GameObject& o) {
@@ -67,10 +55,10 @@ bool inside(const GameObject& o, const Rect& r, glm::vec2 p) {
 }  // namespace
 
 std::vector<GameObject*> drawOrder(World& world) {
-    std::vector<GameObject*> out;
-    for (GameObject* root : world.roots()) {
-        collect(*root, out);
-    }
+    // The world's depth-first order of active objects is the draw order.
+    std::vector<GameObject*> out = world.activeObjects();
+    std::erase_if(out,
+                  [](const GameObject* o) { return o->getComponent<RectTransform>() == nullptr; });
     return out;
 }
 
