@@ -156,19 +156,8 @@ class Builder : public FieldContext {
             Transform* t = base->transform().find(path.substr(2));
             return t ? &t->gameObject() : nullptr;
         }
-        if (path.empty() || path.front() != '/')
-            return nullptr;
-        const auto slash = path.find('/', 1);
-        const std::string rootName =
-            path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-        for (GameObject* r : roots) {
-            if (r->name() != rootName)
-                continue;
-            if (slash == std::string::npos)
-                return r;
-            if (Transform* t = r->transform().find(path.substr(slash + 1)))
-                return &t->gameObject();
-        }
+        if (GameObject* o = World::findByPath(roots, path))
+            return o;
         return allowWorldRefs_ ? engine_.world().findByPath(path) : nullptr;
     }
 

@@ -405,13 +405,13 @@ GameObject* World::find(std::string_view name) const {
     return firstActive(roots_, [&](const GameObject& o) { return o.name() == name; });
 }
 
-GameObject* World::findByPath(std::string_view path) const {
+GameObject* World::findByPath(const std::vector<GameObject*>& roots, std::string_view path) {
     if (path.empty() || path.front() != '/')
         return nullptr;
     path.remove_prefix(1);
     const auto slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
-    for (GameObject* r : roots_) {
+    for (GameObject* r : roots) {
         if (r->name() != rootName)
             continue;
         if (slash == std::string_view::npos)
