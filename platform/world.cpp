@@ -189,13 +189,7 @@ void World::enableBehaviour(Behaviour& b) {
         }
         return;
     }
-    const auto moments = b.type().moments;
-    if (moments & kMomentUpdate)
-        addToList(kUpdateList, b);
-    if (moments & kMomentFixedUpdate)
-        addToList(kFixedList, b);
-    if (moments & kMomentLateUpdate)
-        addToList(kLateList, b);
+    addToLists(b);
 }
 
 void World::disableBehaviour(Behaviour& b) {
@@ -217,15 +211,19 @@ void World::runPendingStarts() {
         b->start();
         if (!b->isActiveAndEnabled())
             continue;
-        const auto moments = b->type().moments;
-        if (moments & kMomentUpdate)
-            addToList(kUpdateList, *b);
-        if (moments & kMomentFixedUpdate)
-            addToList(kFixedList, *b);
-        if (moments & kMomentLateUpdate)
-            addToList(kLateList, *b);
+        addToLists(*b);
     }
     // Starts dropped above because their behaviour was off are requeued by its next onEnable.
+}
+
+void World::addToLists(Behaviour& b) {
+    const auto moments = b.type().moments;
+    if (moments & kMomentUpdate)
+        addToList(kUpdateList, b);
+    if (moments & kMomentFixedUpdate)
+        addToList(kFixedList, b);
+    if (moments & kMomentLateUpdate)
+        addToList(kLateList, b);
 }
 
 void World::addToList(MomentList list, Behaviour& b) {
@@ -286,11 +284,8 @@ void World::flushDestroys() {
     }
 }
 
-void World::destroyComponentNow(Component& c) {
-    GameObject& o = c.gameObject();
+void World::finish(Component& c) {
     auto* b = dynamic_cast<Behaviour*>(&c);
-    if (b && c.awoken_ && c.isActiveAndEnabled())
-        disableBehaviour(*b);
     if (b && c.awoken_ && !c.destroyed_) {
         c.destroyed_ = true;
         b->onDestroy();
@@ -298,6 +293,14 @@ void World::destroyComponentNow(Component& c) {
     c.destroyed_ = true;
     if (b)
         retire(*b);
+}
+
+void World::destroyComponentNow(Component& c) {
+    GameObject& o = c.gameObject();
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (b && c.awoken_ && c.isActiveAndEnabled())
+        disableBehaviour(*b);
+    finish(c);
     auto& v = o.components_;
     v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == &c; }),
             v.end());
@@ -320,17 +323,8 @@ void World::destroyNow(GameObject& object) {
         o->inWorld_ = false;
     refreshActive(object, false);
     for (GameObject* o : subtree) {
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            auto* b = dynamic_cast<Behaviour*>(&c);
-            if (b && c.awoken_ && !c.destroyed_) {
-                c.destroyed_ = true;
-                b->onDestroy();
-            }
-            c.destroyed_ = true;
-            if (b)
-                retire(*b);
-        }
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            finish(*o->components_[i]);
     }
     freeObject(object);
 }

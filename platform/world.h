@@ -116,6 +116,8 @@ class World {
     void unregisterRoot(GameObject& object);
 
   private:
+    // Into the lists of the moments its type overrides.
+    void addToLists(Behaviour& b);
     void addToList(MomentList list, Behaviour& b);
     void removeFromList(MomentList list, Behaviour& b);
     void compact(MomentList list);
@@ -127,6 +129,8 @@ class World {
     void retire(Behaviour& b);
     void freeObject(GameObject& object);
     void destroyComponentNow(Component& c);
+    // Runs a component's onDestroy once (if it woke) and takes it out of every list.
+    void finish(Component& c);
 
     Engine& engine_;
     std::vector<std::uint32_t> generations_;  // by slot; bumped when the slot is freed
