@@ -103,8 +103,7 @@ void GamePlay::update() {
     if (currentTaskIndex < level->transform().childCount()) {
         EnableNextTask();
     } else {
-        scene::prefs().setString(PrefKeys::GameOver, ResultCodes::LevelComplete);
-        CallGameOver();
+        scene::endLevel(ResultCodes::LevelComplete);
     }
 }
 
@@ -138,8 +137,7 @@ void GamePlay::collisionOccured() {
     if (hud)
         hud->updateLives(lifeCounter);
     if (lifeCounter == 0) {
-        scene::prefs().setString(PrefKeys::GameOver, ResultCodes::Crashed);
-        CallGameOver();
+        scene::endLevel(ResultCodes::Crashed);
     }
 }
 
