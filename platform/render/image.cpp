@@ -7,12 +7,13 @@
 #include <map>
 
 #include "platform/log.h"
+#include "platform/paths.h"
 
 namespace dd::images {
 namespace {
 
 std::string& root() {
-    static std::string r = std::string(DEPOTDRIVE_SOURCE_DIR) + "/assets";
+    static std::string r = paths::assetsDir();
     return r;
 }
 

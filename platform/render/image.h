@@ -23,7 +23,7 @@ using BitmapPtr = std::shared_ptr<Bitmap>;
 
 namespace images {
 
-/// Sets the folder resources are found under; default DEPOTDRIVE_SOURCE_DIR "/assets".
+/// Sets the folder resources are found under; default paths::assetsDir().
 void setAssetRoot(const std::string& folder);
 /// The folder resources are found under.
 const std::string& assetRoot();
