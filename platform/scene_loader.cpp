@@ -58,20 +58,7 @@ class Builder : public FieldContext {
         Where here{at.file, at.objectPath + "/" + name};
         applyProperties(object, data, here, /*allowStructure=*/true);
 
-        if (data.contains("components")) {
-            const json& comps = data["components"];
-            if (!comps.is_array())
-                fail(here, "components", "expected a list of components");
-            for (const json& c : comps)
-                addComponent(object, c, here, base);
-        }
-        if (data.contains("children")) {
-            const json& kids = data["children"];
-            if (!kids.is_array())
-                fail(here, "children", "expected a list of objects");
-            for (const json& k : kids)
-                build(k, &object.transform(), here, base, depth + 1);
-        }
+        addComponentsAndChildren(object, data, here, base, depth);
         return object;
     }
 
@@ -159,6 +146,25 @@ class Builder : public FieldContext {
         if (GameObject* o = World::findByPath(roots, path))
             return o;
         return allowWorldRefs_ ? engine_.world().findByPath(path) : nullptr;
+    }
+
+    // The "components" and "children" lists of an object's data, in that order.
+    void addComponentsAndChildren(GameObject& object, const json& data, const Where& here,
+                                  GameObject* base, int depth) {
+        if (data.contains("components")) {
+            const json& comps = data["components"];
+            if (!comps.is_array())
+                fail(here, "components", "expected a list of components");
+            for (const json& c : comps)
+                addComponent(object, c, here, base);
+        }
+        if (data.contains("children")) {
+            const json& kids = data["children"];
+            if (!kids.is_array())
+                fail(here, "children", "expected a list of objects");
+            for (const json& k : kids)
+                build(k, &object.transform(), here, base, depth + 1);
+        }
     }
 
     static std::string stringKey(const json& data, const char* key, const Where& at,
@@ -299,21 +305,8 @@ class Builder : public FieldContext {
             for (auto it = ov.begin(); it != ov.end(); ++it)
                 applyOverride(*root, it.key(), it.value(), here);
         }
-        if (data.contains("components")) {
-            // Components added to this instance only, after the template's own.
-            const json& comps = data["components"];
-            if (!comps.is_array())
-                fail(here, "components", "expected a list of components");
-            for (const json& c : comps)
-                addComponent(*root, c, here, nullptr);
-        }
-        if (data.contains("children")) {
-            const json& kids = data["children"];
-            if (!kids.is_array())
-                fail(here, "children", "expected a list of objects");
-            for (const json& k : kids)
-                build(k, &root->transform(), here, nullptr, depth + 1);
-        }
+        // Components and children added to this instance only, after the template's own.
+        addComponentsAndChildren(*root, data, here, nullptr, depth);
         return *root;
     }
 
