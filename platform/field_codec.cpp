@@ -1,7 +1,5 @@
 #include "platform/field_codec.h"
 
-#include <cstdio>
-
 #include "platform/game_object.h"
 #include "platform/type_registry.h"
 
@@ -36,13 +34,8 @@ std::string readColor(const nlohmann::json& j, Color& out) {
         return "";
     }
     if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        unsigned r = 0, g = 0, b = 0, a = 255;
-        const bool ok =
-            (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
-            (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
-        if (ok) {
-            out = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        if (auto c = Color::fromHex(j.get<std::string>())) {
+            out = *c;
             return "";
         }
     }

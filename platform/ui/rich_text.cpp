@@ -1,29 +1,15 @@
 #include "platform/ui/rich_text.h"
 
-#include <cstdlib>
+#include "platform/color.h"
 
 namespace dd::ui {
 namespace {
 
 bool parseColor(std::string_view v, glm::vec4& out) {
-    if (v.size() != 7 && v.size() != 9) {
-        return false;
-    }
-    if (v[0] != '#') {
-        return false;
-    }
-    float c[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i * 2 + 1 < v.size(); ++i) {
-        const std::string hex(v.substr(1 + i * 2, 2));
-        char* end = nullptr;
-        const long n = std::strtol(hex.c_str(), &end, 16);
-        if (end != hex.c_str() + 2) {
-            return false;
-        }
-        c[i] = static_cast<float>(n) / 255.0f;
-    }
-    out = {c[0], c[1], c[2], c[3]};
-    return true;
+    const auto c = Color::fromHex(v);
+    if (c)
+        out = c->vec();
+    return c.has_value();
 }
 
 std::string_view unquote(std::string_view v) {
