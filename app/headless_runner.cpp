@@ -5,9 +5,9 @@
 
 #include "app/script_player.h"
 #include "app/startup.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/trace.h"
+#include "platform/base/log.h"
+#include "platform/base/trace.h"
+#include "platform/frame/engine.h"
 
 namespace dd::app {
 

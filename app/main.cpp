@@ -7,7 +7,7 @@
 #include "app/options.h"
 #include "app/startup.h"
 #include "app/windowed_runner.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 int main(int argc, char** argv) {
     using namespace dd::app;

@@ -1,7 +1,7 @@
 #include "app/probe.h"
 
-#include "platform/engine.h"
-#include "platform/preference_store.h"
+#include "platform/base/preference_store.h"
+#include "platform/frame/engine.h"
 
 namespace dd::app {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/frame/input.h"
 
 namespace dd::app {
 

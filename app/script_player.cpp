@@ -1,10 +1,10 @@
 #include "app/script_player.h"
 
 #include "app/probe.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/math.h"
-#include "platform/trace.h"
+#include "platform/base/log.h"
+#include "platform/base/math.h"
+#include "platform/base/trace.h"
+#include "platform/frame/engine.h"
 #include "platform/ui/widgets.h"
 
 namespace dd::app {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/script.h"
-#include "platform/engine_system.h"
+#include "platform/frame/engine_system.h"
 
 namespace dd {
 class Engine;

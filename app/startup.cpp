@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "platform/log.h"
-#include "platform/paths.h"
+#include "platform/base/log.h"
+#include "platform/base/paths.h"
 
 namespace dd::app {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the windowed game and the headless runner share at start-up.
 #include "app/options.h"
-#include "platform/engine.h"
+#include "platform/frame/engine.h"
 
 namespace dd::app {
 

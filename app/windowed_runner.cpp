@@ -6,8 +6,8 @@
 
 #include "app/startup.h"
 #include "platform/audio/audio.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
+#include "platform/frame/engine.h"
 #include "platform/window/window_system.h"
 
 namespace dd::app {

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/scene_loader.h"
-#include "platform/type_registry.h"
+#include "platform/base/log.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
+#include "platform/scene/scene_loader.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "platform/physics/world.h"
+#include "platform/physics/physics_world.h"
 
 namespace {
 
 using namespace dd::physics;
 
 struct TruckScene {
-    World world;
+    PhysicsWorld world;
     Body* truck = nullptr;
 
     TruckScene() {

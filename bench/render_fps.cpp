@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "platform/audio/audio.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
+#include "platform/frame/engine.h"
 #include "platform/window/window_system.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include "core/game_configurations.h"
 #include "core/preference_keys.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/preference_store.h"
-#include "platform/singleton.h"
-#include "platform/type_registry.h"
+#include "platform/base/log.h"
+#include "platform/base/preference_store.h"
+#include "platform/frame/engine.h"
+#include "platform/object/singleton.h"
+#include "platform/object/type_registry.h"
 
 dd::ComponentRef<GameManager> GameManager::_instance;
 

@@ -2,7 +2,7 @@
 // The persistent game manager: a few game-wide values, three of them loaded from the
 // preference store when it starts. Created on first use of instance() unless a scene has one.
 #include "core/game_over_state.h"
-#include "platform/component.h"
+#include "platform/object/component.h"
 
 class GameManager : public dd::Behaviour {
   public:

@@ -4,10 +4,10 @@
 #include "gameplay/scene_helpers.h"
 #include "gameplay/ui_manager.h"
 #include "gameplay/vehicle_link.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/type_registry.h"
+#include "platform/base/log.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
 #include "vehicle/vehicle_camera.h"
 
 bool Arrow::isCamera = false;

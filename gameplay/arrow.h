@@ -3,8 +3,8 @@
 // dashboard or the outside anchor depending on the chase camera's view; in both modes it keeps
 // the view-dependent cockpit objects and the vehicle's mirror and reverse camera in step with
 // the view.
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 
 class VehicleCamera;
 

@@ -1,6 +1,6 @@
 #include "gameplay/by_name.h"
 
-#include "platform/engine.h"
+#include "platform/frame/engine.h"
 
 namespace byname {
 

@@ -4,7 +4,7 @@
 // no instance in the scene, makes the call a quiet no-op: a missing service never stops a level.
 #include <string_view>
 
-#include "platform/type_registry.h"
+#include "platform/object/type_registry.h"
 
 namespace byname {
 

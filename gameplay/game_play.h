@@ -4,8 +4,8 @@
 // speed, walks the level's tasks and counts the lives.
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 
 namespace dd {
 class Text;

@@ -1,9 +1,9 @@
 #include "gameplay/scene_helpers.h"
 
 #include "core/preference_keys.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/preference_store.h"
+#include "platform/base/preference_store.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
 #include "platform/ui/widgets.h"
 
 namespace scene {

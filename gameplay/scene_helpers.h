@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/handle.h"
+#include "platform/object/handle.h"
 
 namespace dd {
 class GameObject;

@@ -6,8 +6,8 @@
 
 #include "core/preference_keys.h"
 #include "gameplay/scene_helpers.h"
-#include "platform/log.h"
-#include "platform/type_registry.h"
+#include "platform/base/log.h"
+#include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
 
 namespace {

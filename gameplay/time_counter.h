@@ -3,8 +3,8 @@
 // of game time and stops at "0:00". It only shows; it ends nothing.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 
 namespace dd {
 class Text;

@@ -6,9 +6,9 @@
 
 #include "core/preference_keys.h"
 #include "gameplay/scene_helpers.h"
-#include "platform/engine.h"
-#include "platform/preference_store.h"
-#include "platform/type_registry.h"
+#include "platform/base/preference_store.h"
+#include "platform/frame/engine.h"
+#include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The level timer: counts a career level's time budget down in game time, shows it as
 // minutes and seconds, and ends the level with "Time'sUp" when it runs out. Idle in free mode.
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 
 namespace dd {
 class Text;

@@ -4,7 +4,7 @@
 #include "gameplay/by_name.h"
 #include "gameplay/scene_helpers.h"
 #include "gameplay/ui_manager.h"
-#include "platform/engine.h"
+#include "platform/frame/engine.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "gameplay/game_play.h"
 #include "gameplay/scene_helpers.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_control.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The heading test of the signal zones: the entering object's forward axis and the zone's own
 // forward axis (both in world space) point less than 90 degrees apart.
-#include "platform/transform.h"
+#include "platform/object/transform.h"
 
 /// (px·dx + py·dy) + pz·dz > 0, strictly.
 inline bool headingMatches(const dd::Transform& mover, const dd::Transform& zone) {

@@ -2,9 +2,9 @@
 
 #include "core/preference_keys.h"
 #include "gameplay/scene_helpers.h"
-#include "platform/game_object.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
 #include "platform/physics/collider.h"
-#include "platform/type_registry.h"
 #include "rules/heading.h"
 
 namespace {

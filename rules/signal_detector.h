@@ -1,8 +1,8 @@
 #pragma once
 // The zone before a traffic light that mirrors the lit lamp onto the HUD's signs while the
 // player's vehicle is inside, heading the way the zone faces.
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 
 class SignalDetector : public dd::Behaviour {
   public:

@@ -2,8 +2,8 @@
 // A player vehicle's reaction to the world: charged collisions (after a start-up grace period,
 // at most one per cool-down), task checkpoints, traffic-car triggers in free mode, and the
 // hand-over to the level's second vehicle.
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 
 class GamePlay;
 

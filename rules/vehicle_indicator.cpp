@@ -5,10 +5,10 @@
 #include "core/preference_keys.h"
 #include "gameplay/scene_helpers.h"
 #include "gameplay/ui_manager.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
 #include "platform/physics/collider.h"
-#include "platform/type_registry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/component.h"
+#include "platform/object/component.h"
 
 class VehicleIndicator : public dd::Behaviour {
   public:

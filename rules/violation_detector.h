@@ -1,7 +1,7 @@
 #pragma once
 // The stop-line zone of a light, present only while the light shows red: driving in, heading
 // the way the zone faces, runs the light.
-#include "platform/component.h"
+#include "platform/object/component.h"
 
 class ViolationDetector : public dd::Behaviour {
   public:

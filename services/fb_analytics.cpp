@@ -1,9 +1,9 @@
 #include "services/fb_analytics.h"
 
 #include "platform/analytics/analytics_client.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/type_registry.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
 
 dd::ComponentRef<FbAnalytics> FbAnalytics::ins;
 

@@ -3,8 +3,8 @@
 // once the client's dependency check has succeeded. Events before that are dropped.
 #include <string>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 
 class FbAnalytics : public dd::Behaviour {
   public:

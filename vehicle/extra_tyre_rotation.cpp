@@ -1,7 +1,7 @@
 #include "vehicle/extra_tyre_rotation.h"
 
-#include "platform/game_object.h"
-#include "platform/type_registry.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
 
 void ExtraTyreRotation::update() {
     dd::GameObject* source = RotaingTyre.get();

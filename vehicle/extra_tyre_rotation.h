@@ -2,8 +2,8 @@
 // Makes the extra (not simulated) tyres of a long vehicle spin with one simulated wheel.
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 
 class ExtraTyreRotation : public dd::Behaviour {
   public:

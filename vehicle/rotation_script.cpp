@@ -1,8 +1,8 @@
 #include "vehicle/rotation_script.h"
 
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/type_registry.h"
+#include "platform/base/math.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
 
 void RotationScript::update() {
     dd::Transform& t = transform();

@@ -1,7 +1,7 @@
 #pragma once
 // Turns its object by 1 degree about its own vertical axis every rendered frame (display
 // objects in the menus); per frame, not per second, and on while the game is paused.
-#include "platform/component.h"
+#include "platform/object/component.h"
 
 class RotationScript : public dd::Behaviour {
   public:

@@ -4,8 +4,8 @@
 // wheel slides sideways.
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 #include "platform/physics/wheel_collider.h"
 
 struct markSection {

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "gameplay/ui_manager.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/scene_components.h"
-#include "platform/type_registry.h"
 
 namespace dd::vehicle {
 

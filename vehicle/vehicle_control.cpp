@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "gameplay/ui_manager.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/math.h"
+#include "platform/base/log.h"
+#include "platform/base/math.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/object/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/world.h"
 #include "vehicle/vehicle_records.h"
 
 using dd::math::stepToward;

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/audio/audio_source.h"
-#include "platform/color.h"
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/base/color.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/scene_components.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
 #include "platform/physics/collider.h"
-#include "platform/type_registry.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/audio/audio_source.h"
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 #include "platform/render/scene_components.h"
 
 class VehicleDamage : public dd::Behaviour {

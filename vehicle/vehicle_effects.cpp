@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
+#include "platform/object/game_object.h"
+#include "platform/object/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/world.h"
 #include "vehicle/vehicle_control.h"
 
 void VehicleControl::groundContact(int i, WheelComponent& w, float dt) {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "gameplay/ui_manager.h"
-#include "platform/engine.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
+#include "platform/frame/engine.h"
 #include "vehicle/vehicle_control.h"
 
 using dd::math::stepToward;

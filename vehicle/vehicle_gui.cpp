@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/type_registry.h"
+#include "platform/base/math.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
 #include "vehicle/vehicle_camera.h"
 

@@ -3,9 +3,9 @@
 // boost bar. On the vehicle object, next to its VehicleControl.
 #include <string>
 
-#include "platform/color.h"
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/base/color.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 
 namespace dd {
 class Image;

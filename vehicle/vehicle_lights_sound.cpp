@@ -1,7 +1,7 @@
 // Lights and the boost: brake and reverse lamps, the boost reserve with its sound and flames.
 #include <cmath>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 #include "vehicle/vehicle_control.h"
 
 using dd::math::lerp;

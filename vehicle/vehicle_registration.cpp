@@ -1,6 +1,6 @@
 // The vehicle controller's fields and operations, by name, for scene files and probes.
+#include "platform/object/type_registry.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/type_registry.h"
 #include "vehicle/vehicle_records.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
+#include "platform/object/game_object.h"
 #include "vehicle/vehicle_control.h"
 
 using dd::math::lerp;

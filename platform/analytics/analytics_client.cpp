@@ -2,11 +2,11 @@
 
 #include <fstream>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/paths.h"
-#include "platform/preference_store.h"
-#include "platform/trace.h"
+#include "platform/base/log.h"
+#include "platform/base/paths.h"
+#include "platform/base/preference_store.h"
+#include "platform/base/trace.h"
+#include "platform/frame/engine.h"
 
 namespace dd {
 

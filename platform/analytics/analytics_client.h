@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine_system.h"
+#include "platform/frame/engine_system.h"
 
 namespace dd {
 

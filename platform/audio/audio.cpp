@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/audio/audio_backend.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace dd::audio {
 namespace {

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "platform/audio/audio_backend.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace dd::audio {
 namespace {

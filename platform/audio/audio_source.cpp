@@ -1,6 +1,6 @@
 #include "platform/audio/audio_source.h"
 
-#include "platform/type_registry.h"
+#include "platform/object/type_registry.h"
 
 namespace dd {
 

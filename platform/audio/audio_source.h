@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/audio/audio.h"
-#include "platform/component.h"
+#include "platform/object/component.h"
 
 namespace dd {
 

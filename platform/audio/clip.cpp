@@ -5,7 +5,7 @@
 #include <iterator>
 #include <map>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "platform/render/image.h"
 
 namespace dd::audio {

@@ -36,7 +36,7 @@ glm::vec3 Wheel::worldCenter() const {
     return p.position + p.rotation * mount - up * drop;
 }
 
-Body::Body(World* world, BodyKind kind, std::uint64_t serial, void* owner)
+Body::Body(PhysicsWorld* world, BodyKind kind, std::uint64_t serial, void* owner)
     : world_(world),
       kind_(kind),
       serial_(serial),

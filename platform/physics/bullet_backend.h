@@ -1,5 +1,5 @@
 #pragma once
-// Private to platform/physics: the Bullet objects behind World, Body and Fixture.
+// Private to platform/physics: the Bullet objects behind PhysicsWorld, Body and Fixture.
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/physics/contact_tracker.h"
-#include "platform/physics/world.h"
+#include "platform/physics/physics_world.h"
 
 namespace dd::physics {
 
 // The user pointer of every Bullet object: the body, and the fixture when the object holds
 // exactly one (triggers and static meshes). Compound children are found by child index.
-struct ObjectRef {
+struct BulletUserData {
     Body* body = nullptr;
     Fixture* single = nullptr;
     const std::vector<Fixture*>* children = nullptr;  // compound child index -> fixture
@@ -26,14 +26,14 @@ struct FixtureBackend {
     std::vector<btScalar> meshVertices;
     std::vector<int> meshIndices;
     std::unique_ptr<btCollisionObject> object;  // own object: triggers and meshes
-    ObjectRef ref;
+    BulletUserData ref;
 };
 
 struct BodyBackend {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // keeps a body without solid fixtures valid
     std::unique_ptr<btRigidBody> rigid;
-    ObjectRef ref;
+    BulletUserData ref;
     std::vector<Fixture*> children;  // compound child index -> fixture
     bool inWorld = false;
     bool hasTarget = false;
@@ -47,7 +47,7 @@ class PairFilter : public btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
-struct World::Backend {
+struct PhysicsWorld::Backend {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

@@ -14,7 +14,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/object/component.h"
 #include "platform/physics/physics_types.h"
 
 namespace dd {

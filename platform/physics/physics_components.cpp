@@ -1,14 +1,14 @@
 // Physics components: their methods and their registration with the type registry.
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
-#include "platform/record_codec.h"
-#include "platform/type_registry.h"
+#include "platform/scene/record_codec.h"
 
 namespace dd {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine_system.h"
-#include "platform/physics/world.h"
+#include "platform/frame/engine_system.h"
+#include "platform/physics/physics_world.h"
 
 namespace dd {
 
@@ -39,7 +39,7 @@ class PhysicsSystem : public EngineSystem {
     void objectPlaced(GameObject& object) override;
 
     /// The physics world (ray casts, layers).
-    physics::World& world() { return world_; }
+    physics::PhysicsWorld& world() { return world_; }
     /// The collider that owns a fixture of this world, or nullptr.
     Collider* colliderOf(std::uint64_t fixtureSerial) const;
     /// Closest collider along a ray (origin, direction, metres, layer mask); triggers skipped.
@@ -72,7 +72,7 @@ class PhysicsSystem : public EngineSystem {
     bool mine(const Component& c) const;
 
     Engine& engine_;
-    physics::World world_;
+    physics::PhysicsWorld world_;
     std::vector<Behaviour*> recipients_;
 };
 

@@ -5,7 +5,7 @@
 // next step, with the velocity that takes).
 #include <glm/glm.hpp>
 
-#include "platform/component.h"
+#include "platform/object/component.h"
 #include "platform/physics/physics_types.h"
 
 namespace dd {

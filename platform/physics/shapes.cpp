@@ -97,7 +97,7 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeDesc& d, FixtureBackend& 
 }
 
 Fixture* resolveFixture(const btCollisionObject* object, int childIndex) {
-    const auto* ref = static_cast<const ObjectRef*>(object->getUserPointer());
+    const auto* ref = static_cast<const BulletUserData*>(object->getUserPointer());
     if (ref == nullptr) {
         return nullptr;
     }

@@ -4,7 +4,7 @@
 // at full compression; the wheel hangs up to suspensionDistance below it.
 #include <glm/glm.hpp>
 
-#include "platform/component.h"
+#include "platform/object/component.h"
 #include "platform/physics/friction_curve.h"
 
 namespace dd {

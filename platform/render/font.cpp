@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace dd::text {
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/log.h"
-#include "platform/paths.h"
+#include "platform/base/log.h"
+#include "platform/base/paths.h"
 
 namespace dd::images {
 namespace {

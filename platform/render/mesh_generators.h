@@ -2,7 +2,7 @@
 // Primitive meshes that scene data builds trucks, roads, kerbs and buildings from. Every
 // generator centres its shape on the object's origin unless said otherwise, fills positions,
 // normals, uvs and triangles (clockwise seen from outside), and leaves colours empty.
-#include "platform/mesh.h"
+#include "platform/render/mesh.h"
 
 namespace dd::meshgen {
 

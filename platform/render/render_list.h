@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/mesh.h"
 #include "platform/render/font.h"
 #include "platform/render/image.h"
+#include "platform/render/mesh.h"
 
 namespace dd::render {
 

@@ -13,7 +13,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/renderer.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/object/world.h"
 #include "platform/render/mesh_generators.h"
-#include "platform/world.h"
 
 namespace dd {
 

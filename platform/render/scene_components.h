@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/color.h"
-#include "platform/component.h"
-#include "platform/mesh.h"
+#include "platform/base/color.h"
+#include "platform/object/component.h"
 #include "platform/render/image.h"
+#include "platform/render/mesh.h"
 
 namespace dd {
 

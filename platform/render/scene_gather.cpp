@@ -2,10 +2,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
+#include "platform/object/game_object.h"
+#include "platform/object/world.h"
 #include "platform/render/scene_components.h"
-#include "platform/world.h"
+#include "platform/ui/ui_gather.h"
 
 namespace dd::render {
 

@@ -11,8 +11,6 @@ namespace render {
 
 /// Fills `out` (cleared first) from the world for a screen of width × height pixels.
 void gather(World& world, int width, int height, RenderList& out);
-/// Adds the UI of the world (RectTransform objects with Image, Text or LinkText) to `out`.
-void gatherUi(World& world, int width, int height, RenderList& out);
 
 }  // namespace render
 }  // namespace dd

@@ -1,6 +1,6 @@
 #include "platform/ui/rich_text.h"
 
-#include "platform/color.h"
+#include "platform/base/color.h"
 
 namespace dd::ui {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/ui/ui_action.h"
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
+#include "platform/frame/engine.h"
 
 namespace dd {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/field_codec.h"
-#include "platform/type_registry.h"
+#include "platform/object/type_registry.h"
+#include "platform/scene/field_codec.h"
 
 namespace dd {
 

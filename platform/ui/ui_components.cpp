@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/math.h"
+#include "platform/base/log.h"
+#include "platform/base/math.h"
+#include "platform/frame/engine.h"
+#include "platform/frame/input.h"
+#include "platform/object/game_object.h"
+#include "platform/object/world.h"
 #include "platform/render/font.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/widgets.h"
-#include "platform/world.h"
 
 namespace dd {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/object/component.h"
 #include "platform/ui/ui_action.h"
 #include "platform/ui/ui_layout.h"
 

@@ -1,14 +1,14 @@
-// The UI part of render::gather: images, text labels and link labels in draw order.
+#include "platform/ui/ui_gather.h"
+
 #include <algorithm>
 
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
+#include "platform/object/game_object.h"
+#include "platform/object/world.h"
 #include "platform/render/font.h"
-#include "platform/render/scene_gather.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/widgets.h"
-#include "platform/world.h"
 
 namespace dd::render {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/ui/widgets.h"
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
 
 namespace dd {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/color.h"
-#include "platform/component.h"
-#include "platform/input.h"
+#include "platform/base/color.h"
+#include "platform/frame/input.h"
+#include "platform/object/component.h"
 #include "platform/ui/ui_action.h"
 
 namespace dd {

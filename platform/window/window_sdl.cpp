@@ -6,7 +6,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "platform/window/window.h"
 
 namespace dd::window {

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "platform/audio/audio.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
+#include "platform/frame/engine.h"
 #include "platform/render/scene_gather.h"
 
 namespace dd {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine_system.h"
+#include "platform/frame/engine_system.h"
 #include "platform/render/render_list.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_components.h"

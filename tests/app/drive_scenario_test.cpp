@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/preference_keys.h"
-#include "platform/preference_store.h"
+#include "platform/base/preference_store.h"
 #include "tests/support/test_support.h"
 
 namespace dd {

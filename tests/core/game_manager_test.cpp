@@ -3,8 +3,8 @@
 
 #include "core/game_manager.h"
 #include "core/preference_keys.h"
-#include "platform/game_object.h"
-#include "platform/preference_store.h"
+#include "platform/base/preference_store.h"
+#include "platform/object/game_object.h"
 #include "tests/support/test_support.h"
 
 namespace {

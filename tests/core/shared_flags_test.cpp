@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/ui_manager.h"
-#include "platform/type_registry.h"
+#include "platform/object/type_registry.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/preference_store.h"
+#include "platform/base/preference_store.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Signal zones and red-light runs.
 #include "../gameplay/gameplay_scene.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
 #include "rules/signal_detector.h"
 
 namespace gameplay_test {

@@ -3,7 +3,7 @@
 
 #include "../gameplay/gameplay_scene.h"
 #include "platform/analytics/analytics_client.h"
-#include "platform/trace.h"
+#include "platform/base/trace.h"
 
 namespace gameplay_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace fs = std::filesystem;
 

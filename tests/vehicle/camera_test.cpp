@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/ui_manager.h"
-#include "platform/math.h"
+#include "platform/base/math.h"
 #include "platform/physics/collider.h"
 #include "platform/render/scene_components.h"
 #include "tests/vehicle/camera_vehicle_fixture.h"

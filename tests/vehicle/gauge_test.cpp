@@ -1,7 +1,7 @@
 // The gauges: gear read-out, speed text, needle angle and the boost bar.
 #include <gtest/gtest.h>
 
-#include "platform/math.h"
+#include "platform/base/math.h"
 #include "platform/ui/widgets.h"
 #include "tests/vehicle/camera_vehicle_fixture.h"
 #include "vehicle/vehicle_gui.h"

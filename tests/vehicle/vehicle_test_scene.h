@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "gameplay/ui_manager.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/object/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/world.h"
 #include "vehicle/vehicle_control.h"
 
 namespace dd::testing {

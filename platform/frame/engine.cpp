@@ -1,0 +1,149 @@
+#include "platform/frame/engine.h"
+
+#include <cassert>
+
+#include "platform/audio/audio.h"
+#include "platform/base/log.h"
+#include "platform/base/paths.h"
+#include "platform/base/preference_store.h"
+#include "platform/base/trace.h"
+
+namespace dd {
+namespace {
+Engine* g_current = nullptr;
+}  // namespace
+
+Engine::Engine(const EngineOptions& options)
+    : options_(options),
+      world_(*this),
+      scheduler_(clock_),
+      scenes_(*this, options.scenesDir.empty() ? paths::scenesDir() : options.scenesDir),
+      random_(options.seed),
+      previous_(g_current) {
+    g_current = this;
+    log::bindToThisThread();
+}
+
+Engine::~Engine() {
+    systems_.clear();
+    g_current = previous_;
+}
+
+Engine& Engine::current() {
+    assert(g_current && "no engine is running");
+    return *g_current;
+}
+
+bool Engine::exists() {
+    return g_current != nullptr;
+}
+
+PreferenceStore& Engine::prefs() {
+    if (!prefs_) {
+        const std::string file =
+            options_.prefsFile.empty() ? paths::dataDir() + "/prefs.sqlite" : options_.prefsFile;
+        prefs_ = std::make_unique<PreferenceStore>(file);
+        prefs_->setWriteObserver([](const std::string& key, const nlohmann::json& value) {
+            trace::event("pref", {{"key", key}, {"value", value}});
+        });
+    }
+    return *prefs_;
+}
+
+EngineSystem& Engine::addSystem(std::unique_ptr<EngineSystem> system) {
+    systems_.push_back(std::move(system));
+    return *systems_.back();
+}
+
+void Engine::setVolume(double volume) {
+    audio::setGlobalVolume(static_cast<float>(volume));  // clamped to 0..1 there
+}
+
+double Engine::volume() const {
+    return audio::globalVolume();
+}
+
+void Engine::quit() {
+    if (quitRequested_)
+        return;
+    quitRequested_ = true;
+    trace::event("quit");
+}
+
+void Engine::openUrl(const std::string& url) {
+    trace::event("url", {{"url", url}});
+    if (urlOpener_)
+        urlOpener_(url);
+}
+
+void Engine::setFocus(bool focused) {
+    if (focused == focused_)
+        return;
+    focused_ = focused;
+    world_.broadcastPause(!focused);
+}
+
+void Engine::place(GameObject& object, glm::vec3 position, glm::quat rotation) {
+    object.transform().setPosition(position);
+    object.transform().setRotation(rotation);
+    for (auto& s : systems_)
+        s->objectPlaced(object);
+}
+
+void Engine::frame(double realDelta) {
+    ++clock_.frameCount;
+    clock_.unscaledDeltaTime = realDelta;
+    clock_.deltaTime = realDelta * clock_.timeScale;
+    // Clocks read during a frame include that frame's time.
+    clock_.time += clock_.deltaTime;
+    clock_.realTime += realDelta;
+
+    // 1. Input and window (and log lines other threads queued since the last frame).
+    log::deliverQueued();
+    // Sound sources run on real time in both modes, so a clip ends headless as it does aloud.
+    audio::update(realDelta);
+    input_.beginFrame();
+    for (auto& s : systems_)
+        s->poll();
+
+    // 2. Physics in whole fixed steps of scaled time.
+    physicsPhase();
+
+    // 3 - 6. Starts, frame moments, timers and routines, after-frame moments.
+    world_.runPendingStarts();
+    world_.forEach(World::kUpdateList, [](Behaviour& b) { b.update(); });
+    scheduler_.runDue();
+    world_.forEach(World::kLateList, [](Behaviour& b) { b.lateUpdate(); });
+
+    // 7. Render.
+    for (auto& s : systems_)
+        s->render();
+
+    // 8. Deferred destroys and scene loads.
+    world_.flushDestroys();
+    if (scenes_.applyPending()) {
+        for (auto& s : systems_)
+            s->sceneLoaded();
+    }
+}
+
+void Engine::physicsPhase() {
+    if (clock_.timeScale <= 0.0)
+        return;
+    accumulator_ += clock_.deltaTime;
+    const double frameDelta = clock_.deltaTime;
+    // The small tolerance keeps 3 frames of 1/60 s from missing their steps to rounding.
+    while (accumulator_ + 1e-9 >= Clock::kFixedStep) {
+        accumulator_ -= Clock::kFixedStep;
+        clock_.inFixedStep = true;
+        clock_.deltaTime = Clock::kFixedStep;
+        world_.forEach(World::kFixedList, [](Behaviour& b) { b.fixedUpdate(); });
+        for (auto& s : systems_)
+            s->physicsStep(Clock::kFixedStep);
+        clock_.fixedTime += Clock::kFixedStep;
+        clock_.inFixedStep = false;
+    }
+    clock_.deltaTime = frameDelta;
+}
+
+}  // namespace dd

@@ -1,0 +1,115 @@
+#pragma once
+// The engine: one frame at a time, in this order (the frame contract):
+//
+//   1. poll input and the window (systems' poll; UI pointer events fire button handlers;
+//      focus changes fire onApplicationPause)
+//   2. physics: the scaled frame time goes into an accumulator; for each whole 0.02 s step,
+//      every fixedUpdate moment, then the physics world's step and its contact moments
+//      (time scale 0 runs no steps)
+//   3. start moments of behaviours enabled since the last frame
+//   4. update moments
+//   5. due calls scheduled by name, then routines whose waits are over
+//   6. lateUpdate moments
+//   7. render (windowed only)
+//   8. deferred destroys; a requested scene load takes effect here
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/random.h"
+#include "platform/frame/clock.h"
+#include "platform/frame/engine_system.h"
+#include "platform/frame/input.h"
+#include "platform/frame/scheduler.h"
+#include "platform/object/world.h"
+#include "platform/scene/scene_manager.h"
+
+namespace dd {
+
+class PreferenceStore;
+
+struct EngineOptions {
+    std::string scenesDir;   ///< folder of scene files; empty: the game's scenes/
+    std::string prefsFile;   ///< preference store file; empty: prefs.sqlite in the data dir
+    std::uint64_t seed = 0;  ///< seeds every random choice the game makes
+    bool headless = true;
+};
+
+class Engine {
+  public:
+    explicit Engine(const EngineOptions& options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The running engine (the last one constructed and not yet destroyed).
+    static Engine& current();
+    static bool exists();
+
+    /// Runs one frame that took `realDelta` seconds of real time.
+    void frame(double realDelta);
+
+    World& world() { return world_; }
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
+    SceneManager& scenes() { return scenes_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    PreferenceStore& prefs();
+    const EngineOptions& options() const { return options_; }
+
+    /// Adds a subsystem; systems are called in the order added and destroyed in reverse.
+    EngineSystem& addSystem(std::unique_ptr<EngineSystem> system);
+    /// The first system of type T, or nullptr.
+    template <class T>
+    T* system() const {
+        for (const auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get()))
+                return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
+
+    /// Sets the time scale (1 normal, 0 frozen).
+    void setTimeScale(double scale) { clock_.timeScale = scale < 0.0 ? 0.0 : scale; }
+    /// Global audio volume 0..1 (the sound layer's listener gain).
+    double volume() const;
+    void setVolume(double volume);
+    /// Asks the app to end after this frame.
+    void quit();
+    bool quitRequested() const { return quitRequested_; }
+    /// Hands an address to the platform's URL opener (the trace records it).
+    void openUrl(const std::string& url);
+    /// Sets what openUrl does beyond the trace (the windowed game opens a browser).
+    void setUrlOpener(std::function<void(const std::string&)> opener) {
+        urlOpener_ = std::move(opener);
+    }
+    /// Focus lost (paused = true) or regained: fires the app paused / resumed moments.
+    void setFocus(bool focused);
+
+    /// Moves an object (and the bodies under it, at rest) for scenario set-ups.
+    void place(GameObject& object, glm::vec3 position, glm::quat rotation);
+
+  private:
+    void physicsPhase();
+
+    EngineOptions options_;
+    Clock clock_;
+    World world_;
+    Scheduler scheduler_;
+    SceneManager scenes_;
+    Input input_;
+    Random random_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    double accumulator_ = 0.0;
+    bool focused_ = true;
+    bool quitRequested_ = false;
+    std::function<void(const std::string&)> urlOpener_;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace dd

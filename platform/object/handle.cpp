@@ -1,0 +1,39 @@
+#include "platform/object/handle.h"
+
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+
+namespace dd {
+
+ObjectRef::ObjectRef(const GameObject* object) {
+    if (object) {
+        slot_ = object->slot_;
+        generation_ = object->generation_;
+    }
+}
+
+GameObject* ObjectRef::get() const {
+    if (slot_ == 0 || !Engine::exists())
+        return nullptr;
+    return Engine::current().world().resolve(slot_, generation_);
+}
+
+AnyComponentRef::AnyComponentRef(const Component* component) {
+    if (component) {
+        object_ = ObjectRef(&component->gameObject());
+        id_ = component->id();
+    }
+}
+
+Component* AnyComponentRef::get() const {
+    GameObject* o = object_.get();
+    if (!o)
+        return nullptr;
+    for (const auto& c : o->components()) {
+        if (c->id() == id_)
+            return c.get();
+    }
+    return nullptr;
+}
+
+}  // namespace dd

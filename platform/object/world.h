@@ -1,0 +1,150 @@
+#pragma once
+// Every scene object of the running game, the lists of behaviours by moment, and the queue of
+// destroys. Nothing is removed while it is being iterated: destroys wait for the end of the
+// frame, and moment lists are compacted only between passes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object/game_object.h"
+
+namespace dd {
+
+class Engine;
+
+class World {
+  public:
+    explicit World(Engine& engine);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine& engine() const { return engine_; }
+
+    /// A new, active root object in the world.
+    GameObject& createObject(const std::string& name);
+    /// A new object not yet in the world: the scene loader builds trees with it, then adds them.
+    GameObject& createDetached(const std::string& name);
+    /// Puts a detached tree into the world; its active objects wake and enable (awake, onEnable).
+    void addToWorld(GameObject& root);
+    /// Frees a detached tree that never entered the world (a failed load); no moments run.
+    void discardDetached(GameObject& root);
+    /// A new instance of a template file ("prefabs/FuelTruck") under parent (nullptr: a root);
+    /// nullptr after one error line if the template cannot be built.
+    GameObject* instantiate(const std::string& templatePath, Transform* parent = nullptr);
+    /// A copy of a live object and its subtree, beside the original unless a parent is given.
+    GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
+    /// Destroys the object and its descendants at the end of the frame (onDisable, onDestroy).
+    void destroy(GameObject& object);
+    /// Destroys one component at the end of the frame.
+    void destroy(Component& component);
+
+    /// First active object with this name (depth first over roots in creation order).
+    GameObject* find(std::string_view name) const;
+    /// Object at "/Root/Child" (from the scene root), inactive ones included; nullptr if none.
+    GameObject* findByPath(std::string_view path) const { return findByPath(roots_, path); }
+    /// Object at "/Root/Child" among these roots, inactive ones included; nullptr if none.
+    static GameObject* findByPath(const std::vector<GameObject*>& roots, std::string_view path);
+    /// First active object with this tag.
+    GameObject* findWithTag(std::string_view tag) const;
+    /// Every active object with this tag.
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    /// First component of type T on an active object, enabled or not.
+    template <class T>
+    T* findObjectOfType() const {
+        for (GameObject* o : activeObjects())
+            if (T* c = o->getComponent<T>())
+                return c;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        for (GameObject* o : activeObjects())
+            for (T* c : o->getComponents<T>())
+                out.push_back(c);
+        return out;
+    }
+    /// First component of this registered type on an active object.
+    Component* findComponentOfType(const TypeInfo& type) const;
+    /// Every object in the world that is active in the hierarchy, depth first.
+    std::vector<GameObject*> activeObjects() const;
+    /// Root objects in creation order.
+    const std::vector<GameObject*>& roots() const { return roots_; }
+
+    /// Resolves a handle; nullptr when the slot was reused or freed.
+    GameObject* resolve(std::uint32_t slot, std::uint32_t generation) const;
+
+    // --- used by the engine's frame ---
+    enum MomentList { kUpdateList = 0, kFixedList = 1, kLateList = 2 };
+    /// Calls fn(behaviour) for each started, active and enabled behaviour of the list.
+    template <class Fn>
+    void forEach(MomentList list, Fn&& fn) {
+        auto& v = lists_[list];
+        ++iterating_;
+        const std::size_t n = v.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Behaviour* b = v[i];
+            if (b && b->isActiveAndEnabled())
+                fn(*b);
+        }
+        --iterating_;
+        compact(list);
+    }
+    /// Runs the start moment of every behaviour enabled since the last call.
+    void runPendingStarts();
+    /// Applies the queued destroys.
+    void flushDestroys();
+    /// Destroys every root not marked to survive, at once (scene change).
+    void clearScene();
+    /// Sends app paused / resumed to every active behaviour that listens.
+    void broadcastPause(bool paused);
+    /// Objects alive (in the world or being built), for diagnostics and benchmarks.
+    std::size_t objectCount() const { return liveObjects_; }
+
+    // --- used by GameObject and Component ---
+    /// Recomputes whether the object and its descendants are active in the hierarchy and runs
+    /// the moments of those that changed (awake and onEnable, or onDisable).
+    void refreshActive(GameObject& object);
+    void enableBehaviour(Behaviour& b);
+    void disableBehaviour(Behaviour& b);
+    void wake(Component& c);
+    std::uint64_t nextComponentId() { return ++componentIds_; }
+    void registerRoot(GameObject& object);
+    void unregisterRoot(GameObject& object);
+
+  private:
+    // Into the lists of the moments its type overrides.
+    void addToLists(Behaviour& b);
+    void addToList(MomentList list, Behaviour& b);
+    void removeFromList(MomentList list, Behaviour& b);
+    void compact(MomentList list);
+    void refreshActive(GameObject& object, bool parentActive);
+    void activateComponents(GameObject& object);
+    void deactivateComponents(GameObject& object);
+    void destroyNow(GameObject& object);
+    // Out of every moment list, and its routines and named calls dropped (it is being destroyed).
+    void retire(Behaviour& b);
+    void freeObject(GameObject& object);
+    void destroyComponentNow(Component& c);
+    // Runs a component's onDestroy once (if it woke) and takes it out of every list.
+    void finish(Component& c);
+
+    Engine& engine_;
+    std::vector<std::uint32_t> generations_;  // by slot; bumped when the slot is freed
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object, by slot
+    std::vector<GameObject*> roots_;                    // world roots, in creation order
+    std::vector<Behaviour*> lists_[3];
+    bool listDirty_[3] = {false, false, false};
+    int iterating_ = 0;
+    std::vector<Behaviour*> pendingStarts_;
+    std::vector<ObjectRef> destroyQueue_;
+    std::vector<AnyComponentRef> componentDestroyQueue_;
+    std::uint64_t componentIds_ = 0;
+    std::size_t liveObjects_ = 0;
+};
+
+}  // namespace dd

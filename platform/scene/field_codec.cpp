@@ -1,0 +1,46 @@
+#include "platform/scene/field_codec.h"
+
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
+
+namespace dd {
+
+std::string FieldContext::pathOf(const GameObject* object) {
+    return object ? object->path() : "";
+}
+
+std::string componentPath(const Component* c) {
+    return c ? c->gameObject().path() + ":" + c->type().name : "";
+}
+
+namespace detail {
+
+std::string expected(const char* what, const nlohmann::json& got) {
+    std::string shown = got.dump();
+    if (shown.size() > 60)
+        shown = shown.substr(0, 57) + "...";
+    return std::string("expected ") + what + ", got " + shown;
+}
+
+std::string readColor(const nlohmann::json& j, Color& out) {
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float ch[4] = {1, 1, 1, 1};
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number())
+                return expected("a colour [r, g, b, a]", j);
+            ch[i] = j[i].get<float>();
+        }
+        out = {ch[0], ch[1], ch[2], ch[3]};
+        return "";
+    }
+    if (j.is_string()) {
+        if (auto c = Color::fromHex(j.get<std::string>())) {
+            out = *c;
+            return "";
+        }
+    }
+    return expected("a colour [r, g, b, a] or \"#rrggbb\"", j);
+}
+
+}  // namespace detail
+}  // namespace dd

@@ -1,0 +1,99 @@
+#include "platform/scene/scene_manager.h"
+
+#include <filesystem>
+
+#include "platform/base/log.h"
+#include "platform/base/paths.h"
+#include "platform/base/trace.h"
+#include "platform/frame/engine.h"
+#include "platform/scene/scene_loader.h"
+
+namespace dd {
+
+SceneManager::SceneManager(Engine& engine, std::string scenesDir)
+    : engine_(engine), scenesDir_(std::move(scenesDir)) {}
+
+const std::vector<std::string>& SceneManager::buildOrder() {
+    static const std::vector<std::string> order = {"Splash",       "MainMenu", "LevelSelection",
+                                                   "CarSelection", "GamePlay", "GameOver",
+                                                   "FreeMode2",    "Demo"};
+    return order;
+}
+
+int SceneManager::buildIndexOf(const std::string& name) {
+    const auto& order = buildOrder();
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (order[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string SceneManager::templateFileOf(const std::string& path) const {
+    const std::string own = fileOf(path);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(own, ec))
+        return own;
+    const std::string game = paths::scenesDir() + "/" + path + ".json";
+    return std::filesystem::is_regular_file(game, ec) ? game : own;
+}
+
+std::string SceneManager::fileOf(const std::string& name) const {
+    return scenesDir_ + "/" + name + ".json";
+}
+
+bool SceneManager::inBuild(const std::string& name) const {
+    std::error_code ec;
+    return buildIndexOf(name) >= 0 && std::filesystem::is_regular_file(fileOf(name), ec);
+}
+
+void SceneManager::load(const std::string& name) {
+    if (!inBuild(name)) {
+        log::error("Scene '" + name + "' couldn't be loaded because it is not in the build");
+        return;
+    }
+    pending_ = name;
+}
+
+void SceneManager::load(int buildIndex) {
+    const auto& order = buildOrder();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(order.size()) ||
+        !inBuild(order[buildIndex])) {
+        log::error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded because it is not in the build");
+        return;
+    }
+    pending_ = order[static_cast<std::size_t>(buildIndex)];
+}
+
+bool SceneManager::applyPending() {
+    if (pending_.empty())
+        return false;
+    const std::string name = std::move(pending_);
+    pending_.clear();
+    return loadNow(name);
+}
+
+bool SceneManager::loadNow(const std::string& name) {
+    if (!inBuild(name)) {
+        log::error("Scene '" + name + "' couldn't be loaded because it is not in the build");
+        return false;
+    }
+    // Build the new scene first: bad scene data leaves the current scene as it is.
+    SceneLoader loader(engine_);
+    SceneLoadResult result = loader.loadFile(fileOf(name));
+    if (!result.ok()) {
+        log::error(result.error);
+        return false;
+    }
+    World& world = engine_.world();
+    world.clearScene();
+    activeName_ = name;
+    activeIndex_ = buildIndexOf(name);
+    engine_.clock().levelLoadTime = engine_.clock().time;
+    trace::event("scene", {{"name", name}, {"index", activeIndex_}});
+    for (GameObject* root : result.roots)
+        world.addToWorld(*root);
+    return true;
+}
+
+}  // namespace dd

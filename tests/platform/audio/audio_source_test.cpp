@@ -1,0 +1,148 @@
+// Play states of sound sources, with the silent backend (CI has no sound device). The
+// same model drives OpenAL, so these are the states a player with sound gets too.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/audio/audio.h"
+#include "platform/base/log.h"
+#include "platform/render/image.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using namespace dd::audio;
+
+ClipPtr clipOf(double seconds, int rate = 1000) {
+    auto c = std::make_shared<Clip>();
+    c->sampleRate = rate;
+    c->samples.assign(static_cast<std::size_t>(seconds * rate), 100);
+    return c;
+}
+
+class AudioFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dd::log::setStderr(false);
+        init(true);
+    }
+    void TearDown() override {
+        shutdown();
+        dd::log::setStderr(true);
+    }
+};
+
+TEST_F(AudioFixture, OneShotClipStopsAtItsEndScaledByPitch) {
+    Source s;
+    s.setClip(clipOf(1.0));
+    s.play();
+    EXPECT_TRUE(s.isPlaying());
+    update(0.6);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_NEAR(s.time(), 0.6, 1e-9);
+    s.setPitch(2.0f);  // the remaining 0.4 s of clip take 0.2 s
+    update(0.19);
+    EXPECT_TRUE(s.isPlaying());
+    update(0.02);
+    EXPECT_FALSE(s.isPlaying());
+}
+
+// The engine's frame advances sound on real time, headless too, and the pause volume is the
+// listener's gain.
+TEST_F(AudioFixture, EngineFramesPlayClipsOutAndTheEngineVolumeIsTheGlobalOne) {
+    dd::test::EngineFixture fx;
+    Source s;
+    s.setClip(clipOf(0.25));
+    s.play();
+    fx.frames(14);  // 0.233 s
+    EXPECT_TRUE(s.isPlaying());
+    fx.frames(2);  // 0.267 s
+    EXPECT_FALSE(s.isPlaying());
+    fx.engine().setVolume(0.0);
+    EXPECT_EQ(globalVolume(), 0.0f);
+    fx.engine().setVolume(1.0);
+    EXPECT_EQ(globalVolume(), 1.0f);
+}
+
+TEST_F(AudioFixture, LoopPlaysUntilStoppedAndPlayRestarts) {
+    Source s;
+    s.setClip(clipOf(0.5));
+    s.setLoop(true);
+    s.play();
+    update(1.7);
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_NEAR(s.time(), 0.2, 1e-9);
+    s.play();
+    EXPECT_DOUBLE_EQ(s.time(), 0.0);
+    s.stop();
+    EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(AudioFixture, OneShotsOverlapAndKeepTheSourcePlaying) {
+    Source s;
+    auto brake = clipOf(1.0);
+    s.playOneShot(brake);
+    update(0.5);
+    s.playOneShot(brake);  // the first goes on
+    EXPECT_EQ(s.oneShotsPlaying(), 2);
+    update(0.6);
+    EXPECT_EQ(s.oneShotsPlaying(), 1);
+    EXPECT_TRUE(s.isPlaying());
+    update(0.5);
+    EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(AudioFixture, NothingToPlayLeavesTheSourceStopped) {
+    Source s;
+    s.play();
+    EXPECT_FALSE(s.isPlaying()) << "no clip";
+    s.setClip(std::make_shared<Clip>());
+    s.play();
+    s.playOneShot(nullptr);
+    EXPECT_FALSE(s.isPlaying()) << "empty clip (a missing resource)";
+}
+
+TEST_F(AudioFixture, ValuesAreClampedAndGlobalVolumeKept) {
+    Source s;
+    s.setVolume(3.0f);
+    s.setPitch(-1.0f);
+    EXPECT_FLOAT_EQ(s.volume(), 1.0f);
+    EXPECT_GT(s.pitch(), 0.0f);
+    setGlobalVolume(0.25f);
+    EXPECT_FLOAT_EQ(globalVolume(), 0.25f);
+    setGlobalVolume(1.0f);
+    EXPECT_TRUE(isSilent());
+}
+
+TEST(AudioClip, WavRoundTripAndMissingResourceReportsOnce) {
+    const auto dir = std::filesystem::temp_directory_path() / "dd_audio_clip_test";
+    std::filesystem::create_directories(dir / "Sounds");
+    Clip c;
+    c.sampleRate = 22050;
+    c.channels = 2;
+    c.samples = {0, -32768, 32767, 5, -5, 1};
+    ASSERT_TRUE(writeWav((dir / "Sounds" / "Beep.wav").string(), c));
+    dd::images::setAssetRoot(dir.string());
+    clearClipCache();
+    auto loaded = loadClip("Sounds/Beep");
+    EXPECT_EQ(loaded->samples, c.samples);
+    EXPECT_EQ(loaded->sampleRate, 22050);
+    EXPECT_EQ(loaded->channels, 2);
+
+    int errors = 0;
+    const int sink = dd::log::addSink([&](dd::log::Level l, std::string_view t) {
+        errors += l == dd::log::Level::Error && t.find("Sounds/Nope") != t.npos ? 1 : 0;
+    });
+    dd::log::setStderr(false);
+    EXPECT_TRUE(loadClip("Sounds/Nope")->empty());
+    EXPECT_TRUE(loadClip("Sounds/Nope")->empty());
+    dd::log::setStderr(true);
+    dd::log::removeSink(sink);
+    EXPECT_EQ(errors, 1);
+    dd::images::setAssetRoot(std::string(DEPOTDRIVE_SOURCE_DIR) + "/assets");
+    clearClipCache();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "platform/base/log.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
+#include "platform/physics/rigidbody.h"
+
+namespace dd {
+namespace {
+
+// Counts what it hears.
+class Listener : public Behaviour {
+  public:
+    int enters = 0, stays = 0, exits = 0, triggerEnters = 0, triggerExits = 0;
+    Collision last;
+    void onCollisionEnter(const Collision& c) override {
+        ++enters;
+        last = c;
+    }
+    void onCollisionStay(const Collision&) override { ++stays; }
+    void onCollisionExit(const Collision&) override { ++exits; }
+    void onTriggerEnter(Collider&) override { ++triggerEnters; }
+    void onTriggerExit(Collider&) override { ++triggerExits; }
+};
+
+struct PhysicsScene : ::testing::Test {
+    EngineOptions options() {
+        EngineOptions o;
+        o.prefsFile = (std::filesystem::temp_directory_path() / "dd_physics_prefs.sqlite").string();
+        return o;
+    }
+    void SetUp() override { log::setStderr(false); }
+    void TearDown() override { log::setStderr(true); }
+    Engine engine{options()};
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine.frame(1.0 / 60.0);
+        }
+    }
+    GameObject& ground() {
+        GameObject& g = engine.world().createObject("Road");
+        g.setTag("Road");
+        g.transform().setPosition({0, -0.5f, 0});
+        g.addComponent<BoxCollider>().size = {40, 1, 40};
+        return g;
+    }
+};
+
+TEST_F(PhysicsScene, FallingBodyLandsAndItsRootHearsTheChildCollider) {
+    GameObject& road = ground();
+    GameObject& car = engine.world().createObject("Car");
+    car.transform().setPosition({0, 2, 0});
+    car.addComponent<Rigidbody>().mass = 500.0f;
+    auto& listener = car.addComponent<Listener>();
+    GameObject& body = engine.world().createObject("Body");
+    body.transform().setParent(&car.transform(), false);
+    body.transform().setLocalPosition({0, 0.5f, 0});
+    body.addComponent<BoxCollider>().size = {2, 1, 4};
+    auto& bodyListener = body.addComponent<Listener>();
+    frames(120);
+    EXPECT_NEAR(car.transform().position().y, 0.0f, 0.03f);  // box bottom on the road
+    EXPECT_EQ(listener.enters, 1);
+    EXPECT_EQ(bodyListener.enters, 1);
+    EXPECT_GT(listener.stays, 10);
+    EXPECT_EQ(listener.last.gameObject, &road);
+    EXPECT_EQ(listener.last.collider, road.getComponent<BoxCollider>());
+    ASSERT_GE(listener.last.contactCount, 1);
+    EXPECT_NEAR(listener.last.contacts[0].normal.y, 1.0f, 0.05f);  // from the road toward us
+    EXPECT_GT(glm::length(listener.last.relativeVelocity), 2.0f);
+
+    // Moved by code: the body goes there at rest; leaving the road is one exit.
+    car.transform().setPosition({0, 10, 0});
+    frames(2);
+    EXPECT_GT(car.transform().position().y, 9.9f);
+    EXPECT_EQ(listener.exits, 1);
+}
+
+TEST_F(PhysicsScene, TriggerZoneTellsTheVisitorAndInactiveObjectsLeaveTheWorld) {
+    ground();
+    GameObject& zone = engine.world().createObject("Zone");
+    zone.transform().setPosition({0, 1, 0});
+    auto& zoneBox = zone.addComponent<BoxCollider>();
+    zoneBox.isTrigger = true;
+    zoneBox.size = {4, 2, 4};
+    GameObject& ball = engine.world().createObject("Ball");
+    ball.transform().setPosition({0, 1, -10});
+    ball.addComponent<Rigidbody>().isKinematic = true;
+    ball.addComponent<SphereCollider>();
+    auto& listener = ball.addComponent<Listener>();
+    for (int i = 0; i <= 60; ++i) {
+        ball.transform().setPosition({0, 1, -10.0f + i * (20.0f / 60.0f)});
+        frames(1);
+    }
+    EXPECT_EQ(listener.triggerEnters, 1);
+    EXPECT_EQ(listener.triggerExits, 1);
+
+    // An inactive vehicle gets no physics: it neither falls nor collides.
+    GameObject& parked = engine.world().createObject("Parked");
+    parked.transform().setPosition({5, 3, 0});
+    parked.addComponent<Rigidbody>();
+    parked.addComponent<SphereCollider>();
+    parked.setActive(false);
+    frames(30);
+    EXPECT_FLOAT_EQ(parked.transform().position().y, 3.0f);
+    parked.setActive(true);
+    frames(30);
+    EXPECT_LT(parked.transform().position().y, 2.0f);
+}
+
+TEST_F(PhysicsScene, PlaceBringsABodyToRest) {
+    ground();
+    GameObject& box = engine.world().createObject("Box");
+    box.transform().setPosition({0, 5, 0});
+    auto& rb = box.addComponent<Rigidbody>();
+    box.addComponent<BoxCollider>();
+    frames(20);
+    EXPECT_LT(rb.velocity().y, -1.0f);
+    engine.place(box, {3, 0.5f, 3}, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(rb.velocity(), glm::vec3(0.0f));
+    frames(10);
+    EXPECT_NEAR(box.transform().position().x, 3.0f, 1e-3f);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsScene, ShapesChangedByCodeAreReadAtTheNextStep) {
+    PhysicsSystem& physics = PhysicsSystem::of(engine);
+    GameObject& post = engine.world().createObject("Post");
+    auto& box = post.addComponent<BoxCollider>();  // 1 m cube about the origin: top at 0.5
+    GameObject& ball = engine.world().createObject("Ball");
+    ball.transform().setPosition({10, 0, 0});
+    auto& sphere = ball.addComponent<SphereCollider>();  // radius 0.5: top at 0.5
+    physics.physicsStep(0.02);
+    auto topAt = [&](float x) {
+        physics::RayHit hit;
+        return physics.raycast({x, 20, 0}, {0, -1, 0}, 40.0f, ~0u, hit) ? hit.point.y : -100.0f;
+    };
+    ASSERT_NEAR(topAt(0), 0.5f, 1e-3f);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float x, top;
+    } cases[] = {
+        {"box size",
+         [&] {
+             box.size = {1, 3, 1};
+         },
+         0, 1.5f},
+        {"box centre",
+         [&] {
+             box.center = {0, 1, 0};
+         },
+         0, 2.5f},
+        {"object scale",
+         [&] {
+             post.transform().setLocalScale({1, 2, 1});
+         },
+         0, 5.0f},
+        {"sphere radius", [&] { sphere.radius = 2.0f; }, 10, 2.0f},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        physics.physicsStep(0.02);
+        EXPECT_NEAR(topAt(c.x), c.top, 1e-3f) << c.what;
+    }
+}
+
+TEST_F(PhysicsScene, ABodyWhoseColliderGrowsStandsTallerWithoutLosingTheContact) {
+    ground();
+    GameObject& crate = engine.world().createObject("Crate");
+    crate.transform().setPosition({0, 1, 0});
+    crate.addComponent<Rigidbody>().mass = 200.0f;
+    auto& listener = crate.addComponent<Listener>();
+    GameObject& shell = engine.world().createObject("Shell");
+    shell.transform().setParent(&crate.transform(), false);
+    auto& box = shell.addComponent<BoxCollider>();
+    frames(120);
+    ASSERT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
+    ASSERT_EQ(listener.enters, 1);
+    box.size = {1, 2, 1};  // half a metre more below the centre
+    frames(120);
+    EXPECT_NEAR(crate.transform().position().y, 1.0f, 0.03f);
+    EXPECT_EQ(listener.enters, 1);  // the same contact carried on
+    EXPECT_EQ(listener.exits, 0);
+
+    // A trigger that grows over the crate tells it once.
+    GameObject& zone = engine.world().createObject("Zone");
+    zone.transform().setPosition({6, 1, 0});
+    auto& zoneBox = zone.addComponent<BoxCollider>();
+    zoneBox.isTrigger = true;
+    frames(5);
+    EXPECT_EQ(listener.triggerEnters, 0);
+    zoneBox.size = {14, 2, 2};
+    frames(5);
+    EXPECT_EQ(listener.triggerEnters, 1);
+}
+
+TEST_F(PhysicsScene, RegisteredFieldsOfTheWheel) {
+    const TypeInfo* t = TypeRegistry::instance().find("WheelCollider");
+    ASSERT_NE(t, nullptr);
+    for (const char* f :
+         {"radius", "mass", "suspensionDistance", "suspensionSpring", "forwardFriction",
+          "sidewaysFriction", "motorTorque", "brakeTorque", "steerAngle", "center"}) {
+        EXPECT_NE(t->field(f), nullptr) << f;
+    }
+    ASSERT_NE(TypeRegistry::instance().find("BoxCollider"), nullptr);
+    EXPECT_NE(TypeRegistry::instance().find("BoxCollider")->field("isTrigger"), nullptr);
+}
+
+}  // namespace
+}  // namespace dd

@@ -1,0 +1,281 @@
+// The GL renderer drawing into a hidden window under Xvfb / llvmpipe: what reaches the
+// pixels, not how the calls were made.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/render/mesh_generators.h"
+#include "platform/render/renderer.h"
+#include "platform/window/window.h"
+#include "tests/platform/render/display.h"
+
+namespace {
+
+using namespace dd;
+
+constexpr int kW = 160, kH = 120;
+
+class GlFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!test::XDisplay::ensure()) {
+            GTEST_SKIP() << "no X display and no Xvfb";
+        }
+        window::Config c;
+        c.width = kW;
+        c.height = kH;
+        c.hidden = true;
+        c.vsync = false;
+        win = window::open(c);
+        ASSERT_TRUE(win) << "window with a GL 3.3 core context";
+        renderer = render::createGlRenderer();
+        ASSERT_TRUE(renderer);
+        list.environment.sky = {0.0f, 0.0f, 1.0f};
+        list.environment.fogStart = 500.0f;
+        list.environment.fogEnd = 1000.0f;
+    }
+
+    glm::u8vec4 pixel(const std::vector<std::uint8_t>& px, int x, int y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * kW + x) * 4;
+        return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+    }
+
+    std::vector<std::uint8_t> frame() {
+        renderer->draw(list, kW, kH);
+        return renderer->readPixels(kW, kH);
+    }
+
+    std::unique_ptr<window::Window> win;
+    std::unique_ptr<render::Renderer> renderer;
+    render::RenderList list;
+};
+
+TEST_F(GlFixture, EmptyFrameIsSkyColour) {
+    const auto px = frame();
+    EXPECT_EQ(pixel(px, 3, 3), glm::u8vec4(0, 0, 255, 255));
+    EXPECT_EQ(pixel(px, kW - 1, kH - 1), glm::u8vec4(0, 0, 255, 255));
+}
+
+TEST_F(GlFixture, LitBoxAheadOfCameraIsDrawnInItsColourAndShaded) {
+    // Camera at the origin looking along +z; a red box 5 m ahead fills the centre.
+    render::MeshDraw d;
+    d.mesh = meshgen::box({2, 2, 2});
+    d.model = glm::translate(glm::mat4(1.0f), {0, 0, 5});
+    d.color = {1, 0, 0, 1};
+    list.meshes.push_back(d);
+    list.environment.ambient = {0.2f, 0.2f, 0.2f};
+    list.environment.sunDirection = {0, 0, 1};  // shining straight onto the face we see
+    list.environment.sunColor = {0.5f, 0.5f, 0.5f};
+    auto px = frame();
+    glm::u8vec4 c = pixel(px, kW / 2, kH / 2);
+    EXPECT_NEAR(c.r, 255 * 0.7, 3);
+    EXPECT_EQ(c.g, 0);
+    EXPECT_EQ(c.b, 0);
+    EXPECT_EQ(pixel(px, 2, 2), glm::u8vec4(0, 0, 255, 255)) << "corner still sky";
+
+    // Behind the camera nothing shows.
+    list.meshes[0].model = glm::translate(glm::mat4(1.0f), {0, 0, -5});
+    px = frame();
+    EXPECT_EQ(pixel(px, kW / 2, kH / 2), glm::u8vec4(0, 0, 255, 255));
+}
+
+TEST_F(GlFixture, EditedMeshIsUploadedAgain) {
+    auto mesh = meshgen::box({2, 2, 2});
+    render::MeshDraw d;
+    d.mesh = mesh;
+    d.model = glm::translate(glm::mat4(1.0f), {0, 0, 5});
+    d.unlit = true;
+    list.meshes.push_back(d);
+    EXPECT_NE(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(0, 0, 255, 255));
+    for (auto& p : mesh->positions) {
+        p.x += 10.0f;  // moved out of view
+    }
+    mesh->markChanged();
+    EXPECT_EQ(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(0, 0, 255, 255));
+}
+
+TEST_F(GlFixture, FogFadesFarSurfacesIntoFogColour) {
+    render::MeshDraw d;
+    d.mesh = meshgen::box({40, 40, 1});
+    d.model = glm::translate(glm::mat4(1.0f), {0, 0, 30});
+    d.color = {1, 0, 0, 1};
+    d.unlit = true;
+    list.meshes.push_back(d);
+    list.environment.fogColor = {0, 1, 0};
+    list.environment.fogStart = 5.0f;
+    list.environment.fogEnd = 20.0f;
+    EXPECT_EQ(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(0, 255, 0, 255));
+}
+
+TEST_F(GlFixture, UiQuadsCoverTheWorldInOrderAndTextHasInk) {
+    list.addQuad({{40, 30}, {20, 20}, {0.5f, 0.5f}, 0, {1, 0, 0, 1}, nullptr});
+    list.addQuad({{45, 30}, {10, 10}, {0.5f, 0.5f}, 0, {0, 1, 0, 1}, nullptr});
+    auto font = text::Font::defaultFont();
+    ASSERT_TRUE(font);
+    text::LayoutOptions o;
+    o.size = 30;
+    render::UiText t{font->layout("HUD", {80, 60}, {160, 120}, o), {1, 1, 1, 1}, font};
+    list.addText(t);
+    const auto px = frame();
+    EXPECT_EQ(pixel(px, 35, 30), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(pixel(px, 45, 30), glm::u8vec4(0, 255, 0, 255)) << "later quad on top";
+    int white = 0;
+    for (int y = 60; y < kH; ++y) {
+        for (int x = 80; x < kW; ++x) {
+            white += pixel(px, x, y).r > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 30) << "text drawn inside its rectangle";
+    EXPECT_EQ(pixel(px, 10, 100), glm::u8vec4(0, 0, 255, 255)) << "and nowhere else";
+}
+
+TEST_F(GlFixture, LampGlowsWhenOnAndVanishesWhenOff) {
+    list.lamps.push_back({{0, 0, 5}, {1, 0, 0}, 1.0f, 0.5f});
+    EXPECT_GT(pixel(frame(), kW / 2, kH / 2).r, 200);
+    list.lamps[0].intensity = 0.0f;
+    EXPECT_EQ(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(0, 0, 255, 255));
+}
+
+TEST_F(GlFixture, ShadowDarkensTheGroundUnderIt) {
+    // Camera 6 m up looking straight down at a white unlit ground.
+    list.view.position = {0, 6, 0};
+    list.view.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+    render::MeshDraw ground;
+    ground.mesh = meshgen::plane({50, 50});
+    ground.unlit = true;
+    list.meshes.push_back(ground);
+    EXPECT_EQ(pixel(frame(), kW / 2, kH / 2).r, 255);
+    list.shadows.push_back({{0, 0, 0}, {1, 2}, 0, 0.6f});
+    const auto px = frame();
+    EXPECT_NEAR(pixel(px, kW / 2, kH / 2).r, 255 * 0.4, 4);
+    EXPECT_EQ(pixel(px, 2, 2).r, 255) << "away from the blob";
+}
+
+// Opaque meshes are drawn single-sided. From every side a camera can see, each generated
+// shape must still show its outer face, lit as facing the sun that shines along the view;
+// culling the wrong winding shows sky, or the far inner wall lit by ambient alone. Mirrored
+// model matrices turn the winding round and must show the same.
+TEST_F(GlFixture, GeneratedShapesShowTheirOuterFaceFromEverySide) {
+    struct Case {
+        const char* name;
+        MeshPtr mesh;
+        std::vector<glm::vec3> sides;  // directions from the shape to the camera
+    };
+    const glm::vec3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    const std::vector<Case> cases = {
+        {"box", meshgen::box({2, 2, 2}), {-z, z, -x, x, y, -y}},
+        {"cylinder", meshgen::cylinder(1.0f, 2.0f), {-x, x, y, -y, -z, z}},
+        {"wheel", meshgen::wheel(1.0f, 1.0f), {-x, x, y, -z}},
+        {"ramp", meshgen::ramp(3.0f, 1.5f, 3.0f), {z, -x, x, -y}},
+        {"plane", meshgen::plane({6, 6}), {y}},
+    };
+    list.environment.ambient = {0.2f, 0.2f, 0.2f};
+    list.environment.sunColor = {0.5f, 0.5f, 0.5f};
+    for (const Case& c : cases) {
+        glm::vec3 lo, hi;
+        c.mesh->bounds(lo, hi);
+        const glm::vec3 centre = (lo + hi) * 0.5f;
+        for (float mirror : {1.0f, -1.0f}) {
+            for (const glm::vec3& side : c.sides) {
+                render::MeshDraw d;
+                d.mesh = c.mesh;
+                d.model = glm::scale(glm::mat4(1.0f), {mirror, 1.0f, 1.0f});
+                d.color = {1, 0, 0, 1};
+                list.meshes = {d};
+                const glm::vec3 target = glm::vec3(mirror, 1, 1) * centre;
+                list.view.position = target + side * 6.0f;
+                list.view.rotation = glm::quatLookAtLH(-side, std::abs(side.y) > 0.5f ? z : y);
+                list.environment.sunDirection = -side;
+                const auto px = frame();
+                const glm::u8vec4 p = pixel(px, kW / 2, kH / 2);
+                EXPECT_NEAR(p.r, 255 * 0.7, 10) << c.name << " seen from " << side.x << ","
+                                                << side.y << "," << side.z << " mirror " << mirror;
+                EXPECT_EQ(p.b, 0) << c.name;
+            }
+        }
+    }
+}
+
+// The fog is left out only for draws that cannot reach the fog start: a ground plane whose
+// centre is near the camera still fogs its far pixels.
+TEST_F(GlFixture, LargeGroundCentredUnderTheCameraFogsItsFarPixels) {
+    render::MeshDraw ground;
+    ground.mesh = meshgen::plane({400, 400});
+    ground.model = glm::translate(glm::mat4(1.0f), {0, -2, 0});
+    ground.color = {1, 0, 0, 1};
+    ground.unlit = true;
+    list.meshes.push_back(ground);
+    list.environment.fogColor = {0, 1, 0};
+    list.environment.fogStart = 20.0f;
+    list.environment.fogEnd = 25.0f;
+    // Looking down just enough that the centre ray meets the ground 40 m away.
+    list.view.rotation = glm::angleAxis(std::asin(2.0f / 40.0f), glm::vec3(1, 0, 0));
+    const auto px = frame();
+    EXPECT_EQ(pixel(px, kW / 2, kH / 2), glm::u8vec4(0, 255, 0, 255)) << "40 m: all fog";
+    EXPECT_EQ(pixel(px, kW / 2, kH - 1), glm::u8vec4(255, 0, 0, 255)) << "underfoot: none";
+}
+
+// An opaque mesh with see-through texels blends over the solid meshes behind it, even when
+// the list has it first.
+TEST_F(GlFixture, SeeThroughTexelsShowTheSolidMeshBehindWhateverTheListOrder) {
+    auto halfRed = std::make_shared<Bitmap>();
+    halfRed->width = halfRed->height = 1;
+    halfRed->rgba = {255, 0, 0, 128};
+    render::MeshDraw front;
+    front.mesh = meshgen::box({2, 2, 0.1f});
+    front.model = glm::translate(glm::mat4(1.0f), {0, 0, 4});
+    front.texture = halfRed;
+    front.unlit = true;
+    render::MeshDraw back;
+    back.mesh = meshgen::box({4, 4, 1});
+    back.model = glm::translate(glm::mat4(1.0f), {0, 0, 8});
+    back.color = {0, 1, 0, 1};
+    back.unlit = true;
+    list.meshes = {front, back};
+    const glm::u8vec4 c = pixel(frame(), kW / 2, kH / 2);
+    EXPECT_NEAR(c.r, 128, 3);
+    EXPECT_NEAR(c.g, 127, 3) << "green box behind, not the sky";
+    EXPECT_EQ(c.b, 0);
+}
+
+// An image drawn much smaller than its size is filtered through its mip levels: a
+// one-texel checkerboard shrunk eight times comes out an even grey, not a pattern of
+// whichever texels the pixels happen to land on.
+TEST_F(GlFixture, ShrunkUiImageIsFilteredToItsAverage) {
+    auto checker = std::make_shared<Bitmap>();
+    checker->width = checker->height = 128;
+    checker->rgba.resize(128 * 128 * 4);
+    for (int yy = 0; yy < 128; ++yy) {
+        for (int xx = 0; xx < 128; ++xx) {
+            const std::uint8_t v = ((xx + yy) % 2) != 0 ? 255 : 0;
+            std::uint8_t* t = &checker->rgba[static_cast<std::size_t>(yy * 128 + xx) * 4];
+            t[0] = t[1] = t[2] = v;
+            t[3] = 255;
+        }
+    }
+    list.addQuad({{40.3f, 30.3f}, {16, 16}, {0, 0}, 0, {1, 1, 1, 1}, checker});
+    const auto px = frame();
+    for (int yy = 32; yy < 45; ++yy) {
+        for (int xx = 42; xx < 55; ++xx) {
+            ASSERT_NEAR(pixel(px, xx, yy).r, 128, 24) << xx << "," << yy;
+        }
+    }
+}
+
+// The HUD's vertices are uploaded again only when they change: a change must still show.
+TEST_F(GlFixture, UiChangesShowInTheNextFrame) {
+    list.addQuad({{40, 30}, {20, 20}, {0.5f, 0.5f}, 0, {1, 0, 0, 1}, nullptr});
+    EXPECT_EQ(pixel(frame(), 40, 30), glm::u8vec4(255, 0, 0, 255));
+    EXPECT_EQ(pixel(frame(), 40, 30), glm::u8vec4(255, 0, 0, 255)) << "unchanged";
+    list.quads[0].color = {0, 1, 0, 1};
+    EXPECT_EQ(pixel(frame(), 40, 30), glm::u8vec4(0, 255, 0, 255)) << "recoloured";
+    list.addQuad({{100, 30}, {20, 20}, {0.5f, 0.5f}, 0, {1, 1, 1, 1}, nullptr});
+    const auto px = frame();
+    EXPECT_EQ(pixel(px, 40, 30), glm::u8vec4(0, 255, 0, 255));
+    EXPECT_EQ(pixel(px, 100, 30), glm::u8vec4(255, 255, 255, 255)) << "one more quad";
+    list.clear();
+    EXPECT_EQ(pixel(frame(), 40, 30), glm::u8vec4(0, 0, 255, 255)) << "gone";
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// Scene files: building objects, fields, references and templates; bad data fails the load
+// with one error naming the file, the object and the field.
+#include <gtest/gtest.h>
+
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
+#include "platform/scene/scene_loader.h"
+#include "tests/support/test_support.h"
+
+namespace dd {
+namespace {
+
+enum class Mood { calm, angry };
+
+}  // namespace
+
+template <>
+struct EnumNames<Mood> {
+    static constexpr std::pair<std::string_view, Mood> values[] = {{"calm", Mood::calm},
+                                                                   {"angry", Mood::angry}};
+};
+
+namespace {
+
+struct Target : Behaviour {
+    float speed = 0;
+};
+
+struct Fields : Behaviour {
+    int count = 0;
+    float speed = 0;
+    bool on = false;
+    std::string label;
+    glm::vec3 offset{0};
+    Color tint;
+    Mood mood = Mood::calm;
+    std::vector<int> numbers;
+    ObjectRef other;
+    std::vector<ObjectRef> others;
+    ComponentRef<Target> target;
+    TemplateRef spawn;
+};
+
+const Register<Target> registerTarget("TestTarget",
+                                      [](auto& t) { t.field("speed", &Target::speed); });
+const Register<Fields> registerFields("TestFields", [](auto& t) {
+    t.field("count", &Fields::count);
+    t.field("speed", &Fields::speed);
+    t.field("on", &Fields::on);
+    t.field("label", &Fields::label);
+    t.field("offset", &Fields::offset);
+    t.field("tint", &Fields::tint);
+    t.field("mood", &Fields::mood);
+    t.field("numbers", &Fields::numbers);
+    t.field("other", &Fields::other);
+    t.field("others", &Fields::others);
+    t.field("target", &Fields::target);
+    t.field("spawn", &Fields::spawn);
+});
+
+class SceneFiles : public ::testing::Test {
+  protected:
+    test::EngineFixture fx;
+
+    bool load(const std::string& text) {
+        fx.writeScene("Demo", text);
+        return fx.engine().scenes().loadNow("Demo");
+    }
+    std::string lastError() const {
+        for (auto it = fx.logLines().rbegin(); it != fx.logLines().rend(); ++it)
+            if (it->rfind("error: ", 0) == 0)
+                return *it;
+        return "";
+    }
+};
+
+TEST_F(SceneFiles, EveryFieldKindAndReferencesToLaterObjects) {
+    ASSERT_TRUE(load(R"({
+      // comments are allowed
+      "objects": [
+        { "name": "A", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0],
+          "components": [ { "type": "TestFields", "count": 3, "speed": 1.5, "on": true,
+              "label": "hi", "offset": [1, 0, -1], "tint": "#ff000080", "mood": "angry",
+              "numbers": [1, 2], "other": "/B/C", "others": ["/B", "/B/C"], "target": "/B/C",
+              "spawn": "prefabs/Thing" } ] },
+        { "name": "B", "active": false, "children": [
+            { "name": "C", "components": [ { "type": "TestTarget", "speed": 7 } ] } ] }
+      ] })"))
+        << lastError();
+    GameObject* a = fx.world().find("A");
+    ASSERT_NE(a, nullptr);
+    auto* f = a->getComponent<Fields>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->count, 3);
+    EXPECT_FLOAT_EQ(f->speed, 1.5f);
+    EXPECT_TRUE(f->on);
+    EXPECT_EQ(f->label, "hi");
+    EXPECT_EQ(f->offset, glm::vec3(1, 0, -1));
+    EXPECT_NEAR(f->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(f->mood, Mood::angry);
+    EXPECT_EQ(f->numbers, (std::vector<int>{1, 2}));
+    GameObject* c = fx.world().findByPath("/B/C");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(f->other.get(), c);
+    ASSERT_EQ(f->others.size(), 2u);
+    EXPECT_EQ(f->others[1].get(), c);
+    EXPECT_EQ(f->target.get(), c->getComponent<Target>());
+    EXPECT_EQ(f->spawn.path, "prefabs/Thing");
+    EXPECT_TRUE(a->compareTag("Player"));
+    EXPECT_NEAR(glm::length(a->transform().forward() - glm::vec3(1, 0, 0)), 0, 1e-5)
+        << "yaw 90 faces +x";
+    EXPECT_FALSE(c->activeInHierarchy());
+
+    // Fields read back in scene-file form, for probes.
+    const TypeInfo& t = f->type();
+    EXPECT_EQ(t.field("target")->read(*f), "/B/C:TestTarget");
+    EXPECT_EQ(t.field("mood")->read(*f), "angry");
+}
+
+TEST_F(SceneFiles, TemplatesWithOverridesRelativeReferencesAndCopies) {
+    fx.dir().write("scenes/prefabs/Truck.json", R"({
+      "name": "Truck", "components": [ { "type": "TestFields", "target": "./Wheel", "other": "." } ],
+      "children": [ { "name": "Wheel", "components": [ { "type": "TestTarget", "speed": 1 } ] } ] })");
+    ASSERT_TRUE(load(R"({ "objects": [
+        { "template": "prefabs/Truck", "name": "Red", "position": [5, 0, 0],
+          "overrides": { "Wheel:TestTarget.speed": 2, "Wheel@tag": "Wheel", ":TestFields.count": 9 } },
+        { "template": "prefabs/Truck", "name": "Blue",
+          "components": [ { "type": "TestTarget", "speed": 3 } ] } ] })"))
+        << lastError();
+    GameObject* red = fx.world().find("Red");
+    GameObject* blue = fx.world().find("Blue");
+    ASSERT_TRUE(red && blue);
+    auto* rf = red->getComponent<Fields>();
+    EXPECT_EQ(rf->count, 9);
+    EXPECT_EQ(rf->other.get(), red);
+    EXPECT_EQ(rf->target.get(), fx.world().findByPath("/Red/Wheel")->getComponent<Target>());
+    EXPECT_FLOAT_EQ(rf->target->speed, 2.0f);
+    EXPECT_TRUE(fx.world().findByPath("/Red/Wheel")->compareTag("Wheel"));
+    EXPECT_FLOAT_EQ(blue->getComponent<Fields>()->target->speed, 1.0f)
+        << "overrides touch one instance only";
+    ASSERT_NE(blue->getComponent<Target>(), nullptr) << "an instance may add components to its root";
+    EXPECT_FLOAT_EQ(blue->getComponent<Target>()->speed, 3.0f);
+    EXPECT_EQ(red->getComponent<Target>(), nullptr);
+    EXPECT_EQ(red->transform().position(), glm::vec3(5, 0, 0));
+
+    // A copy of a live object points into itself, not back at the original.
+    GameObject* copy = fx.world().instantiate(*red);
+    ASSERT_NE(copy, nullptr) << lastError();
+    auto* cf = copy->getComponent<Fields>();
+    EXPECT_EQ(cf->count, 9);
+    EXPECT_EQ(cf->other.get(), copy);
+    EXPECT_EQ(&cf->target->gameObject(), copy->transform().find("Wheel")
+                                             ? &copy->transform().find("Wheel")->gameObject()
+                                             : nullptr);
+
+    GameObject* spawned = fx.world().instantiate("prefabs/Truck", &blue->transform());
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->transform().parent(), &blue->transform());
+}
+
+struct BadCase {
+    const char* name;
+    const char* scene;
+    const char* expected;  // in the one error line
+};
+
+class BadSceneData : public SceneFiles, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadSceneData, FailsWithOneErrorNamingFileObjectAndField) {
+    // A good scene is up first; a bad load must leave it as it is.
+    ASSERT_TRUE(load(R"({ "objects": [ { "name": "Keep" } ] })"));
+    fx.writeScene("GamePlay", GetParam().scene);
+    const auto before = fx.logLines().size();
+    EXPECT_FALSE(fx.engine().scenes().loadNow("GamePlay"));
+    ASSERT_EQ(fx.logLines().size(), before + 1);
+    const std::string& line = fx.logLines().back();
+    EXPECT_NE(line.find("scenes/GamePlay.json"), std::string::npos) << line;
+    EXPECT_NE(line.find(GetParam().expected), std::string::npos) << line;
+    EXPECT_NE(fx.world().find("Keep"), nullptr);
+    EXPECT_EQ(fx.engine().scenes().activeName(), "Demo");
+    EXPECT_EQ(fx.world().objectCount(), 1u) << "nothing of the failed load is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSceneData,
+    ::testing::Values(
+        BadCase{"MalformedJson", R"({ "objects": [ { "name": "A", } )", "malformed JSON"},
+        BadCase{"UnknownType", R"({ "objects": [ { "name": "A", "children": [ { "name": "B",
+            "components": [ { "type": "NoSuchThing" } ] } ] } ] })",
+                "object \"/A/B\", field \"type\": unknown component type \"NoSuchThing\""},
+        BadCase{"UnknownField", R"({ "objects": [ { "name": "A", "components": [
+            { "type": "TestFields", "sped": 1 } ] } ] })",
+                "object \"/A\", field \"TestFields.sped\": unknown field"},
+        BadCase{"WrongKind", R"({ "objects": [ { "name": "A", "components": [
+            { "type": "TestFields", "count": "three" } ] } ] })",
+                "field \"TestFields.count\": expected a number, got \"three\""},
+        BadCase{"FractionForInt", R"({ "objects": [ { "name": "A", "components": [
+            { "type": "TestFields", "count": 1.5 } ] } ] })",
+                "field \"TestFields.count\": expected a whole number"},
+        BadCase{"BadEnum", R"({ "objects": [ { "name": "A", "components": [
+            { "type": "TestFields", "mood": "sad" } ] } ] })",
+                "field \"TestFields.mood\": expected one of calm, angry"},
+        BadCase{"DanglingReference", R"({ "objects": [ { "name": "A", "components": [
+            { "type": "TestFields", "other": "/Nowhere" } ] } ] })",
+                "object \"/A\", field \"TestFields.other\": no object at \"/Nowhere\""},
+        BadCase{"ReferenceToMissingComponent", R"({ "objects": [ { "name": "A", "components": [
+            { "type": "TestFields", "target": "/A" } ] } ] })",
+                "field \"TestFields.target\": no TestTarget on \"/A\""},
+        BadCase{"UnknownObjectProperty",
+                R"({ "objects": [ { "name": "A", "positon": [0, 0, 0] } ] })",
+                "object \"/A\", field \"positon\": unknown object property"},
+        BadCase{"MissingTemplate", R"({ "objects": [ { "template": "prefabs/Nope" } ] })",
+                "prefabs/Nope.json: cannot be read"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFiles, SceneNotInTheBuildChangesNothing) {
+    ASSERT_TRUE(load(R"({ "objects": [ { "name": "Keep" } ] })"));
+    fx.engine().scenes().load("GamePlay");  // in the build order, but no file yet
+    fx.engine().scenes().load("Elsewhere");
+    fx.frames(1);
+    EXPECT_EQ(fx.engine().scenes().activeName(), "Demo");
+    EXPECT_NE(fx.world().find("Keep"), nullptr);
+    EXPECT_NE(lastError().find("'Elsewhere' couldn't be loaded"), std::string::npos) << lastError();
+}
+
+TEST_F(SceneFiles, LoadTakesEffectAtTheEndOfTheFrameAndKeepsSurvivors) {
+    ASSERT_TRUE(load(R"({ "objects": [ { "name": "Old" }, { "name": "Keeper" } ] })"));
+    fx.world().find("Keeper")->markSurvivesLoad();
+    fx.writeScene("GamePlay", R"({ "objects": [ { "name": "New" } ] })");
+    fx.engine().scenes().load("GamePlay");
+    EXPECT_NE(fx.world().find("Old"), nullptr);
+    fx.frames(1);
+    EXPECT_EQ(fx.world().find("Old"), nullptr);
+    EXPECT_NE(fx.world().find("New"), nullptr);
+    EXPECT_NE(fx.world().find("Keeper"), nullptr);
+    EXPECT_EQ(fx.engine().scenes().activeIndex(), 4);
+}
+
+}  // namespace
+}  // namespace dd
