@@ -1,7 +1,8 @@
 #include "gameplay/arrow.h"
 
 #include "core/preference_keys.h"
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
+#include "core/shared_flags.h"
 #include "gameplay/ui_manager.h"
 #include "gameplay/vehicle_link.h"
 #include "platform/base/log.h"
@@ -10,7 +11,7 @@
 #include "platform/object/type_registry.h"
 #include "vehicle/vehicle_camera.h"
 
-bool Arrow::isCamera = false;
+bool& Arrow::isCamera = sharedFlags.cameraInPlay;
 
 void Arrow::update() {
     const int mode = scene::prefInt(PrefKeys::FreeMode);

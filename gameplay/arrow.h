@@ -11,8 +11,8 @@ class VehicleCamera;
 class Arrow : public dd::Behaviour {
   public:
     /// Set once the gameplay controller has brought a vehicle and its camera into play; never
-    /// cleared for the rest of the run.
-    static bool isCamera;
+    /// cleared for the rest of the run. A field of the run's shared flags.
+    static bool& isCamera;
 
     dd::ObjectRef objectToLookAt;                   ///< the current task, set every career frame
     dd::ObjectRef arrowDashBoardViewPosition;       ///< anchor in the dashboard view

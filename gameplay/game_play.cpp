@@ -3,8 +3,8 @@
 #include <array>
 
 #include "core/preference_keys.h"
+#include "core/scene_helpers.h"
 #include "gameplay/arrow.h"
-#include "gameplay/scene_helpers.h"
 #include "gameplay/speed_text.h"
 #include "gameplay/ui_manager.h"
 #include "gameplay/vehicle_link.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/preference_keys.h"
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
 #include "platform/base/log.h"
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/preference_keys.h"
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
 #include "platform/base/preference_store.h"
 #include "platform/frame/engine.h"
 #include "platform/object/type_registry.h"

@@ -3,7 +3,8 @@
 #include <array>
 
 #include "core/preference_keys.h"
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
+#include "core/shared_flags.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
@@ -11,14 +12,13 @@
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
-#include "rules/violation_detector.h"
 
-float UIManager::race = 0.0f;
-bool UIManager::brake = false;
-int UIManager::gear = -1;
-std::string UIManager::turn = "Straight";
-bool UIManager::cameraPressed = false;
-bool UIManager::rewardedVideoLoaded = false;
+float& UIManager::race = sharedFlags.input.race;
+bool& UIManager::brake = sharedFlags.input.brake;
+int& UIManager::gear = sharedFlags.input.gear;
+std::string& UIManager::turn = sharedFlags.input.turn;
+bool& UIManager::cameraPressed = sharedFlags.input.cameraPressed;
+bool& UIManager::rewardedVideoLoaded = sharedFlags.rewardedVideoLoaded;
 
 namespace {
 
@@ -49,11 +49,7 @@ UIManager* findHud() {
 }
 
 void UIManager::ResetStaticVariables() {
-    race = 0.0f;
-    brake = false;
-    gear = -1;
-    turn = "Straight";
-    cameraPressed = false;
+    sharedFlags.input = DriverInput{};
 }
 
 void UIManager::start() {
@@ -82,7 +78,7 @@ void UIManager::update() {
         scene::setActive(scene::child(scene::find("IndicatorL"), 0), false);
         break;
     }
-    if (rewardedVideoLoaded && ViolationDetector::isViolationTrue) {
+    if (rewardedVideoLoaded && sharedFlags.violationPending) {
         scene::setActive(rewardedVideoDialog, true);
         engine().setTimeScale(0.0);
     }

@@ -3,8 +3,9 @@
 // the warning banners, the second-chance dialog after a red light, the driving controls with
 // their tutorial (ui_manager_controls.cpp), and the pause menu and level exits
 // (ui_manager_pause.cpp). Its statics carry the driver's input from the HUD buttons to the
-// vehicle, the chase camera and the rule zones; they live for the whole run of the app and
-// are reset to neutral when a gameplay scene starts.
+// vehicle, the chase camera and the rule zones; they are fields of the run's shared flags
+// (core/shared_flags.h), live for the whole run of the app and are reset to neutral when a
+// gameplay scene starts.
 #include <string>
 #include <vector>
 
@@ -18,12 +19,13 @@ class GameObject;
 
 class UIManager : public dd::Behaviour {
   public:
-    static float race;                ///< accelerator: 1 forward, -1 in reverse, 0 released
-    static bool brake;                ///< brake button held
-    static int gear;                  ///< -1 neutral, 0 reverse, 1..6 forward
-    static std::string turn;          ///< "Left", "Right" or "Straight" (indicators off)
-    static bool cameraPressed;        ///< camera button pressed, not yet taken by the camera
-    static bool rewardedVideoLoaded;  ///< a rewarded video can offer a second chance
+    // The driver's input and the second-chance flag, kept in the run's shared flags.
+    static float& race;                ///< accelerator: 1 forward, -1 in reverse, 0 released
+    static bool& brake;                ///< brake button held
+    static int& gear;                  ///< -1 neutral, 0 reverse, 1..6 forward
+    static std::string& turn;          ///< "Left", "Right" or "Straight" (indicators off)
+    static bool& cameraPressed;        ///< camera button pressed, not yet taken by the camera
+    static bool& rewardedVideoLoaded;  ///< a rewarded video can offer a second chance
 
     /// Neutral input: race 0, brake off, gear -1, turn "Straight", no camera request.
     /// rewardedVideoLoaded is left alone.

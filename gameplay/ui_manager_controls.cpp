@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "core/preference_keys.h"
+#include "core/scene_helpers.h"
 #include "gameplay/game_play.h"
-#include "gameplay/scene_helpers.h"
 #include "gameplay/ui_manager.h"
 #include "gameplay/vehicle_link.h"
 #include "platform/audio/audio_source.h"

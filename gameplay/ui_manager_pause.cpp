@@ -1,8 +1,8 @@
 // The pause dialog and the ways out of a level. Every exit hides the rectangle banner the
 // dialog's placements may show and puts time and sound back to normal; a scene load takes
 // effect at the end of the frame, so the restored values hold in the scene that loads.
+#include "core/scene_helpers.h"
 #include "gameplay/by_name.h"
-#include "gameplay/scene_helpers.h"
 #include "gameplay/ui_manager.h"
 #include "platform/frame/engine.h"
 

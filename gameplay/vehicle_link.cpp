@@ -1,7 +1,7 @@
 #include "gameplay/vehicle_link.h"
 
+#include "core/scene_helpers.h"
 #include "gameplay/game_play.h"
-#include "gameplay/scene_helpers.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "vehicle/vehicle_camera.h"

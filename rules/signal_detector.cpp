@@ -1,7 +1,7 @@
 #include "rules/signal_detector.h"
 
 #include "core/preference_keys.h"
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "platform/physics/collider.h"

@@ -1,8 +1,8 @@
 #include "rules/vehicle_collision.h"
 
 #include "core/preference_keys.h"
+#include "core/scene_helpers.h"
 #include "gameplay/game_play.h"
-#include "gameplay/scene_helpers.h"
 #include "gameplay/ui_manager.h"
 #include "gameplay/vehicle_link.h"
 #include "platform/base/log.h"

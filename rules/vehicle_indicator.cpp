@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/preference_keys.h"
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
 #include "gameplay/ui_manager.h"
 #include "platform/base/log.h"
 #include "platform/object/game_object.h"

@@ -1,7 +1,8 @@
 #include "rules/violation_detector.h"
 
 #include "core/preference_keys.h"
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
+#include "core/shared_flags.h"
 #include "gameplay/ui_manager.h"
 #include "platform/base/log.h"
 #include "platform/object/game_object.h"
@@ -9,7 +10,7 @@
 #include "platform/physics/collider.h"
 #include "rules/heading.h"
 
-bool ViolationDetector::isViolationTrue = false;
+bool& ViolationDetector::isViolationTrue = sharedFlags.violationPending;
 
 void ViolationDetector::start() {
     isViolationTrue = false;

@@ -5,8 +5,9 @@
 
 class ViolationDetector : public dd::Behaviour {
   public:
-    /// A career-mode red-light violation is pending (the HUD offers its second chance).
-    static bool isViolationTrue;
+    /// A career-mode red-light violation is pending (the HUD offers its second chance); a
+    /// field of the run's shared flags.
+    static bool& isViolationTrue;
 
     void start() override;
     void onTriggerEnter(dd::Collider& other) override;

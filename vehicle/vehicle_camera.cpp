@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gameplay/ui_manager.h"
+#include "core/shared_flags.h"
 #include "platform/base/math.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
@@ -72,8 +72,8 @@ void VehicleCamera::update() {
     if (in.keyDown(dd::Key::C)) {
         CameraSwitch();
     }
-    if (UIManager::cameraPressed) {
-        UIManager::cameraPressed = false;
+    if (sharedFlags.input.cameraPressed) {
+        sharedFlags.input.cameraPressed = false;  // the HUD's request is taken
         CameraSwitch();
     }
     const float dt = static_cast<float>(e.clock().deltaTime);

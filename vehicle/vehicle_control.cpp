@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gameplay/ui_manager.h"
+#include "core/shared_flags.h"
 #include "platform/base/log.h"
 #include "platform/base/math.h"
 #include "platform/frame/engine.h"
@@ -11,8 +11,13 @@
 #include "platform/object/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "vehicle/lights_sound.h"
+#include "vehicle/steering.h"
 #include "vehicle/vehicle_records.h"
 
+namespace drivetrain = dd::vehicle::drivetrain;
+namespace steering = dd::vehicle::steering;
+namespace lights_sound = dd::vehicle::lights_sound;
 using dd::math::stepToward;
 
 bool VehicleControl::anyAxleDriven() const {
@@ -90,10 +95,10 @@ void VehicleControl::awake() {
     }
 }
 
-void VehicleControl::readInput() {
+void VehicleControl::readInput(const DriverInput& input) {
     if (controMode == ControlMode::touch) {
         accel = accelFwd != 0.0f ? accelFwd : accelBack;
-        steer = stepToward(steer, steerAmount, 0.07f);
+        steer = steering::fromTouch(steer, steerAmount);
         return;
     }
     if (controMode != ControlMode::simple) {
@@ -104,25 +109,17 @@ void VehicleControl::readInput() {
     shift = false;
     const dd::Input& in = engine().input();
     if (active && anyAxleDriven()) {
-        const float h = in.horizontal();
-        steer = stepToward(steer, h, 0.2f);
         shift = in.key(dd::Key::LeftShift) || in.key(dd::Key::RightShift);
-        if (in.hasTiltSensor()) {
-            // On a phone the device's tilt steers directly (raw, not clamped).
-            steer = in.acceleration().x;
-        } else {
-            // The desktop: a second, slower step toward the same axis.
-            steer = stepToward(steer, h, 0.07f);
-        }
-        accel = UIManager::race;
-        brake = UIManager::brake;
+        steer = steering::fromAxis(steer, in.horizontal(), in.hasTiltSensor(), in.acceleration().x);
+        accel = input.race;
+        brake = input.brake;
     }
     if (!carSetting.automatic) {
         if (in.keyDown(dd::Key::PageUp)) {
-            ShiftUp();
+            requestShift(drivetrain::Shift::up, input.gear);
         }
         if (in.keyDown(dd::Key::PageDown)) {
-            ShiftDown();
+            requestShift(drivetrain::Shift::down, input.gear);
         }
     }
 }
@@ -144,18 +141,21 @@ void VehicleControl::fixedUpdate() {
     }
     // 2. Centre of mass as the previous step left it.
     body->centerOfMass = carSetting.shiftCentre;
-    // 3, 4. Input.
-    readInput();
+    // 3, 4. Input: the driver's controls as they are now, for the whole step.
+    const DriverInput input = sharedFlags.input;
+    readInput(input);
     if (!anyAxleDriven()) {
         accel = 0.0f;
     }
     // 5. Steering-wheel model.
     if (dd::GameObject* st = carSetting.carSteer.get()) {
-        st->transform().setLocalEulerAngles(steerCurAngle + glm::vec3(0.0f, 0.0f, -120.0f * steer));
+        st->transform().setLocalEulerAngles(steering::steeringWheelAngles(steerCurAngle, steer));
     }
     // 6, 7. Gearbox requests, reverse and body lean.
     if (carSetting.automatic) {
-        automaticShift();
+        requestShift(drivetrain::automaticShift({currentGear, accel, speed, motorRPM, brake,
+                                                 carSetting.shiftUpRPM, carSetting.shiftDownRPM}),
+                     input.gear);
     }
     reverseAndLean();
     // 8. Lights.
@@ -180,8 +180,10 @@ void VehicleControl::fixedUpdate() {
         groundContact(static_cast<int>(i), w, dt);
     }
     // 11, 12. Engine RPM and torque.
-    engineRPM(r, n);
-    const float torque = engineTorque();
+    const float ratio = drivetrain::gearRatio(carSetting.gears, currentGear);
+    motorRPM = drivetrain::nextEngineRPM(motorRPM, r, n, ratio);
+    const float torque =
+        drivetrain::engineTorque(efficiencyTable, efficiencyTableStep, motorRPM, ratio, curTorque);
     // 13. Motor torque and steering.
     for (WheelComponent& w : wheels) {
         if (w.collider) {
@@ -190,6 +192,93 @@ void VehicleControl::fixedUpdate() {
     }
     // 14. Engine sound.
     engineSound();
+}
+
+void VehicleControl::ShiftUp() {
+    requestShift(drivetrain::Shift::up, sharedFlags.input.gear);
+}
+
+void VehicleControl::ShiftDown() {
+    requestShift(drivetrain::Shift::down, sharedFlags.input.gear);
+}
+
+void VehicleControl::requestShift(drivetrain::Shift request, int hudGear) {
+    const float t = sceneTime();
+    const auto next = drivetrain::acceptShift(
+        request, currentGear, static_cast<int>(carSetting.gears.size()), t, shiftDelay);
+    if (!next) {
+        return;
+    }
+    if (dd::AudioSource* s = carSounds.switchGear.get(); s != nullptr && !s->isPlaying()) {
+        s->Play();
+    }
+    currentGear = hudGear;
+    shiftDelay = *next;
+}
+
+void VehicleControl::reverseAndLean() {
+    carSetting.shiftCentre.z = drivetrain::throttleLean(currentGear, accel);
+    accel = drivetrain::reverseThrottle(currentGear, accel, speed,
+                                        drivetrain::gearRatio(carSetting.gears, 0));
+    carSetting.shiftCentre.x = steering::turnLean(steer, speed);
+}
+
+void VehicleControl::engineFeedback(const WheelComponent& w, float& r, int& n) {
+    r += drivetrain::drivenWheelRpm(w.collider->rpm(), brake, currentGear, accel,
+                                    carSetting.idleRPM);
+    if (drivetrain::revvingAgainstBrake(brake, currentGear)) {
+        // The body rocks, sampled at this step's own time (two steps of one slow frame must
+        // not share a point of the wave).
+        const float t = static_cast<float>(engine().clock().fixedTime);
+        carSetting.shiftCentre.z = drivetrain::brakeRock(t, accel, r);
+    }
+    ++n;
+}
+
+void VehicleControl::lights() {
+    const auto fade = [](std::vector<dd::ComponentRef<dd::Light>>& lamps, bool lit) {
+        for (auto& l : lamps) {
+            if (dd::Light* light = l.get()) {
+                light->intensity = lights_sound::lampIntensity(light->intensity, lit);
+                light->setEnabled(light->intensity != 0.0f);
+            }
+        }
+    };
+    fade(carLights.brakeLights, lights_sound::brakeLampsLit(brake, accel, speed));
+    fade(carLights.reverseLights, lights_sound::reverseLampsLit(currentGear, speed));
+}
+
+void VehicleControl::boost(float dt) {
+    const drivetrain::Boost before{shifmotor, powerShift, curTorque};
+    const bool on = drivetrain::boosting(before, shift, currentGear, speed, steer);
+    const drivetrain::Boost after =
+        drivetrain::nextBoost(before, on, dt, carSetting.carPower, carSetting.shiftPower);
+    shifmotor = after.armed;
+    powerShift = after.reserve;
+    curTorque = after.torque;
+    if (dd::AudioSource* nitro = carSounds.nitro.get()) {
+        nitro->volume = lights_sound::nitroVolume(nitro->volume, on, dt);
+        if (on && !nitro->isPlaying()) {
+            nitro->Play();
+        } else if (!on && nitro->volume == 0.0f) {
+            nitro->Stop();
+        }
+    }
+    for (dd::ParticleEmitter* e :
+         {carParticles.shiftParticle1.get(), carParticles.shiftParticle2.get()}) {
+        if (e != nullptr) {
+            e->emissionRate = lights_sound::flameRate(e->emissionRate, on && powerShift > 0.0f, dt);
+        }
+    }
+}
+
+void VehicleControl::engineSound() {
+    dd::AudioSource* s = audioSource.get();
+    if (s == nullptr) {
+        return;
+    }
+    s->pitch = lights_sound::enginePitch(motorRPM, carSetting.idleRPM, carSetting.shiftUpRPM);
+    s->volume = lights_sound::engineVolume(s->volume, accel);
 }
 
 void VehicleControl::onCollisionEnter(const dd::Collision& collision) {

@@ -1,18 +1,22 @@
 #pragma once
-// The player vehicle's controller: turns the HUD's input (UIManager.race, brake, gear) into
-// steering, motor and brake torques on four suspension wheels every physics step, with an
-// engine RPM and torque curve, a gear table, a timed boost, a centre of mass that leans with
-// throttle and steering, slip-dependent grip, lights, sounds and wheel effects.
+// The player vehicle's controller: turns the driver's input (the HUD's UIManager.race, brake
+// and gear, kept in core/shared_flags.h) into steering, motor and brake torques on four
+// suspension wheels every physics step, with an engine RPM and torque curve, a gear table, a
+// timed boost, a centre of mass that leans with throttle and steering, slip-dependent grip,
+// lights, sounds and wheel effects.
 //
 // The step runs in this order (fixedUpdate): speed and sudden-stop slip, centre of mass,
-// input, the steering-wheel model, automatic shift requests, reverse handling and body lean,
-// lights, wantedRPM, the per-wheel pass (engine feedback, brakes and slip, grip, boost,
-// visual wheel, ground contact), engine RPM, torque, the second per-wheel pass (motor torque
-// and steer angle), engine sound.
+// input (the driver's input is copied once, here), the steering-wheel model, automatic shift
+// requests, reverse handling and body lean, lights, wantedRPM, the per-wheel pass (engine
+// feedback, brakes and slip, grip, boost, visual wheel, ground contact), engine RPM, torque,
+// the second per-wheel pass (motor torque and steer angle), engine sound.
 //
-// The concerns live in their own files: gearbox and engine (vehicle_gearbox.cpp), wheels and
-// grip (vehicle_wheels.cpp), lights and sound (vehicle_lights_sound.cpp), wheel effects and
-// visual wheels (vehicle_effects.cpp); set-up, input and collisions in vehicle_control.cpp.
+// The rules of each concern are plain functions, read and tested alone: the drivetrain
+// (vehicle/drivetrain.h: ratios, RPM, torque, shift rules, boost), the steering
+// (vehicle/steering.h) and the lights and sounds (vehicle/lights_sound.h). The component
+// keeps the scene's fields, feeds them in and applies the results: set-up, input, shifts,
+// lights and sound in vehicle_control.cpp, wheels and grip in vehicle_wheels.cpp, wheel
+// effects and visual wheels in vehicle_effects.cpp.
 #include <array>
 #include <string>
 #include <vector>
@@ -23,10 +27,12 @@
 #include "platform/object/handle.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/scene_components.h"
+#include "vehicle/drivetrain.h"
 
 namespace dd {
 class Rigidbody;
 }
+struct DriverInput;
 
 enum class ControlMode : int { simple = 1, touch = 2 };
 
@@ -165,15 +171,11 @@ class VehicleControl : public dd::Behaviour {
   private:
     bool anyAxleDriven() const;
     float sceneTime() const;
-    void readInput();
-    // gearbox and engine
-    void automaticShift();
+    /// Takes `hudGear` if the drivetrain accepts the request now; plays the gear sound.
+    void requestShift(dd::vehicle::drivetrain::Shift request, int hudGear);
+    void readInput(const DriverInput& input);
     void reverseAndLean();
     void engineFeedback(const WheelComponent& w, float& r, int& n);
-    void engineRPM(float r, int n);
-    float engineTorque() const;
-    float gearRatio(int g) const;
-    void engineSound();
     // wheels and grip
     void brakesAndSlip(int i, WheelComponent& w);
     void grip(WheelComponent& w);
@@ -182,6 +184,7 @@ class VehicleControl : public dd::Behaviour {
     // lights and sound
     void lights();
     void boost(float dt);
+    void engineSound();
     // effects
     void groundContact(int i, WheelComponent& w, float dt);
 

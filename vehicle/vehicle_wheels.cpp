@@ -5,6 +5,7 @@
 
 #include "platform/base/math.h"
 #include "platform/object/game_object.h"
+#include "vehicle/steering.h"
 #include "vehicle/vehicle_control.h"
 
 using dd::math::lerp;
@@ -68,11 +69,6 @@ void VehicleControl::motorAndSteer(WheelComponent& w, float torque) {
             c.motorTorque = torque + 0.9f * c.motorTorque;
         }
     }
-    if (brake || slip2 > 2.0f) {
-        c.steerAngle = c.steerAngle + (steer * w.maxSteer - c.steerAngle) * 0.02f;
-    } else {
-        const float f = std::clamp(speed / carSetting.maxSteerAngle, 1.0f,
-                                   std::max(carSetting.maxSteerAngle, 1.0f));
-        c.steerAngle = steer * w.maxSteer / f;
-    }
+    c.steerAngle = dd::vehicle::steering::wheelAngle(
+        c.steerAngle, steer, w.maxSteer, speed, carSetting.maxSteerAngle, brake || slip2 > 2.0f);
 }

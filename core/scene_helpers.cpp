@@ -1,4 +1,4 @@
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
 
 #include "core/preference_keys.h"
 #include "platform/base/preference_store.h"
