@@ -1,8 +1,11 @@
 // The HUD's input flags start neutral and are reset, all but the rewarded-video flag.
 #include <gtest/gtest.h>
 
+#include "core/shared_flags.h"
+#include "gameplay/arrow.h"
 #include "gameplay/ui_manager.h"
 #include "platform/object/type_registry.h"
+#include "rules/violation_detector.h"
 
 namespace {
 
@@ -32,6 +35,28 @@ TEST(SharedFlags, ResetReturnsInputToNeutralButKeepsTheRewardedVideoFlag) {
                   ->read(),
               false);
     EXPECT_EQ(dd::TypeRegistry::instance().find("Arrow")->staticField("isCamera")->read(), false);
+}
+
+// Each owner's static is the shared record's field: what the HUD writes, the vehicle, the
+// camera and the zones read, and the other way round.
+TEST(SharedFlags, TheOwnersStaticsAreTheSharedRecord) {
+    UIManager::gear = 4;
+    UIManager::turn = "Right";
+    EXPECT_EQ(sharedFlags.input.gear, 4);
+    EXPECT_EQ(sharedFlags.input.turn, "Right");
+    sharedFlags.input.cameraPressed = true;
+    EXPECT_TRUE(UIManager::cameraPressed);
+    ViolationDetector::isViolationTrue = true;
+    EXPECT_TRUE(sharedFlags.violationPending);
+    Arrow::isCamera = true;
+    EXPECT_TRUE(sharedFlags.cameraInPlay);
+    EXPECT_EQ(dd::TypeRegistry::instance().find("UIManager")->staticField("gear")->read(), 4);
+    UIManager::ResetStaticVariables();
+    EXPECT_EQ(sharedFlags.input.gear, -1);
+    EXPECT_EQ(sharedFlags.input.turn, "Straight");
+    EXPECT_FALSE(sharedFlags.input.cameraPressed);
+    ViolationDetector::isViolationTrue = false;
+    Arrow::isCamera = false;
 }
 
 }  // namespace
