@@ -1,5 +1,6 @@
 #include "core/shared_flags.h"
 
-// Constant-initialised: the flags hold their starting values before any other static of the
-// program runs, whatever the order the libraries are loaded in.
-constinit SharedFlags sharedFlags;
+// Not constinit: a program that names the record itself (a test) holds its own copy of it,
+// and only a constructor run at load time gives that copy's string its own storage. The
+// owners' statics bind to the record's address, which needs no constructor.
+SharedFlags sharedFlags;

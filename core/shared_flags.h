@@ -26,5 +26,5 @@ struct SharedFlags {
 };
 
 /// The run's one set. A plain object rather than a function, so the owners' statics are
-/// bound to its fields at compile time.
+/// bound to its fields as the program loads, before any static initialiser runs.
 extern SharedFlags sharedFlags;
