@@ -48,6 +48,14 @@ float engineTorque(const std::vector<float>& efficiency, float step, float motor
     return ratio * torqueFactor * efficiency[static_cast<std::size_t>(k)];
 }
 
+float motorTorque(float current, float wheelRpm, float wantedRPM, bool brake, float accel,
+                  float torque) {
+    if (std::fabs(wheelRpm) > std::fabs(wantedRPM)) {
+        return 0.0f;
+    }
+    return !brake && accel != 0.0f ? torque + 0.9f * current : current;
+}
+
 Shift automaticShift(const ShiftInputs& in) {
     if (in.gear == 0 && in.accel > 0.0f) {
         return in.speed < 5.0f ? Shift::up : Shift::none;

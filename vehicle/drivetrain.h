@@ -34,6 +34,12 @@ float nextEngineRPM(float motorRPM, float rpmSum, int drivenWheels, float ratio)
 float engineTorque(const std::vector<float>& efficiency, float step, float motorRPM, float ratio,
                    float torqueFactor);
 
+/// A driven wheel's motor torque after one step: cut to 0 while the wheel spins faster than
+/// wantedRPM; else, with the throttle on and no brake, the step's torque plus 90 % of the last
+/// (it builds toward 10 × torque); otherwise as it was.
+float motorTorque(float current, float wheelRpm, float wantedRPM, bool brake, float accel,
+                  float torque);
+
 enum class Shift { none, up, down };
 
 /// The gearbox state the automatic requests look at.

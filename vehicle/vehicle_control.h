@@ -12,11 +12,11 @@
 // the second per-wheel pass (motor torque and steer angle), engine sound.
 //
 // The rules of each concern are plain functions, read and tested alone: the drivetrain
-// (vehicle/drivetrain.h: ratios, RPM, torque, shift rules, boost), the steering
-// (vehicle/steering.h) and the lights and sounds (vehicle/lights_sound.h). The component
-// keeps the scene's fields, feeds them in and applies the results: set-up, input, shifts,
-// lights and sound in vehicle_control.cpp, wheels and grip in vehicle_wheels.cpp, wheel
-// effects and visual wheels in vehicle_effects.cpp.
+// (vehicle/drivetrain.h: ratios, RPM, torque, shift rules, boost), the tyres (vehicle/tyres.h:
+// brakes, slip, grip), the steering (vehicle/steering.h) and the lights and sounds
+// (vehicle/lights_sound.h). The component keeps the scene's fields, feeds them in and applies
+// the results: set-up, input, shifts, lights and sound in vehicle_control.cpp, the per-wheel
+// passes in vehicle_wheels.cpp, wheel effects and visual wheels in vehicle_effects.cpp.
 #include <array>
 #include <string>
 #include <vector>

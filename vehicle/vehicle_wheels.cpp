@@ -1,54 +1,42 @@
-// Wheels and grip: brakes and slip, friction stiffness, the visual spin and steer, the motor
-// torque with its wantedRPM cut, and the steer angle.
-#include <algorithm>
-#include <cmath>
-
+// Wheels and grip, applied per wheel: brakes and slip and friction stiffness (vehicle/tyres.h),
+// the visual spin and steer, the motor torque with its wantedRPM cut, and the steer angle.
 #include "platform/base/math.h"
 #include "platform/object/game_object.h"
+#include "vehicle/drivetrain.h"
 #include "vehicle/steering.h"
+#include "vehicle/tyres.h"
 #include "vehicle/vehicle_control.h"
 
-using dd::math::lerp;
+namespace tyres = dd::vehicle::tyres;
 
 void VehicleControl::brakesAndSlip(int i, WheelComponent& w) {
     dd::WheelCollider& c = *w.collider;
-    if (accel >= 0.0f && !brake) {
-        c.brakeTorque = accel == 0.0f ? 1000.0f : 0.0f;
-        if (speed > 100.0f) {
-            slip = lerp(slip, std::fabs(steer) + 1.0f, 0.02f);
-        } else if (speed > 0.0f) {
-            slip = lerp(slip, 1.5f, 0.02f);
-        } else {
-            slip = lerp(slip, 0.01f, 0.02f);
-        }
-        w_rotate = w.rotation;
-        return;
+    switch (tyres::braking(accel, brake, i < 2)) {
+        case tyres::Braking::rolling:
+            c.brakeTorque = tyres::rollingBrakeTorque(accel);
+            slip = tyres::rollingSlip(slip, speed, steer);
+            w_rotate = w.rotation;
+            return;
+        case tyres::Braking::holding:
+            return;  // front wheels keep their brake torque
+        case tyres::Braking::braking:
+            slip = tyres::brakingSlip(slip, speed, accel, brake, i >= 2);
+            wantedRPM = 0.0f;
+            c.brakeTorque = carSetting.brakePower;
+            w.rotation = w_rotate;
+            return;
     }
-    if (brake && accel >= 0.0f && i < 2) {
-        return;  // front wheels keep their brake torque
-    }
-    if (brake && i >= 2 && accel > 0.0f) {
-        slip = lerp(slip, 5.0f, accel * 0.01f);
-    } else if (speed > 1.0f) {
-        slip = lerp(slip, 1.0f, 0.002f);
-    } else {
-        slip = lerp(slip, 0.0f, 0.02f);
-    }
-    wantedRPM = 0.0f;
-    c.brakeTorque = carSetting.brakePower;
-    w.rotation = w_rotate;
 }
 
 void VehicleControl::grip(WheelComponent& w) {
     dd::WheelCollider& c = *w.collider;
-    // slip + slip2 only reaches 0 after a sudden stop to a standstill: keep the grip finite.
-    const float loss = std::max(slip + slip2, 1e-3f);
+    const float stiffness = tyres::gripStiffness(carSetting.stiffness, slip, slip2);
     c.forwardFriction.asymptoteValue = 5000.0f;
     c.forwardFriction.extremumSlip = 2.0f;
     c.forwardFriction.asymptoteSlip = 20.0f;
-    c.forwardFriction.stiffness = carSetting.stiffness / loss;
-    c.sidewaysFriction.stiffness = carSetting.stiffness / loss;
-    c.sidewaysFriction.extremumSlip = 0.2f + std::fabs(steer);
+    c.forwardFriction.stiffness = stiffness;
+    c.sidewaysFriction.stiffness = stiffness;
+    c.sidewaysFriction.extremumSlip = tyres::sidewaysExtremumSlip(steer);
 }
 
 void VehicleControl::spinAndSteerVisual(WheelComponent& w, float dt) {
@@ -63,11 +51,8 @@ void VehicleControl::spinAndSteerVisual(WheelComponent& w, float dt) {
 void VehicleControl::motorAndSteer(WheelComponent& w, float torque) {
     dd::WheelCollider& c = *w.collider;
     if (w.drive) {
-        if (std::fabs(c.rpm()) > std::fabs(wantedRPM)) {
-            c.motorTorque = 0.0f;
-        } else if (!brake && accel != 0.0f) {
-            c.motorTorque = torque + 0.9f * c.motorTorque;
-        }
+        c.motorTorque = dd::vehicle::drivetrain::motorTorque(c.motorTorque, c.rpm(), wantedRPM,
+                                                             brake, accel, torque);
     }
     c.steerAngle = dd::vehicle::steering::wheelAngle(
         c.steerAngle, steer, w.maxSteer, speed, carSetting.maxSteerAngle, brake || slip2 > 2.0f);

@@ -53,6 +53,20 @@ TEST(Drivetrain, TorqueTakesTheEfficiencyOfTheEnginesTableEntry) {
     EXPECT_FLOAT_EQ(engineTorque(longTable, 250.0f, 7000.0f, 1.0f, 100.0f), 5.0f);
 }
 
+// With the throttle on the torque builds toward 10 × the step's torque; a wheel spinning past
+// wantedRPM gets none; braking or coasting leaves it as it was.
+TEST(Drivetrain, MotorTorqueBuildsAndIsCutAboveWantedRPM) {
+    float t = 0.0f;
+    for (int i = 0; i < 200; ++i) {
+        t = motorTorque(t, 150.0f, 200.0f, false, 1.0f, 648.0f);
+    }
+    EXPECT_NEAR(t, 6480.0f, 0.1f);
+    EXPECT_EQ(motorTorque(t, 201.0f, 200.0f, false, 1.0f, 648.0f), 0.0f);
+    EXPECT_EQ(motorTorque(t, -201.0f, -200.0f, false, 1.0f, 648.0f), 0.0f);
+    EXPECT_EQ(motorTorque(t, 150.0f, 200.0f, true, 1.0f, 648.0f), t);
+    EXPECT_EQ(motorTorque(t, 150.0f, 200.0f, false, 0.0f, 648.0f), t);
+}
+
 TEST(Drivetrain, AutomaticRequestsByGearThrottleSpeedAndRPM) {
     struct Case {
         const char* what;
