@@ -1,5 +1,5 @@
 #pragma once
-// Small look-ups the gameplay components share: the preference store, activating scene
+// Small look-ups the game's components share: the preference store, activating scene
 // references that may be unset, the first child of an object, labels and images by object.
 #include <string>
 #include <string_view>
