@@ -78,3 +78,16 @@ function(depotdrive_layer folder)
   target_link_libraries(${target} PUBLIC ${deps})
   depotdrive_layer_guard(${target} ${folder})
 endfunction()
+
+# depotdrive_wrong_include_test(<folder> <header>)
+# A test that a source of <folder> including <header> fails to compile with the layer error.
+function(depotdrive_wrong_include_test folder header)
+  string(MAKE_C_IDENTIFIER "${folder}_may_not_include_${header}" name)
+  set(probe ${CMAKE_BINARY_DIR}/layer_guards/probes/${name}.cpp)
+  file(CONFIGURE OUTPUT ${probe} CONTENT "#include \"${header}\"\n")
+  add_test(NAME layers.${name}
+    COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only
+      -I${CMAKE_BINARY_DIR}/layer_guards/${folder} -I${CMAKE_SOURCE_DIR} ${probe})
+  set_tests_properties(layers.${name} PROPERTIES
+    PASS_REGULAR_EXPRESSION "error: #error \"${folder}/ may not use ${header}")
+endfunction()
