@@ -13,10 +13,11 @@
 //
 // The rules of each concern are plain functions, read and tested alone: the drivetrain
 // (vehicle/drivetrain.h: ratios, RPM, torque, shift rules, boost), the tyres (vehicle/tyres.h:
-// brakes, slip, grip), the steering (vehicle/steering.h) and the lights and sounds
-// (vehicle/lights_sound.h). The component keeps the scene's fields, feeds them in and applies
-// the results: set-up, input, shifts, lights and sound in vehicle_control.cpp, the per-wheel
-// passes in vehicle_wheels.cpp, wheel effects and visual wheels in vehicle_effects.cpp.
+// brakes, slip, grip), the steering (vehicle/steering.h), the lights and sounds
+// (vehicle/lights_sound.h) and the wheel effects (vehicle/wheel_effects.h). The component
+// keeps the scene's fields, feeds them in and applies the results: set-up, input, shifts,
+// lights and sound in vehicle_control.cpp, the per-wheel passes in vehicle_wheels.cpp, wheel
+// effects and visual wheels in vehicle_effects.cpp.
 #include <array>
 #include <string>
 #include <vector>

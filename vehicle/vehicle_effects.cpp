@@ -1,8 +1,6 @@
 // Wheel effects: the per-wheel dust and skid particles and sounds chosen by the surface under
 // the wheel, the visual wheel's height on its suspension, and the push down of an airborne
 // wheel.
-#include <algorithm>
-#include <cmath>
 
 #include "platform/base/math.h"
 #include "platform/object/game_object.h"
@@ -10,6 +8,9 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "vehicle/vehicle_control.h"
+#include "vehicle/wheel_effects.h"
+
+namespace wheel_effects = dd::vehicle::wheel_effects;
 
 void VehicleControl::groundContact(int i, WheelComponent& w, float dt) {
     dd::WheelCollider& c = *w.collider;
@@ -43,29 +44,35 @@ void VehicleControl::groundContact(int i, WheelComponent& w, float dt) {
                         continue;
                     }
                     grounded = g.grounded;
-                    if ((brake || std::fabs(hit.sidewaysSlip) > 0.5f) && speed > 1.0f) {
+                    if (wheel_effects::skidSound(brake, hit.sidewaysSlip, speed)) {
                         s->clip = g.brakeSound;
                     } else if (s->clip != g.groundSound && !s->isPlaying()) {
                         s->clip = g.groundSound;
                     }
                     e->startColor = g.brakeColor;
                 }
-                const float side = std::fabs(hit.sidewaysSlip);
-                if (grounded && speed > 5.0f && !brake) {
-                    e->emitting = true;
-                    s->volume = 0.5f;
-                    if (!s->isPlaying()) {
-                        s->Play();
-                    }
-                } else if ((!brake && side <= 0.6f) || speed <= 1.0f) {
-                    e->emitting = false;
-                    s->volume = dd::math::lerp(s->volume, 0.0f, dt * 10.0f);
-                } else if (accel < 0.0f || (i >= 2 && (brake || side > 0.6f))) {
-                    if (!s->isPlaying()) {
-                        s->Play();
-                    }
-                    e->emitting = true;
-                    s->volume = std::clamp(speed / 60.0f, 0.0f, 1.0f);
+                switch (
+                    wheel_effects::dust(grounded, speed, brake, hit.sidewaysSlip, accel, i >= 2)) {
+                    case wheel_effects::Dust::rolling:
+                        e->emitting = true;
+                        s->volume = 0.5f;
+                        if (!s->isPlaying()) {
+                            s->Play();
+                        }
+                        break;
+                    case wheel_effects::Dust::quiet:
+                        e->emitting = false;
+                        s->volume = dd::math::lerp(s->volume, 0.0f, dt * 10.0f);
+                        break;
+                    case wheel_effects::Dust::skidding:
+                        if (!s->isPlaying()) {
+                            s->Play();
+                        }
+                        e->emitting = true;
+                        s->volume = wheel_effects::skidVolume(speed);
+                        break;
+                    case wheel_effects::Dust::unchanged:
+                        break;
                 }
             }
         }
@@ -73,7 +80,7 @@ void VehicleControl::groundContact(int i, WheelComponent& w, float dt) {
             const float sx = transform().localScale().x != 0.0f ? transform().localScale().x : 1.0f;
             const float d =
                 glm::dot(visual->transform().position() - hit.point, transform().up() / sx);
-            p.y = std::clamp(p.y - (d - c.radius), -10.0f, w.pos_y);
+            p.y = wheel_effects::wheelHeight(p.y, d, c.radius, w.pos_y);
         }
     } else {
         if (dd::GameObject* fx = slot.get()) {
