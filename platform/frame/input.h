@@ -76,15 +76,22 @@ class Input {
     static std::optional<Key> keyFromName(std::string_view name);
     static const char* keyName(Key key);
 
-    /// Held now.
-    bool key(Key k) const { return held_[index(k)]; }
+    /// Held now (false for everything while the input is captured).
+    bool key(Key k) const { return !captured_ && held_[index(k)]; }
     /// Went down this frame.
-    bool keyDown(Key k) const { return down_[index(k)]; }
+    bool keyDown(Key k) const { return !captured_ && down_[index(k)]; }
     /// Went up this frame.
-    bool keyUp(Key k) const { return up_[index(k)]; }
+    bool keyUp(Key k) const { return !captured_ && up_[index(k)]; }
+    /// Went down this frame, captured or not (for whatever holds the capture).
+    bool rawKeyDown(Key k) const { return down_[index(k)]; }
 
     /// Steering axis, -1 (left) .. 1 (right); keys, sticks and scripts set it.
-    float horizontal() const { return horizontal_; }
+    float horizontal() const { return captured_ ? 0.0f : horizontal_; }
+
+    /// While captured (a full-screen ad is up), the game reads no keys and a centred axis;
+    /// pointer events still reach the UI, where the ad's overlay covers everything.
+    void setCaptured(bool captured) { captured_ = captured; }
+    bool captured() const { return captured_; }
     /// Device acceleration in g (x: tilt to the right is positive).
     glm::vec3 acceleration() const { return acceleration_; }
     /// True when a real tilt sensor (a phone's accelerometer) feeds acceleration(); false when
@@ -109,6 +116,7 @@ class Input {
     float horizontal_ = 0.0f;
     glm::vec3 acceleration_{0.0f, -1.0f, 0.0f};
     bool tiltSensor_ = false;
+    bool captured_ = false;
     std::vector<PointerEvent> pointers_;
 };
 
