@@ -8,7 +8,7 @@ namespace dd::app {
 const char* usage() {
     return "usage: depotdrive [--headless] [--scene NAME|INDEX] [--prefs FILE] [--script FILE]\n"
            "                  [--trace FILE] [--seconds S] [--seed N] [--scenes DIR]\n"
-           "                  [--screenshot FILE --at SECONDS] [--fps N]\n";
+           "                  [--screenshot FILE --at SECONDS] [--fps N] [--remote-config URL]\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -27,7 +27,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--scene" || flag == "--prefs" || flag == "--script" ||
-                   flag == "--trace" || flag == "--scenes") {
+                   flag == "--trace" || flag == "--scenes" || flag == "--remote-config") {
             auto v = value();
             if (!v)
                 return std::nullopt;
@@ -39,7 +39,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                                : flag == "--prefs"  ? o.prefsFile
                                : flag == "--script" ? o.scriptFile
                                : flag == "--trace"  ? o.traceFile
-                                                    : o.scenesDir;
+                               : flag == "--scenes" ? o.scenesDir
+                                                    : o.remoteConfigUrl;
             dst = *v;
         } else if (flag == "--seconds") {
             auto v = value();

@@ -14,6 +14,7 @@ struct Options {
     std::string scriptFile;
     std::string traceFile;
     std::string scenesDir;  ///< a folder of scene files to use instead of the game's
+    std::string remoteConfigUrl;  ///< remote-configuration server (http or https)
     std::optional<double> seconds;
     std::optional<std::uint64_t> seed;
     bool help = false;

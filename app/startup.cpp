@@ -11,6 +11,7 @@ EngineOptions engineOptionsFrom(const Options& options) {
     EngineOptions e;
     e.scenesDir = options.scenesDir;
     e.prefsFile = options.prefsFile;
+    e.remoteConfigUrl = options.remoteConfigUrl;
     e.seed = options.seed.value_or(0);
     e.headless = options.headless;
     return e;
