@@ -17,7 +17,7 @@ const std::map<std::string, Kind>& actionNames() {
         {"key", Kind::Key},     {"keydown", Kind::KeyDown}, {"keyup", Kind::KeyUp},
         {"steer", Kind::Steer}, {"tap", Kind::Tap},         {"focus", Kind::Focus},
         {"call", Kind::Call},   {"place", Kind::Place},     {"probe", Kind::Probe},
-        {"quit", Kind::Quit}};
+        {"ad", Kind::Ad},       {"quit", Kind::Quit}};
     return names;
 }
 
@@ -130,6 +130,11 @@ std::string parseLine(const json& j, ScriptAction& a) {
                     return "\"probe\" items must be non-empty strings";
                 a.items.push_back(item.get<std::string>());
             }
+            return "";
+        case Kind::Ad:
+            if (!v.is_string() || (v.get<std::string>() != "close" && v.get<std::string>() != "reward"))
+                return "\"ad\" needs \"close\" or \"reward\"";
+            a.name = v.get<std::string>();
             return "";
         case Kind::Quit:
             if (!v.is_boolean() || !v.get<bool>())

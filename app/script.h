@@ -10,6 +10,8 @@
 //                            with "arg" (an object path, a number or a string)
 //   place                    an object path, with "position" [x, y, z] and "yaw" degrees
 //   probe                    a list of items whose values go to the trace
+//   ad                       "close": closes the full-screen ad on screen (a rewarded one
+//                            earns nothing); "reward": watches it to the end, then closes it
 //   quit                     true
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
@@ -35,6 +37,7 @@ struct ScriptAction {
         Call,
         Place,
         Probe,
+        Ad,
         Quit
     };
     Kind kind = Kind::Quit;

@@ -1,6 +1,7 @@
 #include "app/script_player.h"
 
 #include "app/probe.h"
+#include "platform/ads/ad_service.h"
 #include "platform/base/log.h"
 #include "platform/base/math.h"
 #include "platform/base/trace.h"
@@ -76,6 +77,13 @@ void ScriptPlayer::apply(const ScriptAction& a) {
         case Kind::Focus:
             engine_.setFocus(a.flag);
             return;
+        case Kind::Ad: {
+            auto& ads = ads::AdService::of(engine_);
+            const bool done = a.name == "reward" ? ads.finishRewarded() : ads.close(true);
+            if (!done)
+                log::error("script line " + std::to_string(a.line) + ": no ad on screen to " + a.name);
+            return;
+        }
         case Kind::Call: {
             const auto dot = a.name.find('.');
             const std::string typeName = a.name.substr(0, dot), opName = a.name.substr(dot + 1);

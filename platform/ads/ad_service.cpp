@@ -49,7 +49,11 @@ void BannerView::destroy() {
 AdService::AdService(Engine& engine)
     : engine_(engine), config_(loadConfig(engine)), random_(engine.options().seed ^ 0xad5u) {}
 
-AdService::~AdService() = default;
+AdService::~AdService() {
+    // The volume is the sound layer's, which outlives the engine: give back what we took.
+    if (current_)
+        engine_.setVolume(current_->volumeBefore);
+}
 
 AdService& AdService::of(Engine& engine) {
     if (auto* service = engine.system<AdService>())
