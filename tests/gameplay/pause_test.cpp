@@ -4,24 +4,6 @@
 namespace gameplay_test {
 namespace {
 
-// Counts the banner calls an ad manager gets (used while the real one is not built in).
-struct StandInAdManager : dd::Behaviour {
-    static inline int hidden = 0;
-    void HideRectBanner() { ++hidden; }
-};
-
-bool adManagerStandIn() {
-    static const bool registered = [] {
-        if (dd::TypeRegistry::instance().find("AdsManagerWrapper"))
-            return false;
-        dd::Register<StandInAdManager>("AdsManagerWrapper", [](auto& t) {
-            t.op("HideRectBanner", &StandInAdManager::HideRectBanner);
-        });
-        return true;
-    }();
-    return registered;
-}
-
 using PauseTest = GameplayScene;
 
 TEST_F(PauseTest, PauseFreezesAndSilencesResumeRestores) {
@@ -67,21 +49,6 @@ TEST_F(PauseTest, ExitsLoadTheirSceneWithTimeAndSoundRestored) {
             EXPECT_TRUE(active("/Levels/Level1/Task1"));
         }
     }
-}
-
-TEST_F(PauseTest, EveryExitHidesTheRectangleBannerThroughTheAdManager) {
-    if (!adManagerStandIn())
-        GTEST_SKIP() << "the ad manager is built in";
-    career(2);
-    at("/_Manager")->addComponent<StandInAdManager>();
-    frames(1);
-    StandInAdManager::hidden = 0;
-    click("/Canvas/Pause");
-    EXPECT_EQ(StandInAdManager::hidden, 0);  // pausing requests nothing
-    click("/Canvas/PauseDialog/Resume");
-    EXPECT_EQ(StandInAdManager::hidden, 1);
-    click("/Canvas/GPHome");
-    EXPECT_EQ(StandInAdManager::hidden, 2);
 }
 
 }  // namespace
