@@ -1,6 +1,9 @@
 // The level exits of the pause dialog hide the rectangle banner through the ad manager.
 #include "../gameplay/gameplay_scene.h"
+#include "platform/ads/ad_service.h"
+#include "rules/violation_detector.h"
 #include "services/ads/ads_manager_wrapper.h"
+#include "services/ads/rewarded_video_offer.h"
 
 namespace gameplay_test {
 namespace {
@@ -30,6 +33,45 @@ TEST_F(PauseTest, EveryExitHidesTheRectangleBannerThroughTheAdManager) {
     showRect();
     click("/Canvas/GPHome");
     EXPECT_FALSE(rect.AdLoading);
+    AdsManagerWrapper::Instance = {};
+}
+
+TEST_F(PauseTest, ARewardedAdWatchedToTheEndGivesTheSecondChance) {
+    career(3);
+    std::string error;
+    // Headless ads close by themselves after 2 s; here the test closes them.
+    dd::ads::AdService::of(engine()).configure(*dd::ads::parseAdConfig(R"({"autoClose": null})", "test", true, error));
+    dd::GameObject& ads = engine().world().createObject("Ads");
+    auto& manager = ads.addComponent<AdsManagerWrapper>();
+    auto& rewarded = ads.addComponent<Rewarded>();
+    rewarded.AdUnitID = {"rewarded-a"};
+    manager._rewarded = &rewarded;
+    manager.InitSucceded = true;
+    auto& offer = at("/_Manager")->addComponent<RewardedVideoOffer>();
+    // The dialog's watch button shows the ad instead of waving the player through.
+    auto* watch = at("/Canvas/RewardedVideoDialog/Watch")->getComponent<dd::Button>();
+    watch->onClick = {dd::UiAction{&offer, "Watch", nullptr, "/_Manager:RewardedVideoOffer"}};
+    seconds(1.0);
+    ASSERT_TRUE(UIManager::rewardedVideoLoaded);
+    ViolationDetector::isViolationTrue = true;  // a red light run with an ad to offer
+    frames(1);
+    ASSERT_TRUE(active("/Canvas/RewardedVideoDialog"));
+    EXPECT_EQ(engine().clock().timeScale, 0.0);
+    // Closed early: no second chance, the dialog stays.
+    click("/Canvas/RewardedVideoDialog/Watch");
+    ASSERT_TRUE(dd::ads::AdService::of(engine()).showing());
+    seconds(3.5);
+    EXPECT_TRUE(dd::ads::AdService::of(engine()).close());
+    seconds(1.0);
+    EXPECT_TRUE(active("/Canvas/RewardedVideoDialog"));
+    EXPECT_EQ(engine().clock().timeScale, 0.0);
+    // Watched to the end: the level goes on.
+    click("/Canvas/RewardedVideoDialog/Watch");
+    seconds(5.5);
+    EXPECT_FALSE(active("/Canvas/RewardedVideoDialog"));
+    EXPECT_EQ(engine().clock().timeScale, 1.0);
+    EXPECT_EQ(scene(), "GamePlay");
+    ViolationDetector::isViolationTrue = false;
     AdsManagerWrapper::Instance = {};
 }
 
