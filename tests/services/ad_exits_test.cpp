@@ -3,7 +3,7 @@
 #include "platform/ads/ad_service.h"
 #include "rules/violation_detector.h"
 #include "services/ads/ads_manager_wrapper.h"
-#include "services/ads/rewarded_video_offer.h"
+#include "gameplay/rewarded_video_offer.h"
 
 namespace gameplay_test {
 namespace {

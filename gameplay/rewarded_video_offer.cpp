@@ -1,4 +1,4 @@
-#include "services/ads/rewarded_video_offer.h"
+#include "gameplay/rewarded_video_offer.h"
 
 #include "gameplay/ui_manager.h"
 #include "platform/base/log.h"
