@@ -385,36 +385,60 @@ bool PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float maxDist
 }
 
 void PhysicsSystem::dispatchContacts() {
-    world_.dispatch(
-        [this](const physics::ContactEvent& e, physics::Fixture& fa, physics::Fixture& fb) {
-            auto* a = static_cast<Collider*>(fa.owner());
-            auto* b = static_cast<Collider*>(fb.owner());
-            if (a == nullptr || b == nullptr) {
-                return;
-            }
-            const AnyComponentRef ra(a), rb(b);
-            deliver(*a, *b, e, false);
-            if (ra.get() != nullptr && rb.get() != nullptr) {
-                deliver(*b, *a, e, true);
-            }
-        });
+    crossings_.begin();
+    for (const physics::ContactEvent& e : world_.events()) {
+        if (e.phase == physics::ContactPhase::Exit) {
+            continue;  // a crossing ends when none of its pairs touches any more
+        }
+        const Collider* a = colliderOf(e.a);
+        const Collider* b = colliderOf(e.b);
+        if (a == nullptr || b == nullptr) {
+            continue;
+        }
+        hear(*a, e, false);
+        hear(*b, e, true);
+    }
+    crossings_.finish(
+        physics::kFixedStep,
+        [this](std::uint64_t x, std::uint64_t y) { return world_.boundsGap(x, y); }, news_);
+    for (const physics::CrossingTracker::News& n : news_) {
+        const std::uint64_t selfSerial = n.flip ? n.event.b : n.event.a;
+        Collider* self = colliderOf(selfSerial);
+        Collider* other = colliderOf(n.flip ? n.event.a : n.event.b);
+        if (self == nullptr || other == nullptr) {
+            continue;  // gone with its object: a crossing of the dead is told to no one
+        }
+        Rigidbody* rb = self->attachedRigidbody();
+        GameObject& listener = n.key.listener == selfSerial || rb == nullptr
+                                   ? self->gameObject()
+                                   : rb->gameObject();
+        deliver(listener, *self, *other, n);
+    }
 }
 
-void PhysicsSystem::deliver(Collider& self, Collider& other, const physics::ContactEvent& e,
-                            bool flip) {
-    recipients_.clear();
-    auto collect = [this](GameObject& o) {
-        for (const auto& c : o.components()) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                recipients_.push_back(b);
-            }
-        }
-    };
-    collect(self.gameObject());
-    Rigidbody* rb = self.attachedRigidbody();
+void PhysicsSystem::hear(const Collider& self, const physics::ContactEvent& e, bool flip) {
+    const physics::Fixture* mine = world_.fixture(flip ? e.b : e.a);
+    const physics::Fixture* far = world_.fixture(flip ? e.a : e.b);
+    const std::uint64_t otherBody = far->body().serial();
+    // The body's object hears it (for a collider without a rigid body, its own object).
+    crossings_.touch({mine->body().serial(), otherBody, e.trigger}, e, flip);
+    // A child collider's own object hears it as well.
+    const Rigidbody* rb = self.attachedRigidbody();
     if (rb != nullptr && &rb->gameObject() != &self.gameObject()) {
-        collect(rb->gameObject());
+        crossings_.touch({mine->serial(), otherBody, e.trigger}, e, flip);
     }
+}
+
+void PhysicsSystem::deliver(GameObject& listener, Collider& self, Collider& other,
+                            const physics::CrossingTracker::News& n) {
+    recipients_.clear();
+    for (const auto& c : listener.components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            recipients_.push_back(b);
+        }
+    }
+    const physics::ContactEvent& e = n.event;
+    const bool flip = n.flip;
     const std::uint32_t bit = e.trigger ? kMomentTrigger : kMomentCollision;
     Collision col;
     if (!e.trigger) {
@@ -441,7 +465,7 @@ void PhysicsSystem::deliver(Collider& self, Collider& other, const physics::Cont
         if (!b->isActiveAndEnabled() || (b->type().moments & bit) == 0) {
             continue;
         }
-        switch (e.phase) {
+        switch (n.phase) {
             case physics::ContactPhase::Enter:
                 e.trigger ? b->onTriggerEnter(other) : b->onCollisionEnter(col);
                 break;

@@ -8,11 +8,14 @@
 //   3. the world steps once (0.02 s);
 //   4. simulated bodies write their poses to their transforms;
 //   5. trigger and collision moments go to the behaviours of each collider's object and of
-//      its rigid body's object, both sides checked again before every call.
+//      its rigid body's object, both sides checked again before every call. They are told
+//      per crossing (crossing_tracker.h): a body hears another body once however many of
+//      either's colliders touch, entered with the first and left after the last.
 #include <memory>
 #include <vector>
 
 #include "platform/frame/engine_system.h"
+#include "platform/physics/crossing_tracker.h"
 #include "platform/physics/physics_world.h"
 
 namespace dd {
@@ -68,11 +71,16 @@ class PhysicsSystem : public EngineSystem {
     void reshapeIfChanged(Collider& c, const physics::Body* carrier);
     void syncPosesOut();
     void dispatchContacts();
-    void deliver(Collider& self, Collider& other, const physics::ContactEvent& e, bool flip);
+    // Feeds one side of a touching pair to the crossings of its body and its own object.
+    void hear(const Collider& self, const physics::ContactEvent& e, bool flip);
+    void deliver(GameObject& listener, Collider& self, Collider& other,
+                 const physics::CrossingTracker::News& n);
     bool mine(const Component& c) const;
 
     Engine& engine_;
     physics::PhysicsWorld world_;
+    physics::CrossingTracker crossings_;
+    std::vector<physics::CrossingTracker::News> news_;
     std::vector<Behaviour*> recipients_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "platform/base/log.h"
 #include "platform/physics/bullet_backend.h"
@@ -461,6 +462,20 @@ void PhysicsWorld::dispatch(
 Fixture* PhysicsWorld::fixture(std::uint64_t serial) const {
     auto it = backend_->fixtures.find(serial);
     return it == backend_->fixtures.end() ? nullptr : it->second;
+}
+
+float PhysicsWorld::boundsGap(std::uint64_t a, std::uint64_t b) const {
+    const Fixture* fa = fixture(a);
+    const Fixture* fb = fixture(b);
+    if (fa == nullptr || fb == nullptr) {
+        return std::numeric_limits<float>::infinity();
+    }
+    btVector3 loA, hiA, loB, hiB;
+    fa->backend_->shape->getAabb(toBt(fa->worldPose()), loA, hiA);
+    fb->backend_->shape->getAabb(toBt(fb->worldPose()), loB, hiB);
+    const glm::vec3 apart =
+        glm::max(glm::max(toGlm(loB) - toGlm(hiA), toGlm(loA) - toGlm(hiB)), glm::vec3(0.0f));
+    return glm::length(apart);
 }
 
 Body* PhysicsWorld::body(std::uint64_t serial) const {

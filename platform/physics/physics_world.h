@@ -204,6 +204,9 @@ class PhysicsWorld {
 
     /// The fixture with this serial, or nullptr once it is gone.
     Fixture* fixture(std::uint64_t serial) const;
+    /// Gap in metres between the bounding boxes of two fixtures (0 while they overlap), never
+    /// more than the true gap; infinity when either is gone.
+    float boundsGap(std::uint64_t a, std::uint64_t b) const;
     /// The body with this serial, or nullptr once it is gone.
     Body* body(std::uint64_t serial) const;
 

@@ -67,11 +67,12 @@ class GameplayScene : public ::testing::Test {
         dd::log::removeSink(sink_);
     }
 
-    /// Starts an engine with these preferences and loads the fixture scene (no frame yet).
+    /// Starts an engine with these preferences and loads a scene of a fixture folder (no
+    /// frame yet): "gameplay" has kinematic stand-ins for the trucks, "drive" the real prefabs.
     void load(const std::map<std::string, PrefValue>& preferences,
-              const std::string& sceneName = "GamePlay") {
+              const std::string& sceneName = "GamePlay", const std::string& fixture = "gameplay") {
         dd::EngineOptions options;
-        options.scenesDir = std::string(DEPOTDRIVE_SOURCE_DIR) + "/tests/fixtures/gameplay";
+        options.scenesDir = std::string(DEPOTDRIVE_SOURCE_DIR) + "/tests/fixtures/" + fixture;
         options.prefsFile = (dir_ / "prefs.sqlite").string();
         engine_.reset();  // one engine at a time: it is the current one while it lives
         lines.clear();
