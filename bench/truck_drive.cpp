@@ -1,7 +1,9 @@
 // Drives each of the four trucks on flat ground through the real controller with HUD input
 // and prints what a driver would feel: rest to 90 % of top speed, top speed, stopping
 // distance with the brake, turning-circle diameter and largest roll at full lock, and drift
-// over 10 s standing with the accelerator released.
+// over 10 s standing with the accelerator released. On slopes facing uphill: how far the
+// truck slides in 10 s parked with the brake held (3, 8, 12 and 15 %), and how far it climbs
+// in 10 s pulling away from rest in gear 1 (8 and 12 %; negative: it rolls back).
 // Run: build-physics/bench/bench_truck_drive
 #include <cmath>
 #include <cstdio>
@@ -22,17 +24,25 @@ namespace {
 
 struct Figures {
     double t90 = -1, top = 0, stop = -1, circle = 0, roll = 0, drift = 0;
+    double hold[4] = {0, 0, 0, 0};  // cm in 10 s, on the grades of kHoldGrades
+    double climb[2] = {0, 0};       // m in 10 s, on the grades of kClimbGrades
 };
+
+constexpr float kHoldGrades[4] = {0.03f, 0.08f, 0.12f, 0.15f};
+constexpr float kClimbGrades[2] = {0.08f, 0.12f};
 
 class Track {
   public:
-    explicit Track(const std::string& prefab) : engine_(options()) {
+    // grade: rise over run of the road along +z (the truck faces uphill).
+    explicit Track(const std::string& prefab, float grade = 0.0f) : engine_(options()) {
         dd::log::setStderr(std::getenv("TRUCK_LOG") != nullptr);
         dd::GameObject& ground = engine_.world().createObject("Road");
         ground.setTag("Road");
-        // A flat triangle pair: Bullet's ray tests lose precision on very large boxes.
+        // A triangle pair: Bullet's ray tests lose precision on very large boxes.
         auto& mesh = ground.addComponent<dd::MeshCollider>();
-        mesh.vertices = {{-4000, 0, -4000}, {4000, 0, -4000}, {4000, 0, 4000}, {-4000, 0, 4000}};
+        const float lo = -4000.0f * grade, hi = 4000.0f * grade;
+        mesh.vertices = {
+            {-4000, lo, -4000}, {4000, lo, -4000}, {4000, hi, 4000}, {-4000, hi, 4000}};
         mesh.triangles = {0, 2, 1, 0, 3, 2};
         truck_ = engine_.world().instantiate(prefab);
         if (truck_ != nullptr) {
@@ -146,18 +156,46 @@ Figures measure(const std::string& prefab) {
         t.run(10.0);
         f.drift = glm::length(t.position() - from);
     }
+    for (int g = 0; g < 4; ++g) {  // Parked uphill with the brake held.
+        Track t(prefab, kHoldGrades[g]);
+        t.run(0.1);  // standing with the accelerator released, then the brake held
+        UIManager::brake = true;
+        t.run(2.9);
+        const glm::vec3 from = t.position();
+        t.run(10.0);
+        f.hold[g] = glm::length(t.position() - from) * 100.0;
+        UIManager::brake = false;
+    }
+    for (int g = 0; g < 2; ++g) {  // Pulling away uphill: brake let go, gear 1, accelerator.
+        Track t(prefab, kClimbGrades[g]);
+        t.run(0.1);
+        UIManager::brake = true;
+        t.run(2.9);
+        const glm::vec3 from = t.position();
+        UIManager::brake = false;
+        t.gearOne();
+        UIManager::race = 1;
+        t.run(10.0);
+        f.climb[g] = t.position().z - from.z;
+        UIManager::race = 0;
+    }
     return f;
 }
 
 }  // namespace
 
 int main() {
-    std::printf("%-15s %8s %9s %9s %9s %8s %9s\n", "truck", "t90 (s)", "top(m/s)", "stop (m)",
-                "circle(m)", "roll(°)", "drift(cm)");
+    std::printf("%-15s %8s %9s %9s %9s %8s %9s | %29s | %15s\n", "truck", "t90 (s)", "top(m/s)",
+                "stop (m)", "circle(m)", "roll(°)", "drift(cm)", "braked slide (cm/10 s)",
+                "climb (m/10 s)");
+    std::printf("%-15s %8s %9s %9s %9s %8s %9s | %6s %6s %7s %7s | %7s %7s\n", "", "", "", "", "",
+                "", "", "3 %", "8 %", "12 %", "15 %", "8 %", "12 %");
     for (const char* name : {"TruckLoader", "CarTransporter", "FuelTruck", "DumperTruck"}) {
         const Figures f = measure(std::string("prefabs/") + name);
-        std::printf("%-15s %8.2f %9.2f %9.2f %9.2f %8.2f %9.3f\n", name, f.t90, f.top, f.stop,
-                    f.circle, f.roll, f.drift * 100.0);
+        std::printf(
+            "%-15s %8.2f %9.2f %9.2f %9.2f %8.2f %9.3f | %6.1f %6.1f %7.1f %7.1f | %7.2f %7.2f\n",
+            name, f.t90, f.top, f.stop, f.circle, f.roll, f.drift * 100.0, f.hold[0], f.hold[1],
+            f.hold[2], f.hold[3], f.climb[0], f.climb[1]);
     }
     return 0;
 }

@@ -369,6 +369,7 @@ void PhysicsWorld::stepWheels() {
         chassis.angularVelocity = body.angularVelocity();
         chassis.inverseMass = body.inverseMass();
         chassis.inverseInertia = body.inverseInertiaWorld();
+        chassis.gravity = gravity_;
 
         constexpr std::size_t kMaxWheels = 16;
         GroundContact contacts[kMaxWheels];
@@ -393,11 +394,25 @@ void PhysicsWorld::stepWheels() {
                 ++grounded;
             }
         }
+        // The forward slip is shared among the wheels by what each can push (see
+        // forwardCapacity); with none able to, evenly.
+        float capacity[kMaxWheels] = {};
+        float totalCapacity = 0.0f;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (contacts[i].hit) {
+                const Wheel& w = *body.wheels_[i];
+                capacity[i] = forwardCapacity(w.settings, w.state_, w.drive, contacts[i].friction,
+                                              kFixedStep);
+                totalCapacity += capacity[i];
+            }
+        }
         for (std::size_t i = 0; i < count; ++i) {
             Wheel& w = *body.wheels_[i];
             const glm::vec3 mount = pose.position + pose.rotation * w.mount;
+            const float share = totalCapacity > 0.0f ? capacity[i] / totalCapacity : 0.0f;
             const WheelForce f = stepWheel(w.settings, w.state_, w.drive, chassis, mount, up,
-                                           forward, contacts[i], grounded, kFixedStep);
+                                           forward, contacts[i], grounded, kFixedStep,
+                                           totalCapacity > 0.0f ? std::max(share, 1e-4f) : 0.0f);
             if (!f.apply) {
                 continue;
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace dd::physics {
 
@@ -12,13 +13,24 @@ glm::vec3 safeNormalize(glm::vec3 v, glm::vec3 fallback) {
     return len > 1e-6f ? v / len : fallback;
 }
 
+// The momentum (N·s) along one contact direction that stops the slip: the chassis's own
+// slip at the point against its effective mass there, and gravity's pull of the step, which
+// moves the whole chassis, against its mass. Infinite for a chassis that cannot be moved.
+float slipMomentum(float pointSlip, float effectiveMass, float gravitySlip, float inverseMass) {
+    if (!(inverseMass > 0.0f) || !std::isfinite(effectiveMass)) {
+        return std::copysign(std::numeric_limits<float>::infinity(), pointSlip + gravitySlip);
+    }
+    return effectiveMass * pointSlip + gravitySlip / inverseMass;
+}
+
 // Limits a force along one contact direction so that its impulse cannot carry the contact
-// velocity past zero (the remaining slip is `slip`, the force should oppose it).
-float limitBySlip(float force, float slip, float effectiveMass, int wheels, float dt) {
-    if (force * slip > 0.0f) {
+// velocity past zero (`momentum` stops the slip, the force should oppose it; this wheel
+// stops `share` of it).
+float limitBySlip(float force, float momentum, float share, float dt) {
+    if (force * momentum > 0.0f) {
         return 0.0f;  // it would widen the slip: the tyre has overshot
     }
-    const float cap = effectiveMass * std::fabs(slip) / (dt * static_cast<float>(wheels));
+    const float cap = std::fabs(momentum) * share / dt;
     return std::clamp(force, -cap, cap);
 }
 
@@ -29,6 +41,18 @@ float withBrake(float omega, float b) {
 
 }  // namespace
 
+float forwardCapacity(const WheelSettings& settings, const WheelState& state,
+                      const WheelDrive& drive, float friction, float dt) {
+    if (!state.grounded) {
+        return 0.0f;
+    }
+    const float r = std::max(settings.radius, 0.01f);
+    const float inertia = std::max(0.5f * settings.mass * r * r, 1e-3f);
+    const float held = (std::max(drive.brakeTorque, 0.0f) + std::fabs(drive.motorTorque)) / r;
+    const float spun = inertia * std::fabs(state.hit.forwardSlip) / (r * r * dt);
+    return std::min(std::max(friction, 0.0f) * state.hit.force, held + spun);
+}
+
 glm::vec3 ChassisState::velocityAt(glm::vec3 p) const {
     return velocity + glm::cross(angularVelocity, p - centerOfMass);
 }
@@ -36,7 +60,7 @@ glm::vec3 ChassisState::velocityAt(glm::vec3 p) const {
 float ChassisState::effectiveMass(glm::vec3 p, glm::vec3 d) const {
     const glm::vec3 rd = glm::cross(p - centerOfMass, d);
     const float inv = inverseMass + glm::dot(rd, inverseInertia * rd);
-    return inv > 0.0f ? 1.0f / inv : 0.0f;
+    return inv > 0.0f ? 1.0f / inv : std::numeric_limits<float>::infinity();
 }
 
 float restCompression(const WheelSettings& s) {
@@ -50,7 +74,8 @@ float springFor(const WheelSettings& s, float load) {
 
 WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const WheelDrive& drive,
                      const ChassisState& chassis, glm::vec3 mount, glm::vec3 up, glm::vec3 forward,
-                     const GroundContact& ground, int groundedWheels, float dt) {
+                     const GroundContact& ground, int groundedWheels, float dt,
+                     float forwardShare) {
     const float r = std::max(settings.radius, 0.01f);
     const float inertia = std::max(0.5f * settings.mass * r * r, 1e-3f);
     const int subSteps = std::max(settings.subSteps, 1);
@@ -86,8 +111,12 @@ WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const Whe
     const glm::vec3 f = safeNormalize(steered - glm::dot(steered, n) * n, forward);
     const glm::vec3 s = glm::cross(n, f);
 
-    const float vLong = glm::dot(contactVelocity, f);
-    const float vLat = glm::dot(contactVelocity, s);
+    // The tyre works against the contact velocity the chassis would have at the end of the
+    // step without it: gravity's pull of this step included, so a standing truck on a slope
+    // is held where it stands instead of a step behind.
+    const glm::vec3 tyreVelocity = contactVelocity + chassis.gravity * dt;
+    const float vLong = glm::dot(tyreVelocity, f);
+    const float vLat = glm::dot(tyreVelocity, s);
     const float limit = std::max(ground.friction, 0.0f) * load;
     const float fyRaw = -settings.sidewaysFriction.evaluate(vLat);
 
@@ -96,7 +125,9 @@ WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const Whe
     const float fyShare = std::fabs(fyRaw) > limit ? limit / std::fabs(fyRaw) : 1.0f;
     const float kt0 = r * settings.forwardFriction.slope(0.0f) * fyShare;
 
-    // Spin sub-steps, implicit in the tyre force.
+    // Spin sub-steps, implicit in the tyre force: they find the force the tyre can pass.
+    const float omegaStart = state.omega;
+    const float slipStart = vLong - omegaStart * r;
     float fxSum = 0.0f;
     for (int i = 0; i < subSteps; ++i) {
         const float slip = vLong - state.omega * r;
@@ -125,7 +156,6 @@ WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const Whe
         state.omega = omega;
         fxSum += std::clamp(fxEnd, -limit, limit);
     }
-    const float slipLong = vLong - state.omega * r;
     const int wheels = std::max(groundedWheels, 1);
 
     float fx = fxSum / static_cast<float>(subSteps);
@@ -135,8 +165,24 @@ WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const Whe
         fx *= limit / total;
         fy *= limit / total;
     }
-    fx = limitBySlip(fx, slipLong, chassis.effectiveMass(ground.point, f), wheels, dt);
-    fy = limitBySlip(fy, vLat, chassis.effectiveMass(ground.point, s), wheels, dt);
+    // The chassis takes no more than stops its slip against the tyre's surface as the step
+    // found them, and the wheel's spin then follows from that very force: the tyre pushes
+    // the chassis and the wheel alike, so a braked wheel that holds the chassis stays locked.
+    const float evenShare = 1.0f / static_cast<float>(wheels);
+    const float share = forwardShare > 0.0f ? std::min(forwardShare, 1.0f) : evenShare;
+    const glm::vec3 pull = chassis.gravity * dt;
+    const float pullLong = glm::dot(pull, f), pullLat = glm::dot(pull, s);
+    fx = limitBySlip(fx,
+                     slipMomentum(slipStart - pullLong, chassis.effectiveMass(ground.point, f),
+                                  pullLong, chassis.inverseMass),
+                     share, dt);
+    fy = limitBySlip(fy,
+                     slipMomentum(vLat - pullLat, chassis.effectiveMass(ground.point, s), pullLat,
+                                  chassis.inverseMass),
+                     evenShare, dt);
+    state.omega =
+        withBrake(omegaStart + dt * (drive.motorTorque - r * fx) / inertia, dt * brake / inertia);
+    const float slipLong = vLong - state.omega * r;
 
     state.grounded = true;
     state.compression = x;

@@ -40,11 +40,21 @@
 // and its force is k_0·(ω − ω_0). The force given to the chassis is the mean Fx over the
 // sub-steps, each within ±μ·L.
 //
+// Gravity. The contact velocity the tyre works against includes the chassis's gravity of the
+// step (v_c + g·dt): the tyre forces act in the same step as gravity, so a standing chassis
+// on a slope stays where it is rather than creeping a step's pull behind.
+//
 // No slip reversal. With m_d the chassis's effective mass at P along a direction d
 // (1/m_d = 1/M + (R×d)·I⁻¹·(R×d), R = P − centre of mass) and n_g the number of grounded
 // wheels of the chassis, a step's tyre impulse along d may change the contact velocity by at
-// most the slip that remains: |Fx|·dt ≤ m_f·|s_f| / n_g and |Fy|·dt ≤ m_s·|s_s| / n_g, and a
-// force that points along the remaining slip (it would widen it) is dropped.
+// most the slip at the start of the step: |Fx|·dt ≤ m_f·|s_f|·w and |Fy|·dt ≤ m_s·|s_s| / n_g,
+// with w the wheel's forward share (by default 1 / n_g), and a force that points along the
+// slip (it would widen it) is dropped.
+//
+// Consistency. The spin the step ends with follows from the force the chassis was given:
+// ω' = ω + dt·(T_motor − r·Fx) / I, then the brake over the whole step (locking at zero). The
+// tyre pushes the wheel back exactly as hard as it pushes the chassis, so a braked wheel holds
+// the chassis by static friction, up to the friction limit and the brake's torque.
 //
 // Output. F = L·n + Fx·f + Fy·s at P on the chassis, −F at P on a moving ground body.
 #include <cstdint>
@@ -94,6 +104,7 @@ struct ChassisState {
     glm::vec3 angularVelocity{0.0f};  ///< rad/s, world
     float inverseMass = 0.0f;         ///< 1/kg
     glm::mat3 inverseInertia{0.0f};   ///< world frame
+    glm::vec3 gravity{0.0f};          ///< m/s², the pull the chassis gets in the step
     /// Velocity of a world point of the chassis, m/s.
     glm::vec3 velocityAt(glm::vec3 p) const;
     /// Effective mass (kg) at world point p along unit direction d.
@@ -127,9 +138,20 @@ struct WheelForce {
 
 /// Advances one wheel by dt seconds (usually 0.02): mount M and axes U, forward (unsteered)
 /// are world values; groundedWheels counts this chassis's grounded wheels (≥ 1 when grounded).
+/// forwardShare is the part of the chassis's forward slip this wheel may stop (0 … 1; 0 for
+/// an even share, 1 / groundedWheels): the no-reversal cap above divides by it instead.
 WheelForce stepWheel(const WheelSettings& settings, WheelState& state, const WheelDrive& drive,
                      const ChassisState& chassis, glm::vec3 mount, glm::vec3 up, glm::vec3 forward,
-                     const GroundContact& ground, int groundedWheels, float dt);
+                     const GroundContact& ground, int groundedWheels, float dt,
+                     float forwardShare = 0.0f);
+
+/// How hard (newtons) the wheel can push its chassis along its rolling direction, judged
+/// from the last step: what its brake and motor hold plus what its spin gives, within its
+/// grip (friction μ times the last load). A chassis shares its forward slip among its wheels
+/// in proportion, so a parked truck whose rear brakes hold and whose front wheels barely do
+/// is held by the rear wheels in full.
+float forwardCapacity(const WheelSettings& settings, const WheelState& state,
+                      const WheelDrive& drive, float friction, float dt);
 
 /// Compression (metres) at which the wheel is meant to rest: target position × travel.
 float restCompression(const WheelSettings& settings);
