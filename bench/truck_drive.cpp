@@ -3,7 +3,7 @@
 // distance with the brake, turning-circle diameter and largest roll at full lock, and drift
 // over 10 s standing with the accelerator released. On slopes facing uphill: how far the
 // truck slides in 10 s parked with the brake held (3, 8, 12 and 15 %), and how far it climbs
-// in 10 s pulling away from rest in gear 1 (8 and 12 %; negative: it rolls back).
+// in 10 s pulling away from rest in gear 1 (5, 8 and 12 %; negative: it rolls back).
 // Run: build-physics/bench/bench_truck_drive
 #include <cmath>
 #include <cstdio>
@@ -25,11 +25,11 @@ namespace {
 struct Figures {
     double t90 = -1, top = 0, stop = -1, circle = 0, roll = 0, drift = 0;
     double hold[4] = {0, 0, 0, 0};  // cm in 10 s, on the grades of kHoldGrades
-    double climb[2] = {0, 0};       // m in 10 s, on the grades of kClimbGrades
+    double climb[3] = {0, 0, 0};    // m in 10 s, on the grades of kClimbGrades
 };
 
 constexpr float kHoldGrades[4] = {0.03f, 0.08f, 0.12f, 0.15f};
-constexpr float kClimbGrades[2] = {0.08f, 0.12f};
+constexpr float kClimbGrades[3] = {0.05f, 0.08f, 0.12f};
 
 class Track {
   public:
@@ -166,7 +166,7 @@ Figures measure(const std::string& prefab) {
         f.hold[g] = glm::length(t.position() - from) * 100.0;
         UIManager::brake = false;
     }
-    for (int g = 0; g < 2; ++g) {  // Pulling away uphill: brake let go, gear 1, accelerator.
+    for (int g = 0; g < 3; ++g) {  // Pulling away uphill: brake let go, gear 1, accelerator.
         Track t(prefab, kClimbGrades[g]);
         t.run(0.1);
         UIManager::brake = true;
@@ -185,17 +185,18 @@ Figures measure(const std::string& prefab) {
 }  // namespace
 
 int main() {
-    std::printf("%-15s %8s %9s %9s %9s %8s %9s | %29s | %15s\n", "truck", "t90 (s)", "top(m/s)",
+    std::printf("%-15s %8s %9s %9s %9s %8s %9s | %29s | %23s\n", "truck", "t90 (s)", "top(m/s)",
                 "stop (m)", "circle(m)", "roll(°)", "drift(cm)", "braked slide (cm/10 s)",
                 "climb (m/10 s)");
-    std::printf("%-15s %8s %9s %9s %9s %8s %9s | %6s %6s %7s %7s | %7s %7s\n", "", "", "", "", "",
-                "", "", "3 %", "8 %", "12 %", "15 %", "8 %", "12 %");
+    std::printf("%-15s %8s %9s %9s %9s %8s %9s | %6s %6s %7s %7s | %7s %7s %7s\n", "", "", "", "",
+                "", "", "", "3 %", "8 %", "12 %", "15 %", "5 %", "8 %", "12 %");
     for (const char* name : {"TruckLoader", "CarTransporter", "FuelTruck", "DumperTruck"}) {
         const Figures f = measure(std::string("prefabs/") + name);
         std::printf(
-            "%-15s %8.2f %9.2f %9.2f %9.2f %8.2f %9.3f | %6.1f %6.1f %7.1f %7.1f | %7.2f %7.2f\n",
+            "%-15s %8.2f %9.2f %9.2f %9.2f %8.2f %9.3f | %6.1f %6.1f %7.1f %7.1f | %7.2f %7.2f "
+            "%7.2f\n",
             name, f.t90, f.top, f.stop, f.circle, f.roll, f.drift * 100.0, f.hold[0], f.hold[1],
-            f.hold[2], f.hold[3], f.climb[0], f.climb[1]);
+            f.hold[2], f.hold[3], f.climb[0], f.climb[1], f.climb[2]);
     }
     return 0;
 }
