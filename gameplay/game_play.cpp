@@ -15,6 +15,7 @@
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
 #include "services/fb_analytics.h"
+#include "vehicle/speed_units.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_control.h"
 
@@ -92,9 +93,10 @@ void GamePlay::bringIntoPlay(int k) {
 }
 
 void GamePlay::update() {
-    // Without a vehicle in play there is no speed to show: the label keeps its text.
+    // Without a vehicle in play there is no speed to show: the label keeps its text. The
+    // controller's speed is on its own scale; the label reads km/h.
     if (dd::Text* label = vehicleSpeed.get(); label && vehicleControl)
-        label->text = speedText(vehicleControl->speed);
+        label->text = speedText(dd::vehicle::kmhOf(vehicleControl->speed));
     if (scene::freeMode())
         return;
     dd::GameObject* level = currentLevel.get();

@@ -7,6 +7,7 @@
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
+#include "vehicle/speed_units.h"
 #include "vehicle/vehicle_camera.h"
 
 namespace dd::vehicle {
@@ -38,7 +39,7 @@ void VehicleGUI::update() {
     dd::vehicle::readControl(self, "powerShift", power);
     gearst = static_cast<int>(gear);
     if (auto* t = speedText.get()) {
-        t->text = std::to_string(static_cast<long long>(std::trunc(speed)));
+        t->text = std::to_string(static_cast<long long>(std::trunc(dd::vehicle::kmhOf(speed))));
     }
     if (auto* t = GearText.get()) {
         const auto r = dd::vehicle::gearReadout(gearst, speed);

@@ -2,6 +2,7 @@
 #include "gameplay/speed_text.h"
 #include "gameplay_scene.h"
 #include "rules/vehicle_collision.h"
+#include "vehicle/speed_units.h"
 
 namespace gameplay_test {
 namespace {
@@ -12,7 +13,7 @@ class GamePlayTest : public GameplayScene {
     // measures the (standing) vehicle's speed afresh.
     void showSpeed(int k, float kmh) {
         engine().setTimeScale(0.0);
-        controls[k]->speed = kmh;
+        controls[k]->speed = kmh / dd::vehicle::kmhOf(1.0f);
         frames(1);
         engine().setTimeScale(1.0);
     }

@@ -49,9 +49,9 @@ TEST_F(GaugeTest, GearReadoutByGearAndSpeed) {
         EXPECT_EQ(gearText->color, c.color) << c.gear << " at " << c.speed;
         EXPECT_EQ(gui->gearst, c.gear);
     }
-    set("speed", 47.9);
+    set("speed", 35.9);  // 13.3 m/s: 47.87 km/h
     frame();
-    EXPECT_EQ(speedText->text, "47") << "truncated";
+    EXPECT_EQ(speedText->text, "47") << "km/h, truncated";
 }
 
 TEST_F(GaugeTest, NeedleAngleFollowsRpmAndBoostBarItsReserve) {
