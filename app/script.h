@@ -4,7 +4,8 @@
 //   click / press / release  a UI button by object name
 //   key / keydown / keyup    a key by name ("C", "Escape", "PageUp", "LeftShift", ...)
 //   steer                    the steering axis and tilt, -1..1, from now on
-//   tap                      a pointer down and up at [x, y] in screen fractions
+//   tap                      a pointer down and up at [x, y] in screen fractions (the
+//                            button there is pressed and released, as by a finger)
 //   focus                    false: the app is paused; true: resumed
 //   call                     "Type.Operation" on the first active component of that type,
 //                            with "arg" (an object path, a number or a string)

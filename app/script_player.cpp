@@ -71,8 +71,9 @@ void ScriptPlayer::apply(const ScriptAction& a) {
             input.setAcceleration({static_cast<float>(a.number), -1.0f, 0.0f});
             return;
         case Kind::Tap:
-            input.pushPointer({0, PointerEvent::Phase::Down, a.point});
-            input.pushPointer({0, PointerEvent::Phase::Up, a.point});
+            // A finger down and up: the button under it is pressed and released, as on a phone.
+            router_.deliver(engine_, {0, PointerEvent::Phase::Down, a.point}, screen_);
+            router_.deliver(engine_, {0, PointerEvent::Phase::Up, a.point}, screen_);
             return;
         case Kind::Focus:
             engine_.setFocus(a.flag);

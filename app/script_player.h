@@ -5,6 +5,7 @@
 
 #include "app/script.h"
 #include "platform/frame/engine_system.h"
+#include "platform/ui/ui_components.h"
 
 namespace dd {
 class Engine;
@@ -18,6 +19,8 @@ class ScriptPlayer : public EngineSystem {
     void poll() override;
     /// Every action has been applied.
     bool finished() const { return next_ >= actions_.size(); }
+    /// The drawable size in pixels that taps land on (the window's; headless, its default).
+    void setScreen(glm::vec2 pixels) { screen_ = pixels; }
 
   private:
     void apply(const ScriptAction& a);
@@ -25,6 +28,8 @@ class ScriptPlayer : public EngineSystem {
     Engine& engine_;
     std::vector<ScriptAction> actions_;
     std::size_t next_ = 0;
+    ui::PointerRouter router_;
+    glm::vec2 screen_{1280.0f, 720.0f};
 };
 
 }  // namespace dd::app

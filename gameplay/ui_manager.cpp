@@ -70,9 +70,12 @@ void UIManager::start() {
 
 void UIManager::update() {
     // A touch or a left click anywhere closes the hint. The window reports the mouse as
-    // pointer 0 and each finger under its own id, so every pointer that goes down counts.
+    // pointer 0 and each finger under its own id, so every pointer that goes down counts;
+    // but not the press that opened the hint: the window presses the button and records its
+    // pointer in the same poll, before this frame step.
+    const bool openedNow = hintFrame_ == engine().clock().frameCount;
     for (const dd::PointerEvent& e : engine().input().pointerEvents()) {
-        if (e.phase != dd::PointerEvent::Phase::Down)
+        if (openedNow || e.phase != dd::PointerEvent::Phase::Down)
             continue;
         scene::setActive(hintDialog, false);
         scene::setActive(scene::child(scene::find("IndicatorL"), 0), false);
@@ -92,6 +95,7 @@ void UIManager::ShowObjective(int levelID) {
 }
 
 void UIManager::ShowHint(const std::string& hintText) {
+    hintFrame_ = engine().clock().frameCount;
     scene::setActive(hintDialog, true);
     if (dd::Text* label = scene::textOn(scene::child(hintDialog.get(), 0)))
         label->text = hintText;

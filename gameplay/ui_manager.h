@@ -107,6 +107,8 @@ class UIManager : public dd::Behaviour {
     /// A refusal hint: shown unless the navigation arrow is active.
     void hint(const std::string& text);
     void restoreTimeAndSound();
+
+    long long hintFrame_ = -1;  // the frame in which ShowHint last opened the hint
 };
 
 /// The HUD controller in play: the UIManager on "_Manager" or its nearest ancestor with one.

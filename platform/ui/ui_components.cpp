@@ -62,6 +62,11 @@ std::vector<GameObject*> drawOrder(World& world) {
     return out;
 }
 
+void PointerRouter::deliver(Engine& engine, const PointerEvent& e, glm::vec2 screen) {
+    engine.input().pushPointer(e);
+    handle(engine.world(), e, screen);
+}
+
 void PointerRouter::handle(World& world, const PointerEvent& e, glm::vec2 screen) {
     const Rect root = referenceRoot(screen);
     const glm::vec2 p = e.position * root.size;  // screen fractions → reference pixels

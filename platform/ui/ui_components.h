@@ -13,6 +13,7 @@
 namespace dd {
 
 class World;
+class Engine;
 class Button;
 struct PointerEvent;
 
@@ -63,6 +64,10 @@ class PointerRouter {
   public:
     /// Handles one pointer event; `screen` is the drawable size in pixels.
     void handle(World& world, const PointerEvent& event, glm::vec2 screen);
+    /// A pointer event as a device reports it: recorded in the engine's input for this frame,
+    /// then routed to the buttons, in the same poll. The window's pointers and the headless
+    /// runner's taps both come this way.
+    void deliver(Engine& engine, const PointerEvent& event, glm::vec2 screen);
     /// Buttons held down by pointers now.
     int held() const { return static_cast<int>(pressed_.size()); }
 

@@ -160,8 +160,7 @@ void WindowSystem::poll() {
                           : e.type == T::PointerUp ? PointerEvent::Phase::Up
                                                    : PointerEvent::Phase::Move;
                 p.position = glm::vec2(e.x, e.y) / glm::max(screen, glm::vec2(1.0f));
-                in.pushPointer(p);
-                router_.handle(engine_.world(), p, screen);
+                router_.deliver(engine_, p, screen);
                 break;
             }
             case T::Tilt:

@@ -1,5 +1,7 @@
 // The HUD at level start, its objective texts, hints and the second-chance dialog.
+#include "app/script_player.h"
 #include "gameplay_scene.h"
+#include "platform/ui/ui_components.h"
 
 namespace gameplay_test {
 namespace {
@@ -87,6 +89,35 @@ TEST_F(HudTest, AnyTouchClosesTheHintAndTheIndicatorHighlight) {
         EXPECT_FALSE(active("/Canvas/HintDialog"));
         EXPECT_FALSE(active("/Canvas/IndicatorL/Highlight"));
     }
+}
+
+TEST_F(HudTest, RefusalHintsOutliveTheFingerThatPressedRace) {
+    career(2);
+    frames(1);
+    // The accelerator at the bottom right of the screen, tapped by the runner as a finger
+    // taps it: the pointer goes down and the button is pressed in the same poll.
+    auto& race = at("/Canvas/Race")->addComponent<dd::RectTransform>();
+    race.anchorMin = race.anchorMax = race.pivot = {1.0f, 1.0f};
+    race.size = {200.0f, 200.0f};
+    const double t = engine().clock().realTime;
+    auto at = [t](double dt) { return std::to_string(t + dt); };
+    std::string error;
+    auto script = dd::app::parseScript("{\"t\":" + at(0.1) + ",\"tap\":[0.95,0.93]}\n" +
+                                           "{\"t\":" + at(0.5) + ",\"click\":\"Clutch\"}\n" +
+                                           "{\"t\":" + at(0.6) + ",\"tap\":[0.95,0.93]}\n" +
+                                           "{\"t\":" + at(1.0) + ",\"tap\":[0.5,0.3]}\n",
+                                       "taps", error);
+    ASSERT_TRUE(script) << error;
+    engine().addSystem(std::make_unique<dd::app::ScriptPlayer>(engine(), std::move(*script)));
+    seconds(0.3);  // in neutral
+    EXPECT_TRUE(active("/Canvas/HintDialog"));
+    EXPECT_EQ(text("/Canvas/HintDialog/HintText"), "PLEASE SHIFT GEAR TO ACCELERATE.");
+    EXPECT_EQ(UIManager::race, 0.0f);
+    seconds(0.4);  // with the clutch held
+    EXPECT_TRUE(active("/Canvas/HintDialog"));
+    EXPECT_EQ(text("/Canvas/HintDialog/HintText"), "PLEASE RELEASE CLUTCH TO ACCELERATE.");
+    seconds(0.4);  // a tap elsewhere closes it
+    EXPECT_FALSE(active("/Canvas/HintDialog"));
 }
 
 TEST_F(HudTest, WatchingTheVideoGivesASecondChanceThatALaterVideoOffersAgain) {
