@@ -1,5 +1,6 @@
 #include "core/scene_helpers.h"
 
+#include "core/by_name.h"
 #include "core/preference_keys.h"
 #include "platform/base/preference_store.h"
 #include "platform/frame/engine.h"
@@ -57,6 +58,18 @@ dd::Image* imageNamed(std::string_view name) {
 void endLevel(const char* resultCode) {
     prefs().setString(PrefKeys::GameOver, resultCode);
     dd::Engine::current().scenes().load("GameOver");
+}
+
+void hideRectBanner() {
+    byname::call("AdsManagerWrapper", "HideRectBanner");
+}
+
+void restartLevel() {
+    hideRectBanner();
+    dd::Engine& engine = dd::Engine::current();
+    engine.scenes().load(engine.scenes().activeIndex());
+    engine.setTimeScale(1.0);
+    engine.setVolume(1.0);
 }
 
 }  // namespace scene

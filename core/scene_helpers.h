@@ -38,5 +38,12 @@ dd::Image* imageNamed(std::string_view name);
 
 /// Stores a result code under "GameOver" and asks for the result scene "GameOver".
 void endLevel(const char* resultCode);
+/// Hides the rectangle banner through the persistent ad manager, when the scene was reached
+/// through one.
+void hideRectBanner();
+/// Starts the level again, the way the pause menu's restart does (and the R key): the
+/// rectangle banner hidden, the scene loaded afresh by its build index, time scale 1 and full
+/// volume.
+void restartLevel();
 
 }  // namespace scene

@@ -81,7 +81,10 @@ void UIManager::update() {
         scene::setActive(scene::child(scene::find("IndicatorL"), 0), false);
         break;
     }
-    if (rewardedVideoLoaded && sharedFlags.violationPending) {
+    // The second chance holds the game while it is offered, but not while the level is being
+    // left: every way out (home, restart, R, the result scene) has set time and sound back to
+    // normal for the scene that loads at the end of this frame.
+    if (rewardedVideoLoaded && sharedFlags.violationPending && !engine().scenes().loadPending()) {
         scene::setActive(rewardedVideoDialog, true);
         engine().setTimeScale(0.0);
     }

@@ -2,18 +2,10 @@
 // dialog's placements may show and puts time and sound back to normal; a scene load takes
 // effect at the end of the frame, so the restored values hold in the scene that loads.
 #include "core/scene_helpers.h"
-#include "gameplay/by_name.h"
 #include "gameplay/ui_manager.h"
 #include "platform/frame/engine.h"
 
-namespace {
-
-// The persistent ad manager, when the scene was reached through one.
-void hideRectBanner() {
-    byname::call("AdsManagerWrapper", "HideRectBanner");
-}
-
-}  // namespace
+using scene::hideRectBanner;
 
 void UIManager::restoreTimeAndSound() {
     engine().setTimeScale(1.0);
@@ -33,9 +25,7 @@ void UIManager::OnResume() {
 }
 
 void UIManager::OnRestart() {
-    hideRectBanner();
-    engine().scenes().load(engine().scenes().activeIndex());
-    restoreTimeAndSound();
+    scene::restartLevel();
 }
 
 void UIManager::OnHome() {

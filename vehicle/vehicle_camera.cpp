@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/scene_helpers.h"
 #include "core/shared_flags.h"
 #include "platform/base/math.h"
 #include "platform/frame/engine.h"
@@ -59,7 +60,7 @@ void VehicleCamera::update() {
     dd::Engine& e = engine();
     const dd::Input& in = e.input();
     if (in.keyDown(dd::Key::R)) {
-        e.scenes().load(e.scenes().activeIndex());
+        scene::restartLevel();  // as the pause menu's restart: running and audible again
     }
     dd::GameObject* t = target.get();
     float speed = 0.0f;

@@ -1,4 +1,4 @@
-#include "gameplay/by_name.h"
+#include "core/by_name.h"
 
 #include "platform/frame/engine.h"
 
