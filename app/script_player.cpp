@@ -17,6 +17,11 @@ void ScriptPlayer::poll() {
     const double now = engine_.clock().realTime;
     while (next_ < actions_.size() && actions_[next_].t <= now + 1e-9)
         apply(actions_[next_++]);
+    if (steer_) {
+        // The window sets the axis from the keys in its own poll, just before this one.
+        engine_.input().setHorizontal(*steer_);
+        engine_.input().setAcceleration({*steer_, -1.0f, 0.0f});
+    }
 }
 
 namespace {
@@ -67,8 +72,7 @@ void ScriptPlayer::apply(const ScriptAction& a) {
             input.releaseKey(a.key);
             return;
         case Kind::Steer:
-            input.setHorizontal(static_cast<float>(a.number));
-            input.setAcceleration({static_cast<float>(a.number), -1.0f, 0.0f});
+            steer_ = static_cast<float>(a.number);  // set at the end of this poll
             return;
         case Kind::Tap:
             // A finger down and up: the button under it is pressed and released, as on a phone.

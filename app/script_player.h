@@ -1,6 +1,7 @@
 #pragma once
 // Plays a script into the running game: at the start of each frame it applies every action
 // whose time has come, through the same input layer and UI the devices feed.
+#include <optional>
 #include <vector>
 
 #include "app/script.h"
@@ -30,6 +31,7 @@ class ScriptPlayer : public EngineSystem {
     std::size_t next_ = 0;
     ui::PointerRouter router_;
     glm::vec2 screen_{1280.0f, 720.0f};
+    std::optional<float> steer_;  // held from its line on, over what the devices report
 };
 
 }  // namespace dd::app

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "app/automation.h"
+#include "app/script_player.h"
 #include "app/startup.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
@@ -13,6 +15,10 @@
 namespace dd::app {
 
 int runWindowed(const Options& options) {
+    Automation automation;  // --script, --trace and --seconds, as headless
+    if (!automation.open(options)) {
+        return 2;
+    }
     const bool screenshot = !options.screenshotFile.empty();
     window::Config config;
     config.hidden = screenshot;
@@ -33,12 +39,16 @@ int runWindowed(const Options& options) {
         log::error("The renderer could not start (OpenGL 3.3 core needed)");
         return 1;
     }
+    // A scripted drive plays after the window's own input each frame, so it can be watched
+    // (and screenshot) as it goes; taps land on the window's drawable size.
+    automation.attach(engine).setScreen({static_cast<float>(system.window().width()),
+                                         static_cast<float>(system.window().height())});
     loadFirstScene(engine, options);
 
     int code = 0;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    while (!engine.quitRequested() && !system.closed()) {
+    while (!engine.quitRequested() && !system.closed() && !automation.timeUp(engine)) {
         double dt = 1.0 / 60.0;
         if (!screenshot) {
             const auto now = clock::now();
@@ -51,7 +61,11 @@ int runWindowed(const Options& options) {
             break;
         }
         system.window().swap();
+        if (automation.scriptDone()) {
+            break;
+        }
     }
+    automation.stop();
     audio::shutdown();
     return code;
 }
