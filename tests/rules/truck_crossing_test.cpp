@@ -78,32 +78,44 @@ TEST_F(TruckCrossingTest, OneRedLightRunIsOneViolationWithOneWarningOfTwoSeconds
     dd::GameObject& stopLine = across("StopLine", "Untagged", 14.0f, true);
     stopLine.addComponent<ViolationDetector>();
     driveOff();
-    ASSERT_TRUE(driveTo(10.0f));
-    int warned = -1;
-    for (int i = 0; i < 6 * 60; ++i) {
+    int warned = -1, hidden = -1;
+    for (int i = 0; i < 20 * 60 && hidden < 0; ++i) {
         frames(1);
         if (warned < 0 && active("/Canvas/TrafficSignalViolation"))
             warned = i;
         if (warned >= 0 && !active("/Canvas/TrafficSignalViolation"))
-            break;
+            hidden = i;
     }
     ASSERT_GE(warned, 0);
+    EXPECT_NEAR((hidden - warned) / 60.0, 2.0, 0.05) << "the warning shows for 2 s";
     EXPECT_GT(truckZ() - 3.5f, 15.0f) << "the whole truck has crossed the zone";
     EXPECT_EQ(count("SIGNLA VIOLATION OCCUR"), 1);
     EXPECT_EQ(count("signal violation warning hidden"), 1);
     EXPECT_FALSE(active("/Canvas/TrafficSignalViolation"));
 }
 
+TEST_F(TruckCrossingTest, DrivingThroughTheHandOverTriggerHandsOverOnce) {
+    load({{"FreeMode", 0}, {"LevelID", 8}}, "GamePlay", "drive");  // truck loader first
+    across("HandOver", "shiftControl", 12.0f, true);
+    driveOff();
+    ASSERT_TRUE(driveTo(20.0f));
+    seconds(4.0);
+    EXPECT_EQ(count("collider name shiftControl"), 1);
+    EXPECT_EQ(count("CheckPoint"), 1);
+    expectInPlay(1);  // the car transporter
+}
+
 TEST_F(TruckCrossingTest, RestingAgainstAWallAfterAHitCostsOneLife) {
     career3();
     across("Wall", "Untagged", 18.0f, false);
     driveOff();
-    ASSERT_TRUE(driveTo(5.0f));
-    seconds(4.0);  // into the wall, pushing
+    seconds(14.0);  // into the wall (at 6.5 s), then pushing against it
+    ASSERT_EQ(scene(), "GamePlay") << "every life lost";
+    ASSERT_GT(truckZ(), 13.9f);
     releaseRace();
     seconds(8.0);  // standing against it, accelerator released
+    ASSERT_EQ(scene(), "GamePlay") << "every life lost";
     EXPECT_EQ(gamePlay().lifeCounter, 2) << "one of three lives lost";
-    EXPECT_EQ(scene(), "GamePlay");
 }
 
 }  // namespace
