@@ -46,10 +46,12 @@
 //
 // No slip reversal. With m_d the chassis's effective mass at P along a direction d
 // (1/m_d = 1/M + (R×d)·I⁻¹·(R×d), R = P − centre of mass) and n_g the number of grounded
-// wheels of the chassis, a step's tyre impulse along d may change the contact velocity by at
-// most the slip at the start of the step: |Fx|·dt ≤ m_f·|s_f|·w and |Fy|·dt ≤ m_s·|s_s| / n_g,
-// with w the wheel's forward share (by default 1 / n_g), and a force that points along the
-// slip (it would widen it) is dropped.
+// wheels of the chassis, a step's tyre impulse along d may not carry the slip at the start of
+// the step past zero. Of that slip, gravity's pull g_d·dt moves the whole chassis and weighs
+// with its whole mass M, the rest with m_d:
+//   |Fx|·dt ≤ w·|m_f·(s_f − g_f·dt) + M·g_f·dt|,  |Fy|·dt ≤ |m_s·(s_s − g_s·dt) + M·g_s·dt| / n_g
+// with w the wheel's forward share (by default 1 / n_g; see forwardCapacity), and a force
+// that points along the slip (it would widen it) is dropped.
 //
 // Consistency. The spin the step ends with follows from the force the chassis was given:
 // ω' = ω + dt·(T_motor − r·Fx) / I, then the brake over the whole step (locking at zero). The
