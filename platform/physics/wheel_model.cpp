@@ -18,15 +18,18 @@ glm::vec3 safeNormalize(glm::vec3 v, glm::vec3 fallback) {
 // moves the whole chassis, against its mass. Infinite for a chassis that cannot be moved.
 float slipMomentum(float pointSlip, float effectiveMass, float gravitySlip, float inverseMass) {
     if (!(inverseMass > 0.0f) || !std::isfinite(effectiveMass)) {
-        return std::copysign(std::numeric_limits<float>::infinity(), pointSlip + gravitySlip);
+        return std::numeric_limits<float>::infinity();
     }
     return effectiveMass * pointSlip + gravitySlip / inverseMass;
 }
 
 // Limits a force along one contact direction so that its impulse cannot carry the contact
 // velocity past zero (`momentum` stops the slip, the force should oppose it; this wheel
-// stops `share` of it).
+// stops `share` of it). A chassis that cannot be moved takes any force.
 float limitBySlip(float force, float momentum, float share, float dt) {
+    if (std::isinf(momentum)) {
+        return force;
+    }
     if (force * momentum > 0.0f) {
         return 0.0f;  // it would widen the slip: the tyre has overshot
     }
