@@ -1,7 +1,7 @@
 #pragma once
 // The trace: JSON lines of what the game did, each with the frame's real time `t`, the
 // `frame` number and the `event` name, then the event's own fields. Written only when the
-// headless runner is given --trace; otherwise every call is a no-op.
+// game is given --trace (headless or windowed); otherwise every call is a no-op.
 #include <nlohmann/json.hpp>
 #include <string>
 
