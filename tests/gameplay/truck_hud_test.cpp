@@ -26,7 +26,7 @@ class TruckHudTest : public GameplayScene {
 };
 
 TEST_F(TruckHudTest, GearboxClicksOncePerGearChosen) {
-    dd::AudioSource& click =
+    dd::AudioSource& gearSound =
         *at(std::string(kVehicles[0]) + "/SwitchGear")->getComponent<dd::AudioSource>();
     int clicks = 0;
     bool sounding = false;
@@ -34,10 +34,10 @@ TEST_F(TruckHudTest, GearboxClicksOncePerGearChosen) {
     auto listen = [&](double s) {
         for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) {
             frames(1);
-            const double t = click.source().time();
-            if (click.isPlaying() && (!sounding || t < lastTime))
+            const double t = gearSound.source().time();
+            if (gearSound.isPlaying() && (!sounding || t < lastTime))
                 ++clicks;  // a new start, or a start over
-            sounding = click.isPlaying();
+            sounding = gearSound.isPlaying();
             lastTime = t;
         }
     };
