@@ -47,6 +47,13 @@ struct OpInfo {
     std::function<void(Component&, const OpArg&)> call;
 };
 
+/// What a type's check found wrong with a loaded component: the field and the problem
+/// (an empty `what` when all is well).
+struct FieldProblem {
+    std::string field;
+    std::string what;
+};
+
 struct StaticInfo {
     std::string name;
     std::function<nlohmann::json()> read;
@@ -64,6 +71,9 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     std::vector<StaticInfo> statics;
     const TypeInfo* base = nullptr;  ///< registered base type whose fields and ops are inherited
+    /// Checks a component loaded from scene data once every reference of the load is resolved
+    /// (a list that is too short, a reference that must be set); null when the type has none.
+    std::function<FieldProblem(const Component&)> check;
 
     /// Look-ups by name search this type, then its base types.
     const FieldInfo* field(std::string_view n) const;
@@ -234,6 +244,14 @@ class TypeBuilder {
                                                (self.*fn)(detail::convertArg<A...>(arg)));
                                        }
                                    }});
+        return *this;
+    }
+
+    /// A check of the whole component after a scene load, for rules one field cannot state
+    /// alone; a problem fails the load with the file, the object and the field.
+    template <class Fn>
+    TypeBuilder& check(Fn fn) {
+        info_.check = [fn](const Component& c) { return fn(static_cast<const T&>(c)); };
         return *this;
     }
 

@@ -118,6 +118,16 @@ class Builder : public FieldContext {
             p.assignComponent(found);
         }
         pending_.clear();
+        // With every reference in place, each component type may check its data as a whole.
+        for (const auto& [comp, where] : checks_) {
+            for (const TypeInfo* ti = &comp->type(); ti; ti = ti->base) {
+                if (!ti->check)
+                    continue;
+                if (FieldProblem problem = ti->check(*comp); !problem.what.empty())
+                    fail(where, comp->type().name + "." + problem.field, problem.what);
+            }
+        }
+        checks_.clear();
     }
 
     const std::vector<GameObject*>& created() const { return created_; }
@@ -242,6 +252,7 @@ class Builder : public FieldContext {
         if (!type || !type->create)
             fail(at, "type", "unknown component type \"" + typeName + "\"");
         Component* comp = object.addComponent(*type);
+        checks_.emplace_back(comp, at);
         base_ = base;
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string& key = it.key();
@@ -340,6 +351,7 @@ class Builder : public FieldContext {
     bool allowWorldRefs_;
     std::vector<GameObject*> created_;
     std::vector<Pending> pending_;
+    std::vector<std::pair<Component*, Where>> checks_;  // components built, for their type's check
     std::map<std::string, json> templates_;
     Where where_;
     std::string field_;

@@ -1,0 +1,27 @@
+#pragma once
+// The AI vehicles' bodies: a car, a van and a bus from primitive meshes in several colours,
+// each with a kinematic rigid body, a solid box and a trigger tagged "TrafficCar".
+#include <vector>
+
+#include "platform/traffic/traffic_sim.h"
+
+namespace dd {
+
+class GameObject;
+class Transform;
+class World;
+
+namespace traffic {
+
+struct CarModel {
+    GameObject* root = nullptr;
+    std::vector<Transform*> wheels;  ///< spun by the distance driven
+    float wheelRadius = 0.33f;       ///< metres
+};
+
+/// Builds vehicle `index` of `kind` under `parent`; the colour is picked by `colourPick` (any
+/// whole number, wrapped into the kind's palette).
+CarModel buildCarModel(World& world, Transform& parent, VehicleKind kind, int index, int colourPick);
+
+}  // namespace traffic
+}  // namespace dd

@@ -1,0 +1,281 @@
+#include "platform/traffic/traffic_network.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/scene_components.h"
+#include "platform/traffic/traffic_lanes.h"
+#include "platform/traffic/traffic_lights.h"
+#include "platform/type_registry.h"
+
+namespace dd {
+namespace {
+
+constexpr int kPlayerSearchSteps = 25;  // the player's vehicles are looked up twice a second
+constexpr float kObstacleReach = 1.2f;  // metres beside a vehicle's side that a lane still counts
+
+std::uint64_t hashOf(const std::string& s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
+const traffic::LaneNetwork& TrafficNetwork::lanes() {
+    if (!built_)
+        build();
+    return *network_;
+}
+
+void TrafficNetwork::build() {
+    built_ = true;
+    network_ = std::make_unique<traffic::LaneNetwork>();
+    const std::vector<TrafficLane*> lanes = gameObject().getComponentsInChildren<TrafficLane>(true);
+    std::map<const TrafficLane*, int> laneIds;
+    for (std::size_t i = 0; i < lanes.size(); ++i)
+        laneIds[lanes[i]] = static_cast<int>(i);
+    std::map<const TrafficJunction*, int> junctionIds;
+    std::vector<traffic::JunctionDesc> junctions;
+    std::map<const TrafficLightHead*, int> headIds;
+    std::vector<traffic::LaneDesc> descs;
+    const std::string file = engine().scenes().fileOf(engine().scenes().activeName());
+    for (const TrafficLane* lane : lanes) {
+        traffic::LaneDesc d;
+        d.name = lane->gameObject().path();
+        for (glm::vec3 p : lane->points)
+            d.points.push_back(lane->transform().transformPoint(p));
+        d.speedLimit = lane->speedLimit;
+        for (const auto& next : lane->next) {
+            auto it = laneIds.find(next.get());
+            if (it == laneIds.end()) {
+                log::error(file + ": object \"" + d.name +
+                           "\", field \"TrafficLane.next\": the lane it continues into is not "
+                           "under the TrafficNetwork \"" + gameObject().path() + "\"; traffic is off");
+                return;
+            }
+            d.next.push_back(it->second);
+        }
+        if (const TrafficJunction* j = lane->junction.get()) {
+            auto [it, added] = junctionIds.emplace(j, static_cast<int>(junctions.size()));
+            if (added)
+                junctions.push_back({j->gameObject().path(), j->transform().position(), j->radius,
+                                     j->gameObject().getComponent<TrafficLightController>() != nullptr});
+            d.junction = it->second;
+        }
+        d.stop = lane->stop;
+        if (const TrafficLightHead* h = lane->lightHead.get()) {
+            auto [it, added] = headIds.emplace(h, static_cast<int>(heads_.size()));
+            if (added)
+                heads_.emplace_back(h);
+            d.lightHead = it->second;
+        }
+        descs.push_back(std::move(d));
+    }
+    std::string error;
+    network_ = std::make_unique<traffic::LaneNetwork>(std::move(descs), std::move(junctions), &error);
+    if (!error.empty()) {
+        log::error(file + ": TrafficNetwork \"" + gameObject().path() + "\": " + error);
+        network_ = std::make_unique<traffic::LaneNetwork>();
+        return;
+    }
+    // Cars read the controller itself, so they and the lamps agree within every step.
+    network_->setSignalSource([heads = heads_](int h) {
+        const TrafficLightHead* head = heads[static_cast<std::size_t>(h)].get();
+        const TrafficLightController* c = head ? head->controller.get() : nullptr;
+        return c ? c->signal(head->group) : traffic::Signal::Red;
+    });
+}
+
+void TrafficNetwork::start() {
+    const traffic::LaneNetwork& net = lanes();
+    findPlayers();
+    const std::uint64_t seed = engine().options().seed ^ hashOf(gameObject().path());
+    sim_ = std::make_unique<traffic::TrafficSim>(net, seed);
+    sim_->setStuckLimit(stuckRespawn);
+    sim_->setVisibility([this](glm::vec3 p) { return inSight(p); });
+    sim_->setObstacles(playerObstacles());
+    if (population <= 0 || net.lanes().empty())
+        return;
+    const int placed = sim_->populate(population, {mix.x, mix.y, mix.z});
+    if (placed < population)
+        log::error("TrafficNetwork \"" + gameObject().path() + "\": room for only " +
+                   std::to_string(placed) + " of " + std::to_string(population) + " cars");
+    GameObject& carsRoot = engine().world().createObject("Cars");
+    carsRoot.transform().setParent(&transform(), false);
+    int colour = static_cast<int>(seed % 97);
+    for (const traffic::Car& car : sim_->cars()) {
+        models_.push_back(traffic::buildCarModel(engine().world(), carsRoot.transform(), car.kind,
+                                                 car.id, colour));
+        colour += 3;
+    }
+    wheelTurn_.assign(models_.size(), 0.0f);
+    placeCars();
+}
+
+void TrafficNetwork::findPlayers() {
+    players_.clear();
+    for (GameObject* o : engine().world().findAllWithTag("Player")) {
+        GameObject& root = bodyRoot(*o);
+        if (std::any_of(players_.begin(), players_.end(),
+                        [&](const Player& p) { return p.root.get() == &root; }))
+            continue;
+        Player p;
+        p.root = root.ref();
+        // The footprint along the vehicle's own axes, from its solid colliders.
+        bool any = false;
+        for (const BoxCollider* box : root.getComponentsInChildren<BoxCollider>()) {
+            if (box->isTrigger)
+                continue;
+            for (float sz : {-0.5f, 0.5f}) {
+                for (float sx : {-0.5f, 0.5f}) {
+                    const glm::vec3 corner = box->center + box->size * glm::vec3(sx, 0.0f, sz);
+                    const glm::vec3 local = root.transform().inverseTransformPoint(
+                        box->transform().transformPoint(corner));
+                    if (!any) {
+                        p.rear = p.front = local.z;
+                        p.halfWidth = std::abs(local.x);
+                        any = true;
+                    }
+                    p.rear = std::min(p.rear, local.z);
+                    p.front = std::max(p.front, local.z);
+                    p.halfWidth = std::max(p.halfWidth, std::abs(local.x));
+                }
+            }
+        }
+        players_.push_back(p);
+    }
+    stepsToPlayerSearch_ = kPlayerSearchSteps;
+}
+
+std::vector<traffic::Obstacle> TrafficNetwork::playerObstacles() const {
+    std::vector<traffic::Obstacle> out;
+    const traffic::LaneNetwork& net = *network_;
+    for (const Player& p : players_) {
+        const GameObject* root = p.root.get();
+        if (!root || !root->activeInHierarchy())
+            continue;
+        const Transform& t = root->transform();
+        const glm::vec3 fwd = t.forward();
+        const Rigidbody* body = root->getComponent<Rigidbody>();
+        const glm::vec3 vel = body ? body->velocity() : glm::vec3(0.0f);
+        const std::size_t first = out.size();
+        const float span = p.front - p.rear;
+        const int samples = std::max(2, static_cast<int>(span / 1.5f) + 2);
+        for (int i = 0; i < samples; ++i) {
+            const float z = p.rear + span * static_cast<float>(i) / static_cast<float>(samples - 1);
+            const glm::vec3 at = t.position() + fwd * z;
+            for (const traffic::LanePosition& lp : net.near(at, p.halfWidth + kObstacleReach)) {
+                auto it = std::find_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                                       [&](const traffic::Obstacle& o) { return o.lane == lp.lane; });
+                if (it == out.end()) {
+                    const float along = glm::dot(vel, net.directionAt(lp.lane, lp.s));
+                    out.push_back({lp.lane, lp.s, lp.s, std::max(along, 0.0f)});
+                } else {
+                    it->rearS = std::min(it->rearS, lp.s);
+                    it->frontS = std::max(it->frontS, lp.s);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+bool TrafficNetwork::inSight(glm::vec3 p) const {
+    const float reach2 = hideDistance * hideDistance;
+    for (const Player& pl : players_) {
+        const GameObject* root = pl.root.get();
+        if (root && root->activeInHierarchy()) {
+            const glm::vec3 d = root->transform().position() - p;
+            if (glm::dot(d, d) < reach2)
+                return true;
+        }
+    }
+    if (const Camera* cam = mainCamera(engine().world())) {
+        const glm::vec3 d = cam->transform().position() - p;
+        if (glm::dot(d, d) < reach2)
+            return true;
+    }
+    return false;
+}
+
+void TrafficNetwork::fixedUpdate() {
+    if (!sim_)
+        return;
+    if (--stepsToPlayerSearch_ <= 0)
+        findPlayers();
+    sim_->setObstacles(playerObstacles());
+    sim_->step(static_cast<float>(Clock::kFixedStep));
+    placeCars();
+}
+
+void TrafficNetwork::placeCars() {
+    for (const traffic::Car& car : sim_->cars()) {
+        GameObject* o = models_[static_cast<std::size_t>(car.id)].root;
+        glm::vec3 centre, forward;
+        sim_->pose(car, centre, forward);
+        o->transform().setPosition(centre);
+        o->transform().setRotation(math::lookRotation(forward));
+    }
+}
+
+void TrafficNetwork::update() {
+    if (!sim_)
+        return;
+    // Wheels roll with the car: visual only, once a frame.
+    const float dt = static_cast<float>(engine().clock().deltaTime);
+    for (const traffic::Car& car : sim_->cars()) {
+        const std::size_t i = static_cast<std::size_t>(car.id);
+        traffic::CarModel& m = models_[i];
+        wheelTurn_[i] = std::fmod(wheelTurn_[i] + car.v * dt / m.wheelRadius, 6.2831853f);
+        const glm::quat spin = glm::angleAxis(wheelTurn_[i], glm::vec3(1.0f, 0.0f, 0.0f));
+        for (Transform* w : m.wheels)
+            w->setLocalRotation(spin);
+    }
+}
+
+std::vector<TrafficNetwork::CarView> TrafficNetwork::cars() const {
+    std::vector<CarView> out;
+    if (!sim_)
+        return out;
+    for (const traffic::Car& car : sim_->cars()) {
+        CarView v{};
+        sim_->pose(car, v.position, v.forward);
+        v.speed = car.v;
+        v.lane = car.path[0];
+        v.kind = car.kind;
+        v.object = models_[static_cast<std::size_t>(car.id)].root;
+        out.push_back(v);
+    }
+    return out;
+}
+
+namespace traffic {
+const LaneNetwork* activeNetwork(World& world) {
+    TrafficNetwork* n = world.findObjectOfType<TrafficNetwork>();
+    return n ? &n->lanes() : nullptr;
+}
+}  // namespace traffic
+
+static const Register<TrafficNetwork> registerTrafficNetwork("TrafficNetwork", [](auto& t) {
+    t.field("population", &TrafficNetwork::population);
+    t.field("mix", &TrafficNetwork::mix);
+    t.field("stuckRespawn", &TrafficNetwork::stuckRespawn);
+    t.field("hideDistance", &TrafficNetwork::hideDistance);
+    t.check([](const TrafficNetwork& n) -> FieldProblem {
+        if (n.population < 0)
+            return {"population", "cannot be negative"};
+        if (n.mix.x < 0.0f || n.mix.y < 0.0f || n.mix.z < 0.0f)
+            return {"mix", "weights cannot be negative"};
+        return {};
+    });
+});
+
+}  // namespace dd

@@ -1,0 +1,421 @@
+#include "platform/traffic/traffic_sim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace dd::traffic {
+namespace {
+
+constexpr float kNone = std::numeric_limits<float>::infinity();
+constexpr float kHardMargin = 0.5f;     // metres a car never closes below, whatever happens
+constexpr float kLineSetback = 1.0f;    // metres before a closed line where cars come to rest
+constexpr float kGiveWayReach = 6.0f;   // metres from a give-way line where a car may go
+constexpr float kPriorityGap = 4.0f;    // seconds a give-way car leaves to priority traffic
+constexpr float kRedCommitBrake = 5.0f; // m/s²: a car holding its path that would need more
+                                        // than this to stop at red carries on through
+
+bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+}  // namespace
+
+const KindSpec& specOf(VehicleKind kind) {
+    static const KindSpec car{4.2f, 1.8f, 1.5f, 15.0f, {1.6f, 2.5f, 2.0f, 1.2f}};
+    static const KindSpec van{5.2f, 2.0f, 2.2f, 13.5f, {1.3f, 2.3f, 2.0f, 1.3f}};
+    static const KindSpec bus{10.5f, 2.5f, 3.0f, 12.0f, {1.0f, 2.0f, 2.5f, 1.5f}};
+    switch (kind) {
+    case VehicleKind::Van:
+        return van;
+    case VehicleKind::Bus:
+        return bus;
+    default:
+        return car;
+    }
+}
+
+TrafficSim::TrafficSim(const LaneNetwork& network, std::uint64_t seed)
+    : net_(network), random_(seed), onLane_(network.lanes().size()),
+      holders_(network.lanes().size()) {}
+
+bool TrafficSim::freeSpot(int lane, float s, float length) const {
+    const float lo = s - length - 25.0f, hi = s + 15.0f;
+    auto overlaps = [&](float a, float b) { return a < hi && b > lo; };
+    const float len = net_.lane(lane).length;
+    for (const Car& c : cars_) {
+        if (c.path[0] == lane && overlaps(c.s - c.length, c.s))
+            return false;
+        if (c.behind[0] == lane && overlaps(len + c.s - c.length, len))
+            return false;
+    }
+    for (const Obstacle& o : obstacles_)
+        if (o.lane == lane && overlaps(o.rearS, o.frontS))
+            return false;
+    return true;
+}
+
+bool TrafficSim::spawn(VehicleKind kind, int lane, float s) {
+    const KindSpec& spec = specOf(kind);
+    const Lane& l = net_.lane(lane);
+    if (l.junction >= 0 || s < spec.length || s > l.length || !freeSpot(lane, s, spec.length))
+        return false;
+    Car c;
+    c.id = static_cast<int>(cars_.size());
+    c.kind = kind;
+    c.length = spec.length;
+    c.width = spec.width;
+    c.path = {lane};
+    c.s = s;
+    c.eagerness = random_.range(0.9f, 1.05f);
+    cars_.push_back(std::move(c));
+    step_.push_back(0.0f);
+    return true;
+}
+
+int TrafficSim::populate(int count, const std::array<float, 3>& mix) {
+    std::vector<int> roads;
+    for (const Lane& l : net_.lanes())
+        if (l.junction < 0 && l.length >= 20.0f)
+            roads.push_back(l.id);
+    if (roads.empty())
+        return 0;
+    const float total = mix[0] + mix[1] + mix[2];
+    int placed = 0;
+    for (int i = 0; i < count; ++i) {
+        const float pick = random_.range(0.0f, total > 0.0f ? total : 1.0f);
+        const VehicleKind kind = total <= 0.0f || pick < mix[0]  ? VehicleKind::Car
+                                 : pick < mix[0] + mix[1] ? VehicleKind::Van
+                                                          : VehicleKind::Bus;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            const int lane = roads[static_cast<std::size_t>(random_.range(0, static_cast<int>(roads.size())))];
+            const float s = random_.range(specOf(kind).length + 1.0f, net_.lane(lane).length - 3.0f);
+            if (spawn(kind, lane, s)) {
+                ++placed;
+                break;
+            }
+        }
+    }
+    return placed;
+}
+
+void TrafficSim::fileOn(int lane, const Entry& e) {
+    auto& list = onLane_[static_cast<std::size_t>(lane)];
+    if (list.empty())
+        filled_.push_back(lane);
+    list.push_back(e);
+}
+
+void TrafficSim::file() {
+    for (int l : filled_)
+        onLane_[static_cast<std::size_t>(l)].clear();
+    filled_.clear();
+    for (const Car& c : cars_) {
+        fileOn(c.path[0], {c.id, c.s - c.length, c.s, c.v});
+        float rest = c.length - c.s;  // how far the tail reaches back past the lane's start
+        for (int k = 0; k < 2 && rest > 0.0f && c.behind[static_cast<std::size_t>(k)] >= 0; ++k) {
+            const int l = c.behind[static_cast<std::size_t>(k)];
+            const float len = net_.lane(l).length;
+            fileOn(l, {c.id, len - rest, len, c.v});
+            rest -= len;
+        }
+    }
+    for (std::size_t j = 0; j < obstacles_.size(); ++j) {
+        const Obstacle& o = obstacles_[j];
+        fileOn(o.lane, {-1 - static_cast<int>(j), o.rearS, o.frontS, o.speed});
+    }
+}
+
+void TrafficSim::plan(Car& car, float horizon) {
+    float dist = net_.lane(car.path[0]).length - car.s;
+    for (std::size_t k = 1; dist < horizon && k < 32; ++k) {
+        if (k >= car.path.size()) {
+            const Lane& last = net_.lane(car.path.back());
+            if (last.next.empty())
+                return;
+            car.path.push_back(last.next[static_cast<std::size_t>(
+                random_.range(0, static_cast<int>(last.next.size())))]);
+        }
+        dist += net_.lane(car.path[k]).length;
+    }
+}
+
+bool TrafficSim::roomAfter(const Car& car, int after) const {
+    if (after < 0)
+        return true;
+    const Lane& out = net_.lane(after);
+    const float need = car.length + 2.5f;
+    float room = out.length;
+    for (const Entry& e : onLane_[static_cast<std::size_t>(after)])
+        if (e.who != car.id)
+            room = std::min(room, e.rearS);
+    // Cars already holding a way into the same lane will take their share of it first.
+    for (int in : out.prev) {
+        for (int h : holders_[static_cast<std::size_t>(in)]) {
+            const Car& other = cars_[static_cast<std::size_t>(h)];
+            if (h != car.id && other.path[0] != after)
+                room -= other.length + 2.0f;
+        }
+    }
+    return out.length < need ? room >= out.length : room >= need;
+}
+
+bool TrafficSim::priorityClear(int turn) const {
+    for (int c : net_.lane(turn).conflicts) {
+        for (int p : net_.lane(c).prev) {
+            const Lane& approach = net_.lane(p);
+            if (approach.stop != StopRule::None)
+                continue;
+            for (const Entry& e : onLane_[static_cast<std::size_t>(p)]) {
+                const float reach = (approach.length - e.frontS) / std::max(e.speed, 0.5f);
+                if (reach < kPriorityGap)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+void TrafficSim::reserve(Car& car, int turn) {
+    holders_[static_cast<std::size_t>(turn)].push_back(car.id);
+    car.holds.push_back(turn);
+}
+
+void TrafficSim::release(Car& car, int turn) {
+    auto& h = holders_[static_cast<std::size_t>(turn)];
+    h.erase(std::remove(h.begin(), h.end(), car.id), h.end());
+    car.holds.erase(std::remove(car.holds.begin(), car.holds.end(), turn), car.holds.end());
+}
+
+// Whether the car may drive from lane `from` into turn path `turn` (then `after`), the line
+// `lineDist` metres ahead; takes or drops the reservation to match. Later: too far off to ask
+// yet, and nothing to stop for.
+TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, float lineDist,
+                                      bool& blockedByOthers) {
+    const KindSpec& spec = specOf(car.kind);
+    const float brake = spec.driver.comfortBrake;
+    const Lane& approach = net_.lane(from);
+    const bool holding = contains(car.holds, turn);
+    const float stopRoom = std::max(lineDist - kLineSetback, 0.05f);
+    const float needBrake = car.v * car.v / (2.0f * stopRoom);
+    if (approach.stop == StopRule::Signal) {
+        const Signal sig = net_.signalAt(from);
+        const bool go = sig == Signal::Green || (sig == Signal::Amber && needBrake > brake) ||
+                        (sig == Signal::Red && holding && needBrake > kRedCommitBrake);
+        if (!go) {
+            if (holding)
+                release(car, turn);
+            return Gate::Closed;
+        }
+    }
+    if (holding)
+        return Gate::Open;
+    const float reach = approach.stop == StopRule::GiveWay
+                            ? kGiveWayReach
+                            : car.v * car.v / (2.0f * brake) + 10.0f;
+    if (lineDist > reach)
+        return approach.stop == StopRule::GiveWay ? Gate::Closed : Gate::Later;
+    if (!roomAfter(car, after))
+        return Gate::Closed;
+    const Lane& path = net_.lane(turn);
+    for (int c : path.conflicts) {
+        for (int h : holders_[static_cast<std::size_t>(c)]) {
+            if (h != car.id) {
+                blockedByOthers = true;
+                return Gate::Closed;
+            }
+        }
+    }
+    // First come, first served: a car that has waited longer for a crossing path goes first.
+    const double mine = car.waitingSince >= 0.0 ? car.waitingSince : time_;
+    for (const Car& other : cars_) {
+        if (other.id == car.id || other.wants < 0 || other.waitingSince < 0.0 ||
+            !contains(path.conflicts, other.wants))
+            continue;
+        if (other.waitingSince < mine || (other.waitingSince == mine && other.id < car.id)) {
+            blockedByOthers = true;
+            return Gate::Closed;
+        }
+    }
+    if (approach.stop == StopRule::GiveWay && !priorityClear(turn))
+        return Gate::Closed;
+    reserve(car, turn);
+    return Gate::Open;
+}
+
+// The acceleration the driver chooses; sets how far the car may move this step.
+float TrafficSim::decide(Car& car, float dt, float& maxMove) {
+    const KindSpec& spec = specOf(car.kind);
+    const DriverParams& d = spec.driver;
+    const float horizon = std::max(50.0f, car.v * car.v / (2.0f * d.comfortBrake) + 40.0f);
+    plan(car, horizon);
+    float want = spec.maxSpeed;
+    float gap = kNone, leaderSpeed = 0.0f;
+    maxMove = kNone;
+    bool waiting = false;
+    auto ahead = [&](float g, float speed) {
+        if (g < gap) {
+            gap = g;
+            leaderSpeed = speed;
+        }
+    };
+    float base = -car.s;  // from the front to the start of path[k]
+    for (std::size_t k = 0; k < car.path.size() && base <= horizon; ++k) {
+        const int id = car.path[k];
+        const Lane& lane = net_.lane(id);
+        const float limit = std::min(lane.speedLimit * car.eagerness, spec.maxSpeed);
+        want = std::min(want, k == 0 ? limit
+                                     : std::sqrt(limit * limit +
+                                                 2.0f * d.comfortBrake * std::max(base, 0.0f)));
+        if (k > 0 && lane.junction >= 0) {
+            bool others = false;
+            const int after = k + 1 < car.path.size() ? car.path[k + 1] : -1;
+            const Gate gate = mayEnter(car, car.path[k - 1], id, after, base, others);
+            if (gate == Gate::Closed) {
+                ahead(base + d.minGap - kLineSetback, 0.0f);
+                maxMove = std::min(maxMove, std::max(base - 0.05f, 0.0f));
+                if (others) {
+                    waiting = true;
+                    if (car.wants != id || car.waitingSince < 0.0)
+                        car.waitingSince = time_;
+                    car.wants = id;
+                }
+                break;
+            }
+        }
+        bool found = false;
+        auto scan = [&](int laneId) {
+            for (const Entry& e : onLane_[static_cast<std::size_t>(laneId)]) {
+                if (e.who == car.id || (k == 0 && e.frontS <= car.s))
+                    continue;
+                ahead(std::max(base + e.rearS, 0.0f), e.speed);
+                found = true;
+            }
+        };
+        scan(id);
+        for (int sib : lane.siblings)
+            scan(sib);
+        if (found)
+            break;
+        base += lane.length;
+        if (k + 1 == car.path.size() && lane.next.empty() && base <= horizon) {
+            ahead(base + d.minGap, 0.0f);  // a dead end: stop at it (and respawn there)
+            maxMove = std::min(maxMove, std::max(base, 0.0f));
+        }
+    }
+    if (!waiting) {
+        car.wants = -1;
+        car.waitingSince = -1.0;
+    }
+    if (gap < kNone)
+        maxMove = std::min(maxMove, std::max(gap - kHardMargin, 0.0f));
+    (void)dt;
+    return idmAccel(d, car.v, want, gap < kNone ? gap : -1.0f, car.v - leaderSpeed);
+}
+
+void TrafficSim::advance(Car& car, float ds) {
+    car.s += ds;
+    car.travelled += ds;
+    while (car.s > net_.lane(car.path[0]).length && car.path.size() > 1) {
+        car.s -= net_.lane(car.path[0]).length;
+        car.behind = {car.path[0], car.behind[0]};
+        car.path.erase(car.path.begin());
+    }
+    car.s = std::min(car.s, net_.lane(car.path[0]).length);
+}
+
+void TrafficSim::releaseBehind(Car& car) {
+    for (std::size_t i = car.holds.size(); i-- > 0;) {
+        const int turn = car.holds[i];
+        if (contains(car.path, turn))
+            continue;
+        float rest = car.length - car.s;
+        bool covered = false;
+        for (int k = 0; k < 2 && rest > 0.0f && car.behind[static_cast<std::size_t>(k)] >= 0; ++k) {
+            const int l = car.behind[static_cast<std::size_t>(k)];
+            covered = covered || l == turn;
+            rest -= net_.lane(l).length;
+        }
+        if (!covered)
+            release(car, turn);
+    }
+}
+
+glm::vec3 TrafficSim::pointBehind(const Car& car, float back) const {
+    float x = car.s - back;
+    if (x >= 0.0f)
+        return net_.pointAt(car.path[0], x);
+    for (int k = 0; k < 2 && car.behind[static_cast<std::size_t>(k)] >= 0; ++k) {
+        const int l = car.behind[static_cast<std::size_t>(k)];
+        x += net_.lane(l).length;
+        if (x >= 0.0f)
+            return net_.pointAt(l, x);
+    }
+    return net_.pointAt(car.path[0], 0.0f) + net_.directionAt(car.path[0], 0.0f) * (car.s - back);
+}
+
+void TrafficSim::pose(const Car& car, glm::vec3& centre, glm::vec3& forward) const {
+    const glm::vec3 front = pointBehind(car, 0.2f * car.length);
+    const glm::vec3 rear = pointBehind(car, 0.8f * car.length);
+    centre = 0.5f * (front + rear);
+    const glm::vec3 d = front - rear;
+    const float len = glm::length(d);
+    forward = len > 1e-4f ? d / len : net_.directionAt(car.path[0], car.s);
+}
+
+bool TrafficSim::respawn(Car& car) {
+    std::vector<int> roads;
+    for (const Lane& l : net_.lanes())
+        if (l.junction < 0 && l.length >= 45.0f)
+            roads.push_back(l.id);
+    if (roads.empty())
+        return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int lane = roads[static_cast<std::size_t>(random_.range(0, static_cast<int>(roads.size())))];
+        const float len = net_.lane(lane).length;
+        const float s = random_.range(car.length + 26.0f, std::max(car.length + 26.0f, len - 16.0f));
+        if (s > len || (visible_ && visible_(net_.pointAt(lane, s))) || !freeSpot(lane, s, car.length))
+            continue;
+        while (!car.holds.empty())
+            release(car, car.holds.back());
+        car.path = {lane};
+        car.behind = {-1, -1};
+        car.s = s;
+        car.v = 0.5f * std::min(net_.lane(lane).speedLimit, specOf(car.kind).maxSpeed);
+        car.wants = -1;
+        car.waitingSince = -1.0;
+        car.stillFor = 0.0;
+        ++car.respawns;
+        ++respawns_;
+        return true;
+    }
+    return false;
+}
+
+void TrafficSim::step(float dt) {
+    time_ += dt;
+    file();
+    std::vector<float> accel(cars_.size());
+    for (Car& car : cars_)
+        accel[static_cast<std::size_t>(car.id)] = decide(car, dt, step_[static_cast<std::size_t>(car.id)]);
+    for (Car& car : cars_) {
+        const std::size_t i = static_cast<std::size_t>(car.id);
+        float v = std::max(0.0f, car.v + accel[i] * dt);
+        float ds = 0.5f * (car.v + v) * dt;
+        if (ds > step_[i]) {
+            ds = step_[i];
+            v = std::min(v, ds / dt);
+        }
+        car.v = v;
+        advance(car, ds);
+        car.stillFor = car.v < 0.05f ? car.stillFor + dt : 0.0;
+    }
+    for (Car& car : cars_)
+        releaseBehind(car);
+    for (Car& car : cars_) {
+        const Lane& lane = net_.lane(car.path[0]);
+        const bool deadEnd = car.path.size() == 1 && lane.next.empty() && car.s >= lane.length - 3.0f;
+        if (car.stillFor > stuckLimit_ || (deadEnd && car.v < 0.5f))
+            respawn(car);
+    }
+}
+
+}  // namespace dd::traffic
