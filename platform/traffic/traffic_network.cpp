@@ -98,26 +98,42 @@ void TrafficNetwork::start() {
     const traffic::LaneNetwork& net = lanes();
     findPlayers();
     const std::uint64_t seed = engine().options().seed ^ hashOf(gameObject().path());
+    colour_ = static_cast<int>(seed % 97);
     sim_ = std::make_unique<traffic::TrafficSim>(net, seed);
     sim_->setStuckLimit(stuckRespawn);
     sim_->setVisibility([this](glm::vec3 p) { return inSight(p); });
     sim_->setObstacles(playerObstacles());
-    if (population <= 0 || net.lanes().empty())
+    if (net.lanes().empty())
         return;
     const int placed = sim_->populate(population, {mix.x, mix.y, mix.z});
     if (placed < population)
         log::error("TrafficNetwork \"" + gameObject().path() + "\": room for only " +
                    std::to_string(placed) + " of " + std::to_string(population) + " cars");
-    GameObject& carsRoot = engine().world().createObject("Cars");
-    carsRoot.transform().setParent(&transform(), false);
-    int colour = static_cast<int>(seed % 97);
-    for (const traffic::Car& car : sim_->cars()) {
-        models_.push_back(traffic::buildCarModel(engine().world(), carsRoot.transform(), car.kind,
-                                                 car.id, colour));
-        colour += 3;
+    buildModels();
+}
+
+void TrafficNetwork::buildModels() {
+    if (!carsRoot_) {
+        GameObject& root = engine().world().createObject("Cars");
+        root.transform().setParent(&transform(), false);
+        carsRoot_ = root.ref();
     }
-    wheelTurn_.assign(models_.size(), 0.0f);
+    for (std::size_t i = models_.size(); i < sim_->cars().size(); ++i) {
+        const traffic::Car& car = sim_->cars()[i];
+        models_.push_back(traffic::buildCarModel(engine().world(), carsRoot_->transform(), car.kind,
+                                                 car.id, colour_));
+        colour_ += 3;
+    }
+    wheelTurn_.resize(models_.size(), 0.0f);
     placeCars();
+}
+
+bool TrafficNetwork::addCar(traffic::VehicleKind kind, int lane, float s) {
+    if (!sim_ || lane < 0 || lane >= static_cast<int>(network_->lanes().size()) ||
+        !sim_->spawn(kind, lane, s))
+        return false;
+    buildModels();
+    return true;
 }
 
 void TrafficNetwork::findPlayers() {

@@ -37,6 +37,10 @@ class TrafficNetwork : public Behaviour {
     /// The simulation (nullptr before start).
     const traffic::TrafficSim* simulation() const { return sim_.get(); }
 
+    /// Adds one car with its front `s` metres along lane `lane` (scenario set-ups); false if
+    /// there is no room there. Call after start.
+    bool addCar(traffic::VehicleKind kind, int lane, float s);
+
     /// An AI car as the minimap sees it.
     struct CarView {
         glm::vec3 position;  ///< world metres, centre on the ground
@@ -59,6 +63,7 @@ class TrafficNetwork : public Behaviour {
     std::vector<traffic::Obstacle> playerObstacles() const;
     bool inSight(glm::vec3 p) const;
     void placeCars();
+    void buildModels();
 
     bool built_ = false;
     std::unique_ptr<traffic::LaneNetwork> network_;
@@ -68,6 +73,8 @@ class TrafficNetwork : public Behaviour {
     std::vector<float> wheelTurn_;  // radians of each car's wheels
     std::vector<Player> players_;
     int stepsToPlayerSearch_ = 0;
+    ObjectRef carsRoot_;
+    int colour_ = 0;
 };
 
 namespace traffic {

@@ -37,8 +37,8 @@ TrafficSim::TrafficSim(const LaneNetwork& network, std::uint64_t seed)
     : net_(network), random_(seed), onLane_(network.lanes().size()),
       holders_(network.lanes().size()) {}
 
-bool TrafficSim::freeSpot(int lane, float s, float length) const {
-    const float lo = s - length - 25.0f, hi = s + 15.0f;
+bool TrafficSim::freeSpot(int lane, float s, float length, float behind, float ahead) const {
+    const float lo = s - length - behind, hi = s + ahead;
     auto overlaps = [&](float a, float b) { return a < hi && b > lo; };
     const float len = net_.lane(lane).length;
     for (const Car& c : cars_) {
@@ -53,10 +53,11 @@ bool TrafficSim::freeSpot(int lane, float s, float length) const {
     return true;
 }
 
-bool TrafficSim::spawn(VehicleKind kind, int lane, float s) {
+bool TrafficSim::spawn(VehicleKind kind, int lane, float s, float clearance) {
     const KindSpec& spec = specOf(kind);
     const Lane& l = net_.lane(lane);
-    if (l.junction >= 0 || s < spec.length || s > l.length || !freeSpot(lane, s, spec.length))
+    if (l.junction >= 0 || s < spec.length || s > l.length ||
+        !freeSpot(lane, s, spec.length, clearance, clearance))
         return false;
     Car c;
     c.id = static_cast<int>(cars_.size());
@@ -88,7 +89,7 @@ int TrafficSim::populate(int count, const std::array<float, 3>& mix) {
         for (int attempt = 0; attempt < 200; ++attempt) {
             const int lane = roads[static_cast<std::size_t>(random_.range(0, static_cast<int>(roads.size())))];
             const float s = random_.range(specOf(kind).length + 1.0f, net_.lane(lane).length - 3.0f);
-            if (spawn(kind, lane, s)) {
+            if (spawn(kind, lane, s, 8.0f)) {
                 ++placed;
                 break;
             }
@@ -372,7 +373,7 @@ bool TrafficSim::respawn(Car& car) {
         const int lane = roads[static_cast<std::size_t>(random_.range(0, static_cast<int>(roads.size())))];
         const float len = net_.lane(lane).length;
         const float s = random_.range(car.length + 26.0f, std::max(car.length + 26.0f, len - 16.0f));
-        if (s > len || (visible_ && visible_(net_.pointAt(lane, s))) || !freeSpot(lane, s, car.length))
+        if (s > len || (visible_ && visible_(net_.pointAt(lane, s))) || !freeSpot(lane, s, car.length, 25.0f, 15.0f))
             continue;
         while (!car.holds.empty())
             release(car, car.holds.back());

@@ -63,13 +63,15 @@ class TrafficSim {
   public:
     TrafficSim(const LaneNetwork& network, std::uint64_t seed);
 
-    /// Places a new car with its front `s` metres along `lane`; false if there is no room.
-    bool spawn(VehicleKind kind, int lane, float s);
+    /// Places a new car with its front `s` metres along `lane`, standing; false if it would
+    /// come closer than `clearance` metres to another car or obstacle on that lane.
+    bool spawn(VehicleKind kind, int lane, float s, float clearance = 1.0f);
     /// Places `count` cars of the kinds drawn with these weights at free spots; returns how
     /// many fitted.
     int populate(int count, const std::array<float, 3>& mix);
     /// The obstacles of the coming steps (replaces the previous ones).
     void setObstacles(std::vector<Obstacle> obstacles) { obstacles_ = std::move(obstacles); }
+    const std::vector<Obstacle>& obstacles() const { return obstacles_; }
     /// Whether a world point is in view of the player (respawns land only where it is not).
     void setVisibility(std::function<bool(glm::vec3)> visible) { visible_ = std::move(visible); }
     /// Seconds a car may stand still before it is respawned out of sight.
@@ -111,7 +113,7 @@ class TrafficSim {
     void releaseBehind(Car& car);
     void advance(Car& car, float ds);
     bool respawn(Car& car);
-    bool freeSpot(int lane, float s, float length) const;
+    bool freeSpot(int lane, float s, float length, float behind, float ahead) const;
     glm::vec3 pointBehind(const Car& car, float back) const;
 
     const LaneNetwork& net_;
