@@ -204,6 +204,7 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
         if (!go) {
             if (holding)
                 release(car, turn);
+            car.heldBy = HeldBy::Signal;
             return Gate::Closed;
         }
     }
@@ -214,30 +215,36 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
                             : car.v * car.v / (2.0f * brake) + 10.0f;
     if (lineDist > reach)
         return approach.stop == StopRule::GiveWay ? Gate::Closed : Gate::Later;
-    if (!roomAfter(car, after))
+    if (!roomAfter(car, after)) {
+        blockedByOthers = true;  // a long vehicle waiting for room is not overtaken by short ones
+        car.heldBy = HeldBy::Room;
         return Gate::Closed;
+    }
     const Lane& path = net_.lane(turn);
     for (int c : path.conflicts) {
         for (int h : holders_[static_cast<std::size_t>(c)]) {
             if (h != car.id) {
                 blockedByOthers = true;
+                car.heldBy = HeldBy::Crossing;
                 return Gate::Closed;
             }
         }
     }
-    // First come, first served: a car that has waited longer for a crossing path goes first.
-    const double mine = car.waitingSince >= 0.0 ? car.waitingSince : time_;
+    // First come, first served: a car that has asked longer for a crossing path, and waits
+    // only for others to clear it, goes first.
     for (const Car& other : cars_) {
-        if (other.id == car.id || other.wants < 0 || other.waitingSince < 0.0 ||
-            !contains(path.conflicts, other.wants))
+        if (other.id == car.id || other.wants < 0 || !contains(path.conflicts, other.wants))
             continue;
-        if (other.waitingSince < mine || (other.waitingSince == mine && other.id < car.id)) {
+        if (other.askedAt < car.askedAt || (other.askedAt == car.askedAt && other.id < car.id)) {
             blockedByOthers = true;
+            car.heldBy = HeldBy::EarlierCar;
             return Gate::Closed;
         }
     }
-    if (approach.stop == StopRule::GiveWay && !priorityClear(turn))
+    if (approach.stop == StopRule::GiveWay && !priorityClear(turn)) {
+        car.heldBy = HeldBy::PriorityTraffic;
         return Gate::Closed;
+    }
     reserve(car, turn);
     return Gate::Open;
 }
@@ -252,6 +259,7 @@ float TrafficSim::decide(Car& car, float dt, float& maxMove) {
     float gap = kNone, leaderSpeed = 0.0f;
     maxMove = kNone;
     bool waiting = false;
+    car.heldBy = HeldBy::Nothing;
     auto ahead = [&](float g, float speed) {
         if (g < gap) {
             gap = g;
@@ -269,14 +277,16 @@ float TrafficSim::decide(Car& car, float dt, float& maxMove) {
         if (k > 0 && lane.junction >= 0) {
             bool others = false;
             const int after = k + 1 < car.path.size() ? car.path[k + 1] : -1;
+            if (car.asking != id) {
+                car.asking = id;
+                car.askedAt = time_;
+            }
             const Gate gate = mayEnter(car, car.path[k - 1], id, after, base, others);
             if (gate == Gate::Closed) {
                 ahead(base + d.minGap - kLineSetback, 0.0f);
                 maxMove = std::min(maxMove, std::max(base - 0.05f, 0.0f));
                 if (others) {
                     waiting = true;
-                    if (car.wants != id || car.waitingSince < 0.0)
-                        car.waitingSince = time_;
                     car.wants = id;
                 }
                 break;
@@ -302,10 +312,8 @@ float TrafficSim::decide(Car& car, float dt, float& maxMove) {
             maxMove = std::min(maxMove, std::max(base, 0.0f));
         }
     }
-    if (!waiting) {
+    if (!waiting)
         car.wants = -1;
-        car.waitingSince = -1.0;
-    }
     if (gap < kNone)
         maxMove = std::min(maxMove, std::max(gap - kHardMargin, 0.0f));
     (void)dt;
@@ -382,7 +390,7 @@ bool TrafficSim::respawn(Car& car) {
         car.s = s;
         car.v = 0.5f * std::min(net_.lane(lane).speedLimit, specOf(car.kind).maxSpeed);
         car.wants = -1;
-        car.waitingSince = -1.0;
+        car.asking = -1;
         car.stillFor = 0.0;
         ++car.respawns;
         ++respawns_;

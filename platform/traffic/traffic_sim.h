@@ -35,6 +35,9 @@ struct KindSpec {
 };
 const KindSpec& specOf(VehicleKind kind);
 
+/// What keeps a car from entering the junction ahead.
+enum class HeldBy { Nothing, Signal, Room, Crossing, EarlierCar, PriorityTraffic };
+
 struct Car {
     int id = 0;
     VehicleKind kind = VehicleKind::Car;
@@ -45,8 +48,10 @@ struct Car {
     float v = 0.0f;                      ///< m/s
     float eagerness = 1.0f;              ///< share of the speed limit this driver wants
     std::vector<int> holds;              ///< turn paths reserved
-    int wants = -1;                      ///< turn path it waits for (blocked by others only)
-    double waitingSince = -1.0;          ///< sim time it began waiting for `wants`
+    int asking = -1;                     ///< turn path it last asked for at its line
+    double askedAt = 0.0;                ///< sim time it first asked for `asking`
+    int wants = -1;                      ///< turn path it waits for, held up by other cars only
+    HeldBy heldBy = HeldBy::Nothing;     ///< why it stands at its line (as of the last step)
     double stillFor = 0.0;               ///< seconds below 0.05 m/s
     double travelled = 0.0;              ///< metres since spawned
     int respawns = 0;
