@@ -1,10 +1,10 @@
 #include "gameplay/traffic_manager.h"
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/base/math.h"
 #include "platform/traffic/waypoint_follower.h"
-#include "platform/type_registry.h"
+#include "platform/object/type_registry.h"
 
 void TrafficManager::start() {
     wheels.clear();

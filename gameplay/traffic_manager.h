@@ -5,8 +5,8 @@
 // spins each "Wheel"-tagged object about its own X axis, one turn per second of game time.
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 
 class TrafficManager : public dd::Behaviour {
   public:

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "platform/game_object.h"
+#include "platform/object/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene_components.h"
-#include "platform/world.h"
+#include "platform/object/world.h"
 
 namespace dd::traffic {
 namespace {

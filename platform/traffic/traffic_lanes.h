@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/field_codec.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/scene/field_codec.h"
+#include "platform/object/handle.h"
 #include "platform/traffic/lane_network.h"
 
 template <>

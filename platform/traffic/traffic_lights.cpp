@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/type_registry.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
 
 namespace dd {
 

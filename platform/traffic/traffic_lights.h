@@ -4,8 +4,8 @@
 // every physics step) and keeps its red-light zones active exactly while it shows red.
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 #include "platform/traffic/signal_program.h"
 
 namespace dd {

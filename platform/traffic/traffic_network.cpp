@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/math.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/base/log.h"
+#include "platform/base/math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene_components.h"
 #include "platform/traffic/traffic_lanes.h"
 #include "platform/traffic/traffic_lights.h"
-#include "platform/type_registry.h"
+#include "platform/object/type_registry.h"
 
 namespace dd {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 #include "platform/traffic/car_models.h"
 #include "platform/traffic/lane_network.h"
 #include "platform/traffic/traffic_sim.h"

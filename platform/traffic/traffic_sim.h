@@ -19,7 +19,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "platform/random.h"
+#include "platform/base/random.h"
 #include "platform/traffic/idm.h"
 #include "platform/traffic/lane_network.h"
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/component.h"
-#include "platform/field_codec.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/scene/field_codec.h"
+#include "platform/object/handle.h"
 
 namespace dd {
 

@@ -2,8 +2,8 @@
 // player's truck ahead, respawns, and the same traffic from the same seed.
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/math.h"
+#include "platform/frame/engine.h"
+#include "platform/base/math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "traffic_scene.h"

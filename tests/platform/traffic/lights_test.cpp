@@ -2,7 +2,7 @@
 // zones active exactly during red, scaled time and phase offsets.
 #include <map>
 
-#include "platform/engine.h"
+#include "platform/frame/engine.h"
 #include "platform/render/scene_components.h"
 #include "platform/traffic/signal_program.h"
 #include "traffic_scene.h"
