@@ -17,6 +17,8 @@ struct CarModel {
     GameObject* root = nullptr;
     std::vector<Transform*> wheels;  ///< spun by the distance driven
     float wheelRadius = 0.33f;       ///< metres
+    bool placed = false;             ///< its pose has been written once
+    int placedRespawns = 0;          ///< the car's respawn count when it was last placed
 };
 
 /// Builds vehicle `index` of `kind` under `parent`; the colour is picked by `colourPick` (any

@@ -234,7 +234,13 @@ void TrafficNetwork::fixedUpdate() {
 
 void TrafficNetwork::placeCars() {
     for (const traffic::Car& car : sim_->cars()) {
-        GameObject* o = models_[static_cast<std::size_t>(car.id)].root;
+        traffic::CarModel& m = models_[static_cast<std::size_t>(car.id)];
+        // A standing car keeps its pose: its body and colliders need no update either.
+        if (car.v == 0.0f && m.placed && car.respawns == m.placedRespawns)
+            continue;
+        m.placed = true;
+        m.placedRespawns = car.respawns;
+        GameObject* o = m.root;
         glm::vec3 centre, forward;
         sim_->pose(car, centre, forward);
         o->transform().setPosition(centre);
@@ -248,6 +254,8 @@ void TrafficNetwork::update() {
     // Wheels roll with the car: visual only, once a frame.
     const float dt = static_cast<float>(engine().clock().deltaTime);
     for (const traffic::Car& car : sim_->cars()) {
+        if (car.v == 0.0f)
+            continue;
         const std::size_t i = static_cast<std::size_t>(car.id);
         traffic::CarModel& m = models_[i];
         wheelTurn_[i] = std::fmod(wheelTurn_[i] + car.v * dt / m.wheelRadius, 6.2831853f);
