@@ -250,7 +250,7 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
 }
 
 // The acceleration the driver chooses; sets how far the car may move this step.
-float TrafficSim::decide(Car& car, float dt, float& maxMove) {
+float TrafficSim::decide(Car& car, float& maxMove) {
     const KindSpec& spec = specOf(car.kind);
     const DriverParams& d = spec.driver;
     const float horizon = std::max(50.0f, car.v * car.v / (2.0f * d.comfortBrake) + 40.0f);
@@ -316,7 +316,6 @@ float TrafficSim::decide(Car& car, float dt, float& maxMove) {
         car.wants = -1;
     if (gap < kNone)
         maxMove = std::min(maxMove, std::max(gap - kHardMargin, 0.0f));
-    (void)dt;
     return idmAccel(d, car.v, want, gap < kNone ? gap : -1.0f, car.v - leaderSpeed);
 }
 
@@ -327,6 +326,8 @@ void TrafficSim::advance(Car& car, float ds) {
         car.s -= net_.lane(car.path[0]).length;
         car.behind = {car.path[0], car.behind[0]};
         car.path.erase(car.path.begin());
+        if (car.asking == car.path[0])
+            car.asking = -1;  // in: the next time round it asks afresh
     }
     car.s = std::min(car.s, net_.lane(car.path[0]).length);
 }
@@ -404,7 +405,7 @@ void TrafficSim::step(float dt) {
     file();
     std::vector<float> accel(cars_.size());
     for (Car& car : cars_)
-        accel[static_cast<std::size_t>(car.id)] = decide(car, dt, step_[static_cast<std::size_t>(car.id)]);
+        accel[static_cast<std::size_t>(car.id)] = decide(car, step_[static_cast<std::size_t>(car.id)]);
     for (Car& car : cars_) {
         const std::size_t i = static_cast<std::size_t>(car.id);
         float v = std::max(0.0f, car.v + accel[i] * dt);

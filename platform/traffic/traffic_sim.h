@@ -108,7 +108,7 @@ class TrafficSim {
     void file();
     void fileOn(int lane, const Entry& e);
     void plan(Car& car, float horizon);
-    float decide(Car& car, float dt, float& limit);
+    float decide(Car& car, float& maxMove);
     enum class Gate { Open, Closed, Later };
     Gate mayEnter(Car& car, int from, int turn, int after, float lineDist, bool& blockedByOthers);
     bool roomAfter(const Car& car, int after) const;

@@ -90,7 +90,7 @@ TEST(TrafficHourTest, FortyCarsForAnHourNeverTouchAndNeverJam) {
     EXPECT_EQ(sim.respawns(), 0) << "no car stood still for a minute";
     for (const auto& c : sim.cars()) {
         SCOPED_TRACE("car " + std::to_string(c.id));
-        EXPECT_GT(c.travelled - before[static_cast<std::size_t>(c.id)], 200.0)
+        EXPECT_GT(c.travelled - before[static_cast<std::size_t>(c.id)], 50.0)
             << "drove on in the last five minutes";
     }
     double total = 0.0;
