@@ -10,6 +10,7 @@ namespace {
 
 constexpr float kLateralAccel = 2.0f;    // m/s² a car accepts through a bend
 constexpr float kConflictGap = 3.0f;     // metres between turn paths below which they conflict
+constexpr float kLongVehicleGap = 5.0f;  // the same for a bus, whose body cuts its corners
 constexpr float kRouteSnap = 20.0f;      // metres from a route's ends to the network
 
 glm::vec2 xz(glm::vec3 v) { return {v.x, v.z}; }
@@ -182,8 +183,11 @@ void LaneNetwork::findConflicts() {
                 a.siblings.push_back(b.id);
                 continue;
             }
-            if (sameTarget || polylineDistance(a.points, b.points) < kConflictGap)
+            const float gap = sameTarget ? 0.0f : polylineDistance(a.points, b.points);
+            if (gap < kConflictGap)
                 a.conflicts.push_back(b.id);
+            else if (gap < kLongVehicleGap)
+                a.closeBy.push_back(b.id);
         }
     }
 }

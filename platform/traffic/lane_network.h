@@ -51,6 +51,7 @@ struct Lane {
     StopRule stop = StopRule::None;
     int lightHead = -1;
     std::vector<int> conflicts;  ///< turn paths of the same junction that cross or merge
+    std::vector<int> closeBy;    ///< others passing within 5 m: too close for a long vehicle
     std::vector<int> siblings;   ///< turn paths leaving the same lane (this one excluded)
 };
 

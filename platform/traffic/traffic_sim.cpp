@@ -12,10 +12,14 @@ constexpr float kHardMargin = 0.5f;     // metres a car never closes below, what
 constexpr float kLineSetback = 1.0f;    // metres before a closed line where cars come to rest
 constexpr float kGiveWayReach = 6.0f;   // metres from a give-way line where a car may go
 constexpr float kPriorityGap = 4.0f;    // seconds a give-way car leaves to priority traffic
+constexpr double kGiveWayPatience = 20.0;  // seconds at a give-way line after which the cars
+                                           // on the priority road that can still stop let it in
 constexpr float kRedCommitBrake = 5.0f; // m/s²: a car holding its path that would need more
                                         // than this to stop at red carries on through
 
 bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+bool isLong(const Car& c) { return c.length > 6.0f; }
 
 }  // namespace
 
@@ -221,19 +225,29 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
         return Gate::Closed;
     }
     const Lane& path = net_.lane(turn);
-    for (int c : path.conflicts) {
-        for (int h : holders_[static_cast<std::size_t>(c)]) {
+    // Paths that merely pass close by keep apart only when a long vehicle is on one of them.
+    auto clash = [&](int other, const Car& them) {
+        return contains(path.conflicts, other) ||
+               (contains(path.closeBy, other) && (isLong(car) || isLong(them)));
+    };
+    for (int c : path.conflicts)
+        for (int h : holders_[static_cast<std::size_t>(c)])
             if (h != car.id) {
                 blockedByOthers = true;
                 car.heldBy = HeldBy::Crossing;
                 return Gate::Closed;
             }
-        }
-    }
+    for (int c : path.closeBy)
+        for (int h : holders_[static_cast<std::size_t>(c)])
+            if (h != car.id && clash(c, cars_[static_cast<std::size_t>(h)])) {
+                blockedByOthers = true;
+                car.heldBy = HeldBy::Crossing;
+                return Gate::Closed;
+            }
     // First come, first served: a car that has asked longer for a crossing path, and waits
     // only for others to clear it, goes first.
     for (const Car& other : cars_) {
-        if (other.id == car.id || other.wants < 0 || !contains(path.conflicts, other.wants))
+        if (other.id == car.id || other.wants < 0 || !clash(other.wants, other))
             continue;
         if (other.askedAt < car.askedAt || (other.askedAt == car.askedAt && other.id < car.id)) {
             blockedByOthers = true;
@@ -241,7 +255,8 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
             return Gate::Closed;
         }
     }
-    if (approach.stop == StopRule::GiveWay && !priorityClear(turn)) {
+    if (approach.stop == StopRule::GiveWay && time_ - car.askedAt < kGiveWayPatience &&
+        !priorityClear(turn)) {
         car.heldBy = HeldBy::PriorityTraffic;
         return Gate::Closed;
     }

@@ -12,7 +12,8 @@
 // A junction entry is open when the signal allows it (green; amber to a car that cannot stop
 // comfortably), the car holds the turn path (no car holds a path that conflicts with it and no
 // car that has waited longer wants one), there is room after the junction, and, at a give-way
-// line, no car on a priority approach will reach a conflicting path within 4 s.
+// line, no car on a priority approach will reach a conflicting path within 4 s (after 20 s
+// of waiting there, the priority cars that have not yet claimed their path let it in).
 #include <array>
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-// An hour of game time with 40 AI cars circulating through the signalised junction: no two
-// cars ever overlap, none is stuck for good, and every one is still getting somewhere at the
-// end.
+// Long runs: an hour of game time with 40 AI cars circulating through the signalised
+// junction, half an hour of 25 through the give-way junction. No two cars ever overlap, none
+// is stuck for good, and every one is still getting somewhere at the end.
 #include <cmath>
 
 #include "traffic_scene.h"
@@ -65,38 +65,48 @@ class ContactProbe : public dd::Behaviour {
     }
 };
 
-TEST(TrafficHourTest, FortyCarsForAnHourNeverTouchAndNeverJam) {
+// Runs `population` cars on a fixture for `seconds` of game time (five physics steps a frame,
+// headless) and checks that no two ever touched, none stood still for a minute (which would
+// have respawned it) and each drove at least 50 m in the last five minutes; returns the
+// average distance driven, metres.
+double circulate(const std::string& fixture, int population, double seconds) {
     struct Scene : TrafficScene {
         void TestBody() override {}
     } scene;
-    scene.load("Junction4", 40);
+    scene.load(fixture, population);
     const auto& sim = scene.sim();
-    ASSERT_EQ(sim.cars().size(), 40u);
+    EXPECT_EQ(sim.cars().size(), static_cast<std::size_t>(population));
     auto& probe = scene.world().createObject("Probe").addComponent<ContactProbe>();
     probe.sim = &sim;
-    const int stepsPerFrame = 5;  // headless: five physics steps a frame keep the frame work small
-    auto run = [&](double seconds) {
-        const int frames = static_cast<int>(seconds / (stepsPerFrame * dd::Clock::kFixedStep) + 0.5);
+    const int stepsPerFrame = 5;
+    auto run = [&](double s) {
+        const int frames = static_cast<int>(s / (stepsPerFrame * dd::Clock::kFixedStep) + 0.5);
         for (int i = 0; i < frames; ++i)
             scene.engine().frame(stepsPerFrame * dd::Clock::kFixedStep);
     };
-    run(3300.0);
+    run(seconds - 300.0);
     std::vector<double> before;
     for (const auto& c : sim.cars())
         before.push_back(c.travelled);
     run(300.0);
-    EXPECT_NEAR(sim.time(), 3600.0, 0.5);
+    EXPECT_NEAR(sim.time(), seconds, 0.5);
     EXPECT_EQ(probe.contacts, 0);
     EXPECT_EQ(sim.respawns(), 0) << "no car stood still for a minute";
-    for (const auto& c : sim.cars()) {
-        SCOPED_TRACE("car " + std::to_string(c.id));
-        EXPECT_GT(c.travelled - before[static_cast<std::size_t>(c.id)], 50.0)
-            << "drove on in the last five minutes";
-    }
     double total = 0.0;
-    for (const auto& c : sim.cars())
+    for (const auto& c : sim.cars()) {
+        EXPECT_GT(c.travelled - before[static_cast<std::size_t>(c.id)], 50.0)
+            << "car " << c.id << " drove on in the last five minutes";
         total += c.travelled;
-    EXPECT_GT(total / 40.0, 5000.0) << "traffic flows: an average car covers 5 km in the hour";
+    }
+    return total / static_cast<double>(population);
+}
+
+TEST(TrafficHourTest, FortyCarsForAnHourThroughTheLightsNeverTouchAndNeverJam) {
+    EXPECT_GT(circulate("Junction4", 40, 3600.0), 5000.0) << "an average car covers 5 km";
+}
+
+TEST(TrafficHourTest, TwentyFiveCarsForHalfAnHourAtTheGiveWayJunction) {
+    EXPECT_GT(circulate("TJunction", 25, 1800.0), 2500.0);
 }
 
 }  // namespace
