@@ -28,8 +28,8 @@ struct TownScene {
         o.seed = 1;
         engine = std::make_unique<dd::Engine>(o);
         dd::SceneLoader loader(*engine);
-        dd::SceneLoadResult r =
-            loader.loadFile(std::string(DEPOTDRIVE_SOURCE_DIR) + "/tests/fixtures/traffic/Grid6.json");
+        dd::SceneLoadResult r = loader.loadFile(std::string(DEPOTDRIVE_SOURCE_DIR) +
+                                                "/tests/fixtures/traffic/Grid6.json");
         if (!r.ok())
             throw std::runtime_error(r.error);
         for (dd::GameObject* root : r.roots) {
@@ -58,8 +58,12 @@ void stepFrames(benchmark::State& state, bool withTraffic) {
         state.counters["cars"] = static_cast<double>(scene.network->simulation()->cars().size());
 }
 
-void BM_PhysicsStepWithoutTraffic(benchmark::State& state) { stepFrames(state, false); }
-void BM_PhysicsStepWith40CarsAnd6Junctions(benchmark::State& state) { stepFrames(state, true); }
+void BM_PhysicsStepWithoutTraffic(benchmark::State& state) {
+    stepFrames(state, false);
+}
+void BM_PhysicsStepWith40CarsAnd6Junctions(benchmark::State& state) {
+    stepFrames(state, true);
+}
 
 void BM_CarSimulationStepAlone(benchmark::State& state) {
     TownScene scene(true);

@@ -1,10 +1,10 @@
 #include "gameplay/traffic_manager.h"
 
+#include "platform/base/math.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
-#include "platform/base/math.h"
-#include "platform/traffic/waypoint_follower.h"
 #include "platform/object/type_registry.h"
+#include "platform/traffic/waypoint_follower.h"
 
 void TrafficManager::start() {
     wheels.clear();
@@ -22,7 +22,8 @@ void TrafficManager::update() {
     for (const dd::ObjectRef& w : wheels) {
         if (dd::GameObject* o = w.get()) {
             dd::Transform& t = o->transform();
-            t.setLocalRotation(t.localRotation() * dd::math::angleAxis(degrees, {1.0f, 0.0f, 0.0f}));
+            t.setLocalRotation(t.localRotation() *
+                               dd::math::angleAxis(degrees, {1.0f, 0.0f, 0.0f}));
         }
     }
 }

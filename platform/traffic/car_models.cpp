@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/object/game_object.h"
+#include "platform/object/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene_components.h"
-#include "platform/object/world.h"
 
 namespace dd::traffic {
 namespace {
@@ -26,11 +26,14 @@ void mesh(GameObject& o, const char* shape, glm::vec3 size, Color color, bool un
     r.unlit = unlit;
 }
 
-Color hex(const char* s) { return Color::fromHex(s).value_or(Color::white()); }
+Color hex(const char* s) {
+    return Color::fromHex(s).value_or(Color::white());
+}
 
 }  // namespace
 
-CarModel buildCarModel(World& world, Transform& parent, VehicleKind kind, int index, int colourPick) {
+CarModel buildCarModel(World& world, Transform& parent, VehicleKind kind, int index,
+                       int colourPick) {
     static const char* const carColours[] = {"#c0392b", "#2e6fba", "#e8e8e4", "#9aa3ab",
                                              "#2f8a4e", "#e3b52c", "#26282b"};
     static const char* const vanColours[] = {"#f2f2ef", "#3a5fa0", "#8c949c", "#c94f2a"};
@@ -46,8 +49,9 @@ CarModel buildCarModel(World& world, Transform& parent, VehicleKind kind, int in
 
     CarModel m;
     static const char* const kindNames[] = {"Car", "Van", "Bus"};
-    GameObject& root = part(world, parent, std::string(kindNames[static_cast<int>(kind)]) +
-                                               std::to_string(index), {0, 0, 0});
+    GameObject& root =
+        part(world, parent, std::string(kindNames[static_cast<int>(kind)]) + std::to_string(index),
+             {0, 0, 0});
     root.setTag("TrafficCar");
     m.root = &root;
     auto& body = root.addComponent<Rigidbody>();
@@ -68,7 +72,8 @@ CarModel buildCarModel(World& world, Transform& parent, VehicleKind kind, int in
     m.wheelRadius = kind == VehicleKind::Bus ? 0.5f : kind == VehicleKind::Van ? 0.36f : 0.33f;
     const float r = m.wheelRadius;
     if (kind == VehicleKind::Car) {
-        mesh(part(world, root.transform(), "Body", {0, 0.3f + 0.35f, 0}), "box", {w, 0.7f, l}, paint);
+        mesh(part(world, root.transform(), "Body", {0, 0.3f + 0.35f, 0}), "box", {w, 0.7f, l},
+             paint);
         mesh(part(world, root.transform(), "Cabin", {0, 1.0f + 0.25f, -0.15f * l}), "box",
              {w - 0.2f, 0.5f, 0.5f * l}, glass);
         mesh(part(world, root.transform(), "Roof", {0, 1.45f, -0.15f * l}), "box",
@@ -81,7 +86,8 @@ CarModel buildCarModel(World& world, Transform& parent, VehicleKind kind, int in
         mesh(part(world, root.transform(), "Windscreen", {0, 1.6f, 0.4f * l}), "box",
              {w - 0.1f, 0.6f, 0.02f}, glass);
     } else {
-        mesh(part(world, root.transform(), "Body", {0, 0.3f + 1.35f, 0}), "box", {w, 2.7f, l}, paint);
+        mesh(part(world, root.transform(), "Body", {0, 0.3f + 1.35f, 0}), "box", {w, 2.7f, l},
+             paint);
         mesh(part(world, root.transform(), "Windows", {0, 2.2f, 0}), "box",
              {w + 0.02f, 0.8f, l - 1.2f}, glass);
         mesh(part(world, root.transform(), "Windscreen", {0, 1.9f, 0.5f * l}), "box",

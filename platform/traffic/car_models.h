@@ -23,7 +23,8 @@ struct CarModel {
 
 /// Builds vehicle `index` of `kind` under `parent`; the colour is picked by `colourPick` (any
 /// whole number, wrapped into the kind's palette).
-CarModel buildCarModel(World& world, Transform& parent, VehicleKind kind, int index, int colourPick);
+CarModel buildCarModel(World& world, Transform& parent, VehicleKind kind, int index,
+                       int colourPick);
 
 }  // namespace traffic
 }  // namespace dd

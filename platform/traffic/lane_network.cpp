@@ -13,7 +13,9 @@ constexpr float kConflictGap = 3.0f;     // metres between turn paths below whic
 constexpr float kLongVehicleGap = 5.0f;  // the same for a bus, whose body cuts its corners
 constexpr float kRouteSnap = 20.0f;      // metres from a route's ends to the network
 
-glm::vec2 xz(glm::vec3 v) { return {v.x, v.z}; }
+glm::vec2 xz(glm::vec3 v) {
+    return {v.x, v.z};
+}
 
 // Closest point parameter of p on segment ab (0..1).
 float closestT(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
@@ -76,9 +78,9 @@ std::vector<glm::vec3> turnCurve(glm::vec3 from, glm::vec3 fromDir, glm::vec3 to
     // Control arms of a cubic that matches a circular arc of the turned angle θ:
     // h = chord · (2/3) · tan(θ/4) / sin(θ/2), which tends to chord / 3 for a straight line.
     const float theta = std::acos(std::clamp(glm::dot(fromDir, toDir), -1.0f, 1.0f));
-    const float h = theta < 1e-3f ? chord / 3.0f
-                                  : chord * (2.0f / 3.0f) * std::tan(theta / 4.0f) /
-                                        std::sin(theta / 2.0f);
+    const float h = theta < 1e-3f
+                        ? chord / 3.0f
+                        : chord * (2.0f / 3.0f) * std::tan(theta / 4.0f) / std::sin(theta / 2.0f);
     const glm::vec3 c1 = from + fromDir * h, c2 = to - toDir * h;
     std::vector<glm::vec3> out;
     out.reserve(static_cast<std::size_t>(segments) + 1);
@@ -103,8 +105,7 @@ LaneNetwork::LaneNetwork(std::vector<LaneDesc> lanes, std::vector<JunctionDesc> 
                 return;
             }
         }
-        if (d.points.size() < 2 ||
-            d.junction >= static_cast<int>(junctions.size())) {
+        if (d.points.size() < 2 || d.junction >= static_cast<int>(junctions.size())) {
             if (error)
                 *error = d.name + ": needs two points and a known junction";
             return;
@@ -352,7 +353,8 @@ std::optional<Route> LaneNetwork::route(glm::vec3 from, glm::vec3 to,
     r.length = lane(a->lane).length - a->s + b->s;
     for (std::size_t i = 1; i + 1 < r.lanes.size(); ++i)
         r.length += lane(r.lanes[i]).length;
-    r.time = cost[static_cast<std::size_t>(b->lane)] - laneTime(b->lane, b->s, lane(b->lane).length);
+    r.time =
+        cost[static_cast<std::size_t>(b->lane)] - laneTime(b->lane, b->s, lane(b->lane).length);
     return r;
 }
 

@@ -11,11 +11,11 @@ namespace dd::traffic {
 enum class Signal { None, Red, Amber, Green };
 
 struct SignalProgram {
-    int groups = 2;        ///< phase groups, at least 1
-    double green = 12.0;   ///< seconds of green per group
-    double amber = 3.0;    ///< seconds of amber per group
-    double allRed = 2.0;   ///< seconds of all-red clearance after each amber
-    double offset = 0.0;   ///< seconds into the cycle at time 0 (green waves)
+    int groups = 2;       ///< phase groups, at least 1
+    double green = 12.0;  ///< seconds of green per group
+    double amber = 3.0;   ///< seconds of amber per group
+    double allRed = 2.0;  ///< seconds of all-red clearance after each amber
+    double offset = 0.0;  ///< seconds into the cycle at time 0 (green waves)
 
     /// Seconds of one whole cycle.
     double cycle() const { return groups * (green + amber + allRed); }

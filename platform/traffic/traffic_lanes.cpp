@@ -1,7 +1,7 @@
 #include "platform/traffic/traffic_lanes.h"
 
-#include "platform/traffic/traffic_lights.h"
 #include "platform/object/type_registry.h"
+#include "platform/traffic/traffic_lights.h"
 
 namespace dd {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/object/component.h"
-#include "platform/scene/field_codec.h"
 #include "platform/object/handle.h"
+#include "platform/scene/field_codec.h"
 #include "platform/traffic/lane_network.h"
 
 template <>
@@ -29,8 +29,8 @@ class TrafficLane : public Component {
   public:
     std::vector<glm::vec3> points;  ///< centre line in driving order, in this object's frame
     float speedLimit = 13.9f;       ///< m/s (50 km/h)
-    std::vector<ComponentRef<TrafficLane>> next;  ///< lanes a car may continue into
-    ComponentRef<TrafficJunction> junction;       ///< set on turn paths through a junction
+    std::vector<ComponentRef<TrafficLane>> next;       ///< lanes a car may continue into
+    ComponentRef<TrafficJunction> junction;            ///< set on turn paths through a junction
     traffic::StopRule stop = traffic::StopRule::None;  ///< what the lane's end is
     ComponentRef<TrafficLightHead> lightHead;          ///< the head a "signal" line obeys
 };

@@ -12,11 +12,11 @@ namespace dd {
 
 class TrafficLightController : public Behaviour {
   public:
-    int groups = 2;        ///< phase groups (2 for a four-arm junction)
-    float green = 12.0f;   ///< seconds of green per group
-    float amber = 3.0f;    ///< seconds of amber per group
-    float allRed = 2.0f;   ///< seconds of all-red clearance after each amber
-    float offset = 0.0f;   ///< seconds into the cycle at the start (green waves)
+    int groups = 2;       ///< phase groups (2 for a four-arm junction)
+    float green = 12.0f;  ///< seconds of green per group
+    float amber = 3.0f;   ///< seconds of amber per group
+    float allRed = 2.0f;  ///< seconds of all-red clearance after each amber
+    float offset = 0.0f;  ///< seconds into the cycle at the start (green waves)
 
     void awake() override;
     /// The program these fields describe.
@@ -33,7 +33,7 @@ class TrafficLightController : public Behaviour {
 class TrafficLightHead : public Behaviour {
   public:
     ComponentRef<TrafficLightController> controller;
-    int group = 0;  ///< phase group shown, 0 … controller.groups − 1
+    int group = 0;                    ///< phase group shown, 0 … controller.groups − 1
     ObjectRef red, yellow, green;     ///< the lamp objects
     std::vector<ObjectRef> redZones;  ///< active exactly while this head shows red
 

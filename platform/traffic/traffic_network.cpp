@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/frame/engine.h"
-#include "platform/object/game_object.h"
 #include "platform/base/log.h"
 #include "platform/base/math.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene_components.h"
 #include "platform/traffic/traffic_lanes.h"
 #include "platform/traffic/traffic_lights.h"
-#include "platform/object/type_registry.h"
 
 namespace dd {
 namespace {
@@ -58,7 +58,8 @@ void TrafficNetwork::build() {
             if (it == laneIds.end()) {
                 log::error(file + ": object \"" + d.name +
                            "\", field \"TrafficLane.next\": the lane it continues into is not "
-                           "under the TrafficNetwork \"" + gameObject().path() + "\"; traffic is off");
+                           "under the TrafficNetwork \"" +
+                           gameObject().path() + "\"; traffic is off");
                 return;
             }
             d.next.push_back(it->second);
@@ -66,8 +67,9 @@ void TrafficNetwork::build() {
         if (const TrafficJunction* j = lane->junction.get()) {
             auto [it, added] = junctionIds.emplace(j, static_cast<int>(junctions.size()));
             if (added)
-                junctions.push_back({j->gameObject().path(), j->transform().position(), j->radius,
-                                     j->gameObject().getComponent<TrafficLightController>() != nullptr});
+                junctions.push_back(
+                    {j->gameObject().path(), j->transform().position(), j->radius,
+                     j->gameObject().getComponent<TrafficLightController>() != nullptr});
             d.junction = it->second;
         }
         d.stop = lane->stop;
@@ -80,7 +82,8 @@ void TrafficNetwork::build() {
         descs.push_back(std::move(d));
     }
     std::string error;
-    network_ = std::make_unique<traffic::LaneNetwork>(std::move(descs), std::move(junctions), &error);
+    network_ =
+        std::make_unique<traffic::LaneNetwork>(std::move(descs), std::move(junctions), &error);
     if (!error.empty()) {
         log::error(file + ": TrafficNetwork \"" + gameObject().path() + "\": " + error);
         network_ = std::make_unique<traffic::LaneNetwork>();
@@ -189,8 +192,9 @@ std::vector<traffic::Obstacle> TrafficNetwork::playerObstacles() const {
             const float z = p.rear + span * static_cast<float>(i) / static_cast<float>(samples - 1);
             const glm::vec3 at = t.position() + fwd * z;
             for (const traffic::LanePosition& lp : net.near(at, p.halfWidth + kObstacleReach)) {
-                auto it = std::find_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                                       [&](const traffic::Obstacle& o) { return o.lane == lp.lane; });
+                auto it =
+                    std::find_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                                 [&](const traffic::Obstacle& o) { return o.lane == lp.lane; });
                 if (it == out.end()) {
                     const float along = glm::dot(vel, net.directionAt(lp.lane, lp.s));
                     out.push_back({lp.lane, lp.s, lp.s, std::max(along, 0.0f)});

@@ -23,10 +23,11 @@ class TrafficLightHead;
 
 class TrafficNetwork : public Behaviour {
   public:
-    int population = 0;           ///< AI cars kept circulating
+    int population = 0;               ///< AI cars kept circulating
     glm::vec3 mix{6.0f, 3.0f, 1.0f};  ///< relative weights of car, van, bus
-    float stuckRespawn = 60.0f;   ///< seconds standing still before a car is respawned
-    float hideDistance = 60.0f;   ///< metres from every player vehicle (and the camera) a respawn keeps
+    float stuckRespawn = 60.0f;       ///< seconds standing still before a car is respawned
+    float hideDistance =
+        60.0f;  ///< metres from every player vehicle (and the camera) a respawn keeps
 
     void start() override;
     void fixedUpdate() override;

@@ -8,18 +8,22 @@ namespace dd::traffic {
 namespace {
 
 constexpr float kNone = std::numeric_limits<float>::infinity();
-constexpr float kHardMargin = 0.5f;     // metres a car never closes below, whatever happens
-constexpr float kLineSetback = 1.0f;    // metres before a closed line where cars come to rest
-constexpr float kGiveWayReach = 6.0f;   // metres from a give-way line where a car may go
-constexpr float kPriorityGap = 4.0f;    // seconds a give-way car leaves to priority traffic
+constexpr float kHardMargin = 0.5f;        // metres a car never closes below, whatever happens
+constexpr float kLineSetback = 1.0f;       // metres before a closed line where cars come to rest
+constexpr float kGiveWayReach = 6.0f;      // metres from a give-way line where a car may go
+constexpr float kPriorityGap = 4.0f;       // seconds a give-way car leaves to priority traffic
 constexpr double kGiveWayPatience = 20.0;  // seconds at a give-way line after which the cars
                                            // on the priority road that can still stop let it in
-constexpr float kRedCommitBrake = 5.0f; // m/s²: a car holding its path that would need more
-                                        // than this to stop at red carries on through
+constexpr float kRedCommitBrake = 5.0f;    // m/s²: a car holding its path that would need more
+                                           // than this to stop at red carries on through
 
-bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+bool contains(const std::vector<int>& v, int x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
 
-bool isLong(const Car& c) { return c.length > 6.0f; }
+bool isLong(const Car& c) {
+    return c.length > 6.0f;
+}
 
 }  // namespace
 
@@ -28,17 +32,19 @@ const KindSpec& specOf(VehicleKind kind) {
     static const KindSpec van{5.2f, 2.0f, 2.2f, 13.5f, {1.3f, 2.3f, 2.0f, 1.3f}};
     static const KindSpec bus{10.5f, 2.5f, 3.0f, 12.0f, {1.0f, 2.0f, 2.5f, 1.5f}};
     switch (kind) {
-    case VehicleKind::Van:
-        return van;
-    case VehicleKind::Bus:
-        return bus;
-    default:
-        return car;
+        case VehicleKind::Van:
+            return van;
+        case VehicleKind::Bus:
+            return bus;
+        default:
+            return car;
     }
 }
 
 TrafficSim::TrafficSim(const LaneNetwork& network, std::uint64_t seed)
-    : net_(network), random_(seed), onLane_(network.lanes().size()),
+    : net_(network),
+      random_(seed),
+      onLane_(network.lanes().size()),
       holders_(network.lanes().size()) {}
 
 bool TrafficSim::freeSpot(int lane, float s, float length, float behind, float ahead) const {
@@ -87,12 +93,14 @@ int TrafficSim::populate(int count, const std::array<float, 3>& mix) {
     int placed = 0;
     for (int i = 0; i < count; ++i) {
         const float pick = random_.range(0.0f, total > 0.0f ? total : 1.0f);
-        const VehicleKind kind = total <= 0.0f || pick < mix[0]  ? VehicleKind::Car
-                                 : pick < mix[0] + mix[1] ? VehicleKind::Van
-                                                          : VehicleKind::Bus;
+        const VehicleKind kind = total <= 0.0f || pick < mix[0] ? VehicleKind::Car
+                                 : pick < mix[0] + mix[1]       ? VehicleKind::Van
+                                                                : VehicleKind::Bus;
         for (int attempt = 0; attempt < 200; ++attempt) {
-            const int lane = roads[static_cast<std::size_t>(random_.range(0, static_cast<int>(roads.size())))];
-            const float s = random_.range(specOf(kind).length + 1.0f, net_.lane(lane).length - 3.0f);
+            const int lane =
+                roads[static_cast<std::size_t>(random_.range(0, static_cast<int>(roads.size())))];
+            const float s =
+                random_.range(specOf(kind).length + 1.0f, net_.lane(lane).length - 3.0f);
             if (spawn(kind, lane, s, 8.0f)) {
                 ++placed;
                 break;
@@ -214,9 +222,8 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
     }
     if (holding)
         return Gate::Open;
-    const float reach = approach.stop == StopRule::GiveWay
-                            ? kGiveWayReach
-                            : car.v * car.v / (2.0f * brake) + 10.0f;
+    const float reach =
+        approach.stop == StopRule::GiveWay ? kGiveWayReach : car.v * car.v / (2.0f * brake) + 10.0f;
     if (lineDist > reach)
         return approach.stop == StopRule::GiveWay ? Gate::Closed : Gate::Later;
     if (!roomAfter(car, after)) {
@@ -286,9 +293,9 @@ float TrafficSim::decide(Car& car, float& maxMove) {
         const int id = car.path[k];
         const Lane& lane = net_.lane(id);
         const float limit = std::min(lane.speedLimit * car.eagerness, spec.maxSpeed);
-        want = std::min(want, k == 0 ? limit
-                                     : std::sqrt(limit * limit +
-                                                 2.0f * d.comfortBrake * std::max(base, 0.0f)));
+        want = std::min(
+            want, k == 0 ? limit
+                         : std::sqrt(limit * limit + 2.0f * d.comfortBrake * std::max(base, 0.0f)));
         if (k > 0 && lane.junction >= 0) {
             bool others = false;
             const int after = k + 1 < car.path.size() ? car.path[k + 1] : -1;
@@ -394,10 +401,13 @@ bool TrafficSim::respawn(Car& car) {
     if (roads.empty())
         return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int lane = roads[static_cast<std::size_t>(random_.range(0, static_cast<int>(roads.size())))];
+        const int lane =
+            roads[static_cast<std::size_t>(random_.range(0, static_cast<int>(roads.size())))];
         const float len = net_.lane(lane).length;
-        const float s = random_.range(car.length + 26.0f, std::max(car.length + 26.0f, len - 16.0f));
-        if (s > len || (visible_ && visible_(net_.pointAt(lane, s))) || !freeSpot(lane, s, car.length, 25.0f, 15.0f))
+        const float s =
+            random_.range(car.length + 26.0f, std::max(car.length + 26.0f, len - 16.0f));
+        if (s > len || (visible_ && visible_(net_.pointAt(lane, s))) ||
+            !freeSpot(lane, s, car.length, 25.0f, 15.0f))
             continue;
         while (!car.holds.empty())
             release(car, car.holds.back());
@@ -420,7 +430,8 @@ void TrafficSim::step(float dt) {
     file();
     std::vector<float> accel(cars_.size());
     for (Car& car : cars_)
-        accel[static_cast<std::size_t>(car.id)] = decide(car, step_[static_cast<std::size_t>(car.id)]);
+        accel[static_cast<std::size_t>(car.id)] =
+            decide(car, step_[static_cast<std::size_t>(car.id)]);
     for (Car& car : cars_) {
         const std::size_t i = static_cast<std::size_t>(car.id);
         float v = std::max(0.0f, car.v + accel[i] * dt);
@@ -437,7 +448,8 @@ void TrafficSim::step(float dt) {
         releaseBehind(car);
     for (Car& car : cars_) {
         const Lane& lane = net_.lane(car.path[0]);
-        const bool deadEnd = car.path.size() == 1 && lane.next.empty() && car.s >= lane.length - 3.0f;
+        const bool deadEnd =
+            car.path.size() == 1 && lane.next.empty() && car.s >= lane.length - 3.0f;
         if (car.stillFor > stuckLimit_ || (deadEnd && car.v < 0.5f))
             respawn(car);
     }

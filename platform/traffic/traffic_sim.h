@@ -43,18 +43,18 @@ struct Car {
     int id = 0;
     VehicleKind kind = VehicleKind::Car;
     float length = 4.2f, width = 1.8f;
-    std::vector<int> path;               ///< path[0]: the lane under the front; then planned
-    std::array<int, 2> behind{-1, -1};   ///< the lanes left, newest first (the tail's)
-    float s = 0.0f;                      ///< metres of the front along path[0]
-    float v = 0.0f;                      ///< m/s
-    float eagerness = 1.0f;              ///< share of the speed limit this driver wants
-    std::vector<int> holds;              ///< turn paths reserved
-    int asking = -1;                     ///< turn path it last asked for at its line
-    double askedAt = 0.0;                ///< sim time it first asked for `asking`
-    int wants = -1;                      ///< turn path it waits for, held up by other cars only
-    HeldBy heldBy = HeldBy::Nothing;     ///< why it stands at its line (as of the last step)
-    double stillFor = 0.0;               ///< seconds below 0.05 m/s
-    double travelled = 0.0;              ///< metres since spawned
+    std::vector<int> path;              ///< path[0]: the lane under the front; then planned
+    std::array<int, 2> behind{-1, -1};  ///< the lanes left, newest first (the tail's)
+    float s = 0.0f;                     ///< metres of the front along path[0]
+    float v = 0.0f;                     ///< m/s
+    float eagerness = 1.0f;             ///< share of the speed limit this driver wants
+    std::vector<int> holds;             ///< turn paths reserved
+    int asking = -1;                    ///< turn path it last asked for at its line
+    double askedAt = 0.0;               ///< sim time it first asked for `asking`
+    int wants = -1;                     ///< turn path it waits for, held up by other cars only
+    HeldBy heldBy = HeldBy::Nothing;    ///< why it stands at its line (as of the last step)
+    double stillFor = 0.0;              ///< seconds below 0.05 m/s
+    double travelled = 0.0;             ///< metres since spawned
     int respawns = 0;
 };
 
@@ -91,7 +91,9 @@ class TrafficSim {
     /// World position of the car's centre on the ground and its forward direction.
     void pose(const Car& car, glm::vec3& centre, glm::vec3& forward) const;
     /// The cars holding a turn path now.
-    const std::vector<int>& holders(int lane) const { return holders_[static_cast<std::size_t>(lane)]; }
+    const std::vector<int>& holders(int lane) const {
+        return holders_[static_cast<std::size_t>(lane)];
+    }
     /// Seconds simulated.
     double time() const { return time_; }
     /// Respawns so far (stuck cars and dead ends).

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/base/math.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
-#include "platform/base/math.h"
 #include "platform/object/type_registry.h"
 
 namespace dd {
@@ -67,8 +67,8 @@ void WaypointFollower::fixedUpdate() {
     glm::vec3 flat(heading.x, 0.0f, heading.z);
     if (glm::length(flat) > 1e-4f) {
         const glm::quat want = math::lookRotation(glm::normalize(flat));
-        t.setRotation(math::slerp(t.rotation(), want,
-                                  std::min(1.0f, kTurnRate * static_cast<float>(Clock::kFixedStep))));
+        t.setRotation(math::slerp(
+            t.rotation(), want, std::min(1.0f, kTurnRate * static_cast<float>(Clock::kFixedStep))));
     }
 }
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "platform/object/component.h"
-#include "platform/scene/field_codec.h"
 #include "platform/object/handle.h"
+#include "platform/scene/field_codec.h"
 
 namespace dd {
 

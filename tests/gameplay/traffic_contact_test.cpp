@@ -1,11 +1,11 @@
 // Driving into an AI car costs a life like any other collision, through the real physics
 // contact between the truck and the car's solid collider.
 #include "gameplay_scene.h"
-#include "rules/vehicle_collision.h"
 #include "platform/base/math.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/traffic/traffic_network.h"
+#include "rules/vehicle_collision.h"
 
 namespace gameplay_test {
 namespace {
@@ -15,8 +15,8 @@ using TrafficContactTest = GameplayScene;
 TEST_F(TrafficContactTest, RunningIntoAnAICarCostsALife) {
     career(3);
     dd::SceneLoader loader(engine());
-    dd::SceneLoadResult r = loader.loadFile(std::string(DEPOTDRIVE_SOURCE_DIR) +
-                                            "/tests/fixtures/traffic/Loop.json");
+    dd::SceneLoadResult r =
+        loader.loadFile(std::string(DEPOTDRIVE_SOURCE_DIR) + "/tests/fixtures/traffic/Loop.json");
     ASSERT_TRUE(r.ok()) << r.error;
     for (dd::GameObject* root : r.roots)
         engine().world().addToWorld(*root);

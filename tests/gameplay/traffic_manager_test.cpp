@@ -130,9 +130,10 @@ TEST_F(WaypointFollowerTest, EndsLoopReturnOrStop) {
         glm::vec3 at;
     };
     // 40 m to the last waypoint at 10 m/s; then 2 s more.
-    const Case cases[] = {{dd::WaypointEnd::Stop, 6.0, {20, 0, 20}},
-                          {dd::WaypointEnd::Return, 6.0, {0, 0, 20}},
-                          {dd::WaypointEnd::Loop, 6.0, {5.858f, 0, 5.858f}}};  // 20 m back toward W0
+    const Case cases[] = {
+        {dd::WaypointEnd::Stop, 6.0, {20, 0, 20}},
+        {dd::WaypointEnd::Return, 6.0, {0, 0, 20}},
+        {dd::WaypointEnd::Loop, 6.0, {5.858f, 0, 5.858f}}};  // 20 m back toward W0
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.end));
         dd::WaypointFollower& f = follower(c.end);

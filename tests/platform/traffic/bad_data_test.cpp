@@ -40,8 +40,8 @@ const BadCase kBad[] = {
            "children": [{"name": "R"}, {"name": "Y"}, {"name": "G"}]}]}]})",
      "/J/H", "TrafficLightHead.group"},
     {"a follower without its path",
-     R"({"objects": [{"name": "Bus", "components": [{"type": "WaypointFollower"}]}]})",
-     "/Bus", "WaypointFollower.path"},
+     R"({"objects": [{"name": "Bus", "components": [{"type": "WaypointFollower"}]}]})", "/Bus",
+     "WaypointFollower.path"},
     {"an unknown stop rule",
      R"({"objects": [{"name": "A", "components": [{"type": "TrafficLane",
          "points": [[0,0,0],[0,0,10]], "stop": "yield"}]}]})",
@@ -55,9 +55,11 @@ TEST(TrafficBadDataTest, EachProblemNamesTheFileTheObjectAndTheField) {
         dd::SceneLoader loader(fx.engine());
         const dd::SceneLoadResult r = loader.loadJson(nlohmann::json::parse(c.scene), "Town.json");
         ASSERT_FALSE(r.ok());
-        EXPECT_NE(r.error.find("Town.json: object \"" + std::string(c.object) + "\""), std::string::npos)
+        EXPECT_NE(r.error.find("Town.json: object \"" + std::string(c.object) + "\""),
+                  std::string::npos)
             << r.error;
-        EXPECT_NE(r.error.find("field \"" + std::string(c.field) + "\""), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("field \"" + std::string(c.field) + "\""), std::string::npos)
+            << r.error;
         EXPECT_TRUE(fx.world().roots().empty()) << "nothing of a failed load enters the world";
     }
 }

@@ -2,8 +2,8 @@
 // player's truck ahead, respawns, and the same traffic from the same seed.
 #include <algorithm>
 
-#include "platform/frame/engine.h"
 #include "platform/base/math.h"
+#include "platform/frame/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "traffic_scene.h"
@@ -60,7 +60,8 @@ TEST_F(CarsTest, AQueueOfFiveStopsAndReleasesWithoutOverlapping) {
     northSouthGreenIn(30.0);
     const int in = lane("S_in");
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(network->addCar(i == 2 ? VehicleKind::Bus : VehicleKind::Car, in, 80.0f - 14.0f * i));
+        ASSERT_TRUE(
+            network->addCar(i == 2 ? VehicleKind::Bus : VehicleKind::Car, in, 80.0f - 14.0f * i));
     // Car 0 is the farthest ahead; each follows the one before it along the same lanes.
     auto minGap = [&] {
         float worst = 1e9f;
@@ -141,7 +142,8 @@ TEST_F(CarsTest, TheSameSeedGivesTheSameTrafficAndAnotherSeedOther) {
         for (int i = 0; i < 60 * 50; ++i)
             engine.frame(dd::Clock::kFixedStep);
         std::vector<float> out;
-        for (const Car& c : engine.world().findObjectOfType<dd::TrafficNetwork>()->simulation()->cars()) {
+        for (const Car& c :
+             engine.world().findObjectOfType<dd::TrafficNetwork>()->simulation()->cars()) {
             out.push_back(static_cast<float>(c.path[0]));
             out.push_back(c.s);
         }

@@ -24,7 +24,8 @@ TEST_F(LaneNetworkTest, TwoPointTurnPathsAreBentToMeetTheirLanesTangentially) {
     const int in = lane("S_in"), left = lane("J_S_W"), out = lane("W_out");
     const auto& turn = net.lane(left);
     EXPECT_GT(turn.points.size(), 10u);
-    EXPECT_GT(glm::dot(net.directionAt(left, 0.0f), net.directionAt(in, net.lane(in).length)), 0.99f);
+    EXPECT_GT(glm::dot(net.directionAt(left, 0.0f), net.directionAt(in, net.lane(in).length)),
+              0.99f);
     EXPECT_GT(glm::dot(net.directionAt(left, turn.length), net.directionAt(out, 0.0f)), 0.99f);
     EXPECT_LT(turn.speedLimit, 7.0f) << "a tight bend lowers the speed";
     EXPECT_FLOAT_EQ(net.lane(lane("J_S_N")).speedLimit, 13.9f) << "straight on keeps the limit";

@@ -19,11 +19,16 @@ TEST(SignalProgramTest, GroupsTakeTurnsWithAmberAndAllRedBetween) {
         double t;
         Signal g0, g1;
     };
-    const Case cases[] = {{0.0, Signal::Green, Signal::Red},    {11.99, Signal::Green, Signal::Red},
-                          {12.0, Signal::Amber, Signal::Red},   {14.99, Signal::Amber, Signal::Red},
-                          {15.0, Signal::Red, Signal::Red},     {16.99, Signal::Red, Signal::Red},
-                          {17.0, Signal::Red, Signal::Green},   {29.0, Signal::Red, Signal::Amber},
-                          {32.5, Signal::Red, Signal::Red},     {34.0, Signal::Green, Signal::Red},
+    const Case cases[] = {{0.0, Signal::Green, Signal::Red},
+                          {11.99, Signal::Green, Signal::Red},
+                          {12.0, Signal::Amber, Signal::Red},
+                          {14.99, Signal::Amber, Signal::Red},
+                          {15.0, Signal::Red, Signal::Red},
+                          {16.99, Signal::Red, Signal::Red},
+                          {17.0, Signal::Red, Signal::Green},
+                          {29.0, Signal::Red, Signal::Amber},
+                          {32.5, Signal::Red, Signal::Red},
+                          {34.0, Signal::Green, Signal::Red},
                           {34.0 * 100 + 13, Signal::Amber, Signal::Red}};
     for (const Case& c : cases) {
         SCOPED_TRACE("t = " + std::to_string(c.t));
@@ -54,7 +59,8 @@ class LampProbe : public dd::Behaviour {
         ++steps;
         for (std::size_t i = 0; i < heads.size(); ++i) {
             dd::TrafficLightHead& h = *heads[i];
-            const bool r = h.red->activeSelf(), y = h.yellow->activeSelf(), g = h.green->activeSelf();
+            const bool r = h.red->activeSelf(), y = h.yellow->activeSelf(),
+                       g = h.green->activeSelf();
             if (int(r) + int(y) + int(g) != 1)
                 ++badLamps;
             if (zones[i]->activeSelf() != r)
@@ -79,7 +85,8 @@ class LightsTest : public TrafficScene {
     LampProbe& probe() {
         auto& p = world().createObject("Probe").addComponent<LampProbe>();
         for (const char* k : {"N", "E", "S", "W"}) {
-            p.heads.push_back(object(std::string("/Traffic/J/Head") + k)->getComponent<dd::TrafficLightHead>());
+            p.heads.push_back(
+                object(std::string("/Traffic/J/Head") + k)->getComponent<dd::TrafficLightHead>());
             p.zones.push_back(object(std::string("/Zones/Red") + k));
         }
         return p;
@@ -89,7 +96,7 @@ class LightsTest : public TrafficScene {
 TEST_F(LightsTest, OneLampLitAtEveryStepAndTheRedZoneOnExactlyDuringRed) {
     load("Junction4");
     LampProbe& p = probe();
-    step();   // the probe starts
+    step();  // the probe starts
     const int cycleSteps = 34 * 50;
     step(3 * cycleSteps);
     EXPECT_EQ(p.steps, 3 * cycleSteps);

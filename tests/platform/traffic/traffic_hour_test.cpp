@@ -46,7 +46,9 @@ class ContactProbe : public dd::Behaviour {
         for (std::size_t i = 0; i < n; ++i) {
             glm::vec3 c, f;
             sim->pose(cars[i], c, f);
-            fp[i] = {{c.x, c.z}, glm::normalize(glm::vec2(f.x, f.z)), 0.5f * cars[i].length,
+            fp[i] = {{c.x, c.z},
+                     glm::normalize(glm::vec2(f.x, f.z)),
+                     0.5f * cars[i].length,
                      0.5f * cars[i].width};
         }
         for (std::size_t i = 0; i < n; ++i) {
@@ -55,9 +57,9 @@ class ContactProbe : public dd::Behaviour {
                 if (now && !touching[i * n + j]) {
                     ++contacts;
                     if (contacts <= 5)
-                        ADD_FAILURE() << "cars " << i << " and " << j << " touch at "
-                                      << sim->time() << " s (lanes " << cars[i].path[0] << ", "
-                                      << cars[j].path[0] << ")";
+                        ADD_FAILURE()
+                            << "cars " << i << " and " << j << " touch at " << sim->time()
+                            << " s (lanes " << cars[i].path[0] << ", " << cars[j].path[0] << ")";
                 }
                 touching[i * n + j] = now;
             }

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/object/game_object.h"
+#include "platform/object/world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/traffic/traffic_lights.h"
 #include "platform/traffic/traffic_network.h"
-#include "platform/object/world.h"
 #include "tests/support/test_support.h"
 
 namespace traffic_test {
