@@ -46,7 +46,9 @@ void TrafficNetwork::build() {
     std::vector<traffic::JunctionDesc> junctions;
     std::map<const TrafficLightHead*, int> headIds;
     std::vector<traffic::LaneDesc> descs;
-    const std::string file = engine().scenes().fileOf(engine().scenes().activeName());
+    const SceneManager& scenes = engine().scenes();
+    const std::string file =
+        scenes.activeName().empty() ? "the scene" : scenes.fileOf(scenes.activeName());
     for (const TrafficLane* lane : lanes) {
         traffic::LaneDesc d;
         d.name = lane->gameObject().path();

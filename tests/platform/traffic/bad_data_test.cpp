@@ -78,3 +78,34 @@ TEST(TrafficBadDataTest, TheFixturesThemselvesLoad) {
 
 }  // namespace
 }  // namespace traffic_test
+
+namespace traffic_test {
+namespace {
+
+TEST(TrafficBadDataTest, ALaneLeadingOutOfItsNetworkTurnsTheTrafficOffWithANamedError) {
+    dd::test::EngineFixture fx;
+    dd::SceneLoader loader(fx.engine());
+    const dd::SceneLoadResult r = loader.loadJson(nlohmann::json::parse(R"({"objects": [
+        {"name": "Traffic", "components": [{"type": "TrafficNetwork", "population": 5}],
+         "children": [{"name": "A", "components": [{"type": "TrafficLane",
+             "points": [[0,0,0],[0,0,100]], "next": ["/Elsewhere/B"]}]}]},
+        {"name": "Elsewhere", "children": [{"name": "B", "components": [{"type": "TrafficLane",
+             "points": [[0,0,100],[0,0,200]]}]}]}]})"),
+                                                  "Town.json");
+    ASSERT_TRUE(r.ok()) << r.error;
+    for (dd::GameObject* root : r.roots)
+        fx.world().addToWorld(*root);
+    fx.frames(3);
+    auto* network = fx.world().findObjectOfType<dd::TrafficNetwork>();
+    EXPECT_TRUE(network->lanes().lanes().empty());
+    EXPECT_TRUE(network->simulation()->cars().empty());
+    bool named = false;
+    for (const std::string& line : fx.logLines())
+        named = named || (line.find("object \"/Traffic/A\", field \"TrafficLane.next\"") !=
+                              std::string::npos &&
+                          line.rfind("error", 0) == 0);
+    EXPECT_TRUE(named);
+}
+
+}  // namespace
+}  // namespace traffic_test
