@@ -28,6 +28,22 @@ class CarsTest : public TrafficScene {
         ASSERT_EQ(lanes().signalAt(lane("S_in")), Signal::Red);
     }
     const Car& car(int i) const { return sim().cars()[static_cast<std::size_t>(i)]; }
+    // A car runs up the south approach on a long green; the amber comes on when it is
+    // `metresToLine` from the line at speed.
+    void amberComesOn(float metresToLine) {
+        load("Junction4");
+        auto* controller = object("/Traffic/J")->getComponent<dd::TrafficLightController>();
+        controller->green = 120.0f;  // time enough to get up to speed
+        const int in = lane("S_in");
+        ASSERT_TRUE(network->addCar(VehicleKind::Car, in, 10.0f));
+        const float line = lanes().lane(in).length;
+        while (car(0).s < line - metresToLine)
+            step();
+        ASSERT_GT(car(0).v, 10.0f);
+        controller->offset = static_cast<float>(controller->green - controller->elapsed());
+        step();
+        ASSERT_EQ(lanes().signalAt(in), Signal::Amber);
+    }
     // Metres of the car's front past the end of lane `approach` (negative: before it).
     float pastLine(const Car& c, int approach) const {
         if (c.path[0] == approach)
@@ -53,6 +69,21 @@ TEST_F(CarsTest, ACarStopsBeforeARedLineAndLeavesOnGreen) {
     seconds(8.0);  // green from 25 s
     EXPECT_NE(car(0).path[0], in);
     EXPECT_GT(car(0).v, 2.0f);
+}
+
+TEST_F(CarsTest, OnAmberFarFromTheLineACarStops) {
+    amberComesOn(60.0f);
+    seconds(15.0);  // amber, all red and the other group's green
+    EXPECT_EQ(car(0).path[0], lane("S_in"));
+    EXPECT_LT(pastLine(car(0), lane("S_in")), 0.0f);
+    EXPECT_LT(car(0).v, 0.01f);
+}
+
+TEST_F(CarsTest, OnAmberTooCloseToStopComfortablyACarGoesOn) {
+    amberComesOn(12.0f);
+    seconds(3.0);  // still amber
+    EXPECT_NE(car(0).path[0], lane("S_in"));
+    EXPECT_GT(car(0).v, 3.0f);
 }
 
 TEST_F(CarsTest, AQueueOfFiveStopsAndReleasesWithoutOverlapping) {
