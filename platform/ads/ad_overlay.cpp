@@ -18,20 +18,17 @@ namespace {
 struct HouseAd {
     const char* title;
     const char* line;
-    const char* sprite;
-    Color tint;
+    Color tint;  ///< the band and the pictured truck's body
 };
 
 // Our own ads: the other trucks, free mode and the next level.
 const HouseAd kHouseAds[] = {
-    {"FREE MODE", "Take any truck round the town, no clock, no tasks.", "2D/GamePlay/Race",
-     {0.95f, 0.62f, 0.13f, 1.0f}},
+    {"FREE MODE", "Take any truck round the town: no clock, no tasks.", {0.95f, 0.55f, 0.13f, 1.0f}},
     {"THE DUMPER TRUCK", "Big tyres, a tipping body and a cab guard. Drive it now!",
-     "2D/GamePlay/GearButton", {0.85f, 0.70f, 0.20f, 1.0f}},
+     {0.85f, 0.68f, 0.16f, 1.0f}},
     {"THE NEXT LEVEL", "New routes, more lights, a hand-over. Are you ready?",
-     "2D/GamePlay/Camera", {0.25f, 0.62f, 0.90f, 1.0f}},
-    {"THE CAR TRANSPORTER", "Two decks of cars through the town centre.", "2D/GamePlay/Brake",
-     {0.40f, 0.75f, 0.35f, 1.0f}},
+     {0.25f, 0.58f, 0.90f, 1.0f}},
+    {"THE CAR TRANSPORTER", "Two decks of cars through the town centre.", {0.38f, 0.72f, 0.33f, 1.0f}},
 };
 
 GameObject& uiObject(World& world, const std::string& name, Transform* parent, glm::vec2 anchorMin,
@@ -54,6 +51,29 @@ Text& label(GameObject& o, const std::string& text, float fontSize, Color color)
     t.fontSize = fontSize;
     t.color = color;
     return t;
+}
+
+void box(World& world, Transform* parent, const char* name, glm::vec2 size, glm::vec2 offset,
+         Color color) {
+    uiObject(world, name, parent, {0, 1}, {0, 1}, {0, 1}, size, offset).addComponent<Image>().color = color;
+}
+
+// A side view of a truck in flat shapes, 300 x 130: cargo body, cab with its window, bumper and
+// three wheels on a strip of road.
+void truckPicture(World& world, GameObject& frame, Color body) {
+    Transform* f = &frame.transform();
+    const Color dark{0.12f, 0.12f, 0.13f, 1.0f}, glass{0.55f, 0.75f, 0.90f, 1.0f};
+    box(world, f, "Road", {300, 10}, {0, 0}, {0.45f, 0.46f, 0.48f, 1.0f});
+    box(world, f, "Chassis", {250, 14}, {20, -34}, dark);
+    box(world, f, "Cargo", {170, 78}, {20, -48}, body);
+    box(world, f, "Cab", {66, 70}, {200, -48}, body);
+    box(world, f, "Window", {34, 26}, {222, -86}, glass);
+    box(world, f, "Stripe", {170, 8}, {20, -70}, {1.0f, 1.0f, 1.0f, 0.8f});
+    box(world, f, "Bumper", {12, 14}, {264, -40}, {0.75f, 0.75f, 0.78f, 1.0f});
+    for (float x : {40.0f, 110.0f, 212.0f}) {
+        box(world, f, "Wheel", {38, 38}, {x, -6}, {0.05f, 0.05f, 0.05f, 1.0f});
+        box(world, f, "Hub", {14, 14}, {x + 12, -18}, {0.7f, 0.7f, 0.72f, 1.0f});
+    }
 }
 
 GameObject* childNamed(GameObject& root, const std::string& name) {
@@ -88,18 +108,19 @@ GameObject& buildOverlay(World& world, const FullScreenAd& ad, int houseAd) {
     auto& cardImage = card.addComponent<Image>();
     cardImage.sprite = "2D/GamePlay/Panel";
     Transform* c = &card.transform();
-    GameObject& band = uiObject(world, "AdBand", c, {0, 0}, {1, 0}, {0.5f, 0}, {0, 96}, {0, 0});
+    // Inset from the card's rounded corners.
+    GameObject& band = uiObject(world, "AdBand", c, {0, 0}, {1, 0}, {0.5f, 0}, {-36, 96}, {0, 18});
     band.addComponent<Image>().color = house.tint;
     label(uiObject(world, "AdTitle", &band.transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
           house.title, 48, Color::white());
-    uiObject(world, "AdPicture", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 150}, {0, 0})
-        .addComponent<Image>()
-        .sprite = house.sprite;
+    truckPicture(world, uiObject(world, "AdPicture", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                 {300, 130}, {0, 10}),
+                 house.tint);
     label(uiObject(world, "AdLine", c, {0, 1}, {1, 1}, {0.5f, 1}, {-40, 60}, {0, -56}), house.line,
           26, {0.92f, 0.92f, 0.92f, 1.0f});
     label(uiObject(world, "AdKind", c, {0, 1}, {1, 1}, {0.5f, 1}, {0, 30}, {0, -14}),
           std::string("Ad · ") + formatName(ad.format), 18, {0.7f, 0.7f, 0.7f, 1.0f});
-    label(uiObject(world, "AdCountdown", r, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {600, 48}, {0, 24}), "", 30,
+    label(uiObject(world, "AdCountdown", r, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {600, 48}, {0, 64}), "", 30,
           {1.0f, 0.85f, 0.2f, 1.0f});
 
     GameObject& close = uiObject(world, "AdClose", r, {1, 0}, {1, 0}, {1, 0}, {150, 64}, {-24, 24});
@@ -156,8 +177,8 @@ GameObject& buildBanner(World& world, const std::string& unitId, AdSize size, Ad
         .color = {0.95f, 0.62f, 0.13f, 1.0f};
     const bool tall = size.height >= 200;
     label(uiObject(world, "AdBannerText", r, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-24, 0}, {4, 0}),
-          tall ? "DEPOT DRIVE\nFree mode: every truck, the whole town" : "DEPOT DRIVE  ·  Try free mode!",
-          tall ? 26.0f : std::min(28.0f, size.height * 0.5f), Color::white());
+          tall ? "DEPOT DRIVE\nFree mode: every truck,\nthe whole town" : "DEPOT DRIVE · Free mode",
+          tall ? 26.0f : std::min(28.0f, size.height * 0.4f), Color::white());
     (void)unitId;
     return root;
 }
