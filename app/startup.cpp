@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "menus/settings_dialog.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 
@@ -22,6 +23,8 @@ void openLogFile() {
 }
 
 void loadFirstScene(Engine& engine, const Options& options) {
+    // The player's volume and steering settings hold from the first frame on.
+    PlayerSettings::load(engine).apply(engine);
     std::string name = options.scene;
     const bool isIndex =
         !name.empty() &&

@@ -10,6 +10,7 @@
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/frame/engine.h"
+#include "platform/system/url_opener.h"
 #include "platform/window/window_system.h"
 
 namespace dd::app {
@@ -43,6 +44,8 @@ int runWindowed(const Options& options) {
     // (and screenshot) as it goes; taps land on the window's drawable size.
     automation.attach(engine).setScreen({static_cast<float>(system.window().width()),
                                          static_cast<float>(system.window().height())});
+    // Headless runs only trace the addresses; the windowed game opens them in the browser.
+    engine.setUrlOpener([](const std::string& address) { url::openInBrowser(address); });
     loadFirstScene(engine, options);
 
     int code = 0;

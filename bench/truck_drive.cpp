@@ -4,11 +4,14 @@
 // over 10 s standing with the accelerator released. On slopes facing uphill: how far the
 // truck slides in 10 s parked with the brake held (3, 8, 12 and 15 %), and how far it climbs
 // in 10 s pulling away from rest in gear 1 (5, 8 and 12 %; negative: it rolls back).
-// Run: build-physics/bench/bench_truck_drive
+// Run: build/default/bench/bench_truck_drive [--write scenes/truck_figures.json]
+// With --write it also stores each truck's top speed (m/s) for the free-mode spec cards.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "gameplay/ui_manager.h"
@@ -184,7 +187,9 @@ Figures measure(const std::string& prefab) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string write = argc == 3 && std::string(argv[1]) == "--write" ? argv[2] : "";
+    nlohmann::ordered_json figures = nlohmann::ordered_json::object();
     std::printf("%-15s %8s %9s %9s %9s %8s %9s | %29s | %23s\n", "truck", "t90 (s)", "top(m/s)",
                 "stop (m)", "circle(m)", "roll(°)", "drift(cm)", "braked slide (cm/10 s)",
                 "climb (m/10 s)");
@@ -197,6 +202,17 @@ int main() {
             "%7.2f\n",
             name, f.t90, f.top, f.stop, f.circle, f.roll, f.drift * 100.0, f.hold[0], f.hold[1],
             f.hold[2], f.hold[3], f.climb[0], f.climb[1], f.climb[2]);
+        figures[name] = {{"topSpeed", std::round(f.top * 100.0) / 100.0}};
+    }
+    if (!write.empty()) {
+        std::ofstream out(write);
+        out << "// Measured by bench_truck_drive --write: top speed in m/s on flat ground, from\n"
+               "// rest with the accelerator held for 40 s.\n"
+            << figures.dump(1) << "\n";
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", write.c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -20,6 +20,11 @@ inline constexpr const char* gamecountkey = "gamecountkey";            // int: g
 inline constexpr const char* VehicleTexture = "VehicleTexture";        // int: chosen body texture
 inline constexpr const char* userConsent = "userConsent";              // int: 1 consent, 0 none
 inline constexpr const char* TermsShown = "TermsShown";                // int: 1 once answered
+// The player's settings (the settings dialog of the main menu).
+inline constexpr const char* MasterVolume = "MasterVolume";        // int: percent, default 100
+inline constexpr const char* SteeringMode = "SteeringMode";        // string: "tilt" or "keys"
+inline constexpr const char* TiltSensitivity = "TiltSensitivity";  // int: percent, default 100
+inline constexpr const char* StartCameraView = "StartCameraView";  // int: view 1..3, default 1
 }  // namespace PrefKeys
 
 namespace ResultCodes {

@@ -112,14 +112,159 @@ Canvas indicator(bool right, vec4 color) {
     return c;
 }
 
+// Seven-segment digits, so the level tiles carry their numbers without a font.
+void digit(Canvas& c, int d, vec2 center, float height, vec4 color) {
+    static const char* segs[10] = {"abcdef", "bc",    "abdeg", "abcdg",   "bcfg",
+                                   "acdfg",  "acdefg", "abc",  "abcdefg", "abcdfg"};
+    const float h = height / 2.0f, w = height * 0.28f, t = height * 0.075f;
+    if (d == 1)
+        center.x -= w;  // a one stands in the middle of its cell, not at its right edge
+    for (const char* p = segs[d]; *p; ++p) {
+        vec2 at = center, half{w, t};
+        switch (*p) {
+            case 'a': at.y -= h; break;
+            case 'd': at.y += h; break;
+            case 'g': break;
+            case 'b': at += vec2(w, -h / 2); half = {t, h / 2 - t}; break;
+            case 'c': at += vec2(w, h / 2); half = {t, h / 2 - t}; break;
+            case 'e': at += vec2(-w, h / 2); half = {t, h / 2 - t}; break;
+            case 'f': at += vec2(-w, -h / 2); half = {t, h / 2 - t}; break;
+        }
+        c.fill(roundRect(at, half, t), color);
+    }
+}
+
+void number(Canvas& c, int n, vec2 center, float height, vec4 color) {
+    const std::string s = std::to_string(n);
+    const float step = height * 0.62f;
+    float x = center.x - step * (static_cast<float>(s.size()) - 1) / 2.0f;
+    for (char ch : s) {
+        digit(c, ch - '0', {x, center.y}, height, color);
+        x += step;
+    }
+}
+
+// The menus' look: deep blue panels with a light rim, amber primary buttons, blue secondary
+// ones, a yellow focus frame.
+const vec4 kNavy{0.07f, 0.10f, 0.17f, 0.95f}, kNavyRim{0.33f, 0.42f, 0.58f, 1.0f},
+    kAmber{1.0f, 0.62f, 0.12f, 1.0f}, kAmberDark{0.75f, 0.38f, 0.02f, 1.0f},
+    kBlue{0.16f, 0.42f, 0.82f, 1.0f}, kBlueDark{0.08f, 0.24f, 0.52f, 1.0f},
+    kFocus{1.0f, 0.88f, 0.2f, 1.0f};
+
+Canvas button(vec4 body, vec4 rim, int w, int h) {
+    Canvas c(w, h);
+    const vec2 mid(w / 2.0f, h / 2.0f);
+    c.fill(roundRect(mid, mid - 1.0f, 22), rim);
+    c.fill(roundRect(mid - vec2(0, 3), mid - vec2(6, 9), 18), body);
+    // A lighter band along the top reads as a raised face.
+    c.fill(roundRect({mid.x, 18}, {mid.x - 18, 6}, 6), vec4(1, 1, 1, 0.18f));
+    return c;
+}
+
+void menuSprites(const std::function<void(const Canvas&, const std::string&)>& save) {
+    {
+        Canvas p(512, 320);
+        p.fill(roundRect({256, 160}, {254, 158}, 28), kNavyRim);
+        p.fill(roundRect({256, 160}, {249, 153}, 24), kNavy);
+        save(p, "Menus/Panel");
+    }
+    save(button(kAmber, kAmberDark, 320, 96), "Menus/Button");
+    save(button(kBlue, kBlueDark, 320, 96), "Menus/ButtonBlue");
+    {
+        Canvas f(320, 112);
+        f.fill([](vec2 q) {
+            const float outer = roundRect({160, 56}, {158, 54}, 28)(q);
+            const float inner = roundRect({160, 56}, {150, 46}, 22)(q);
+            return std::max(outer, -inner);
+        }, kFocus);
+        save(f, "Menus/Focus");
+    }
+    for (bool right : {false, true}) {
+        Canvas c(128, 128);
+        c.fill(circle({64, 64}, 62), kAmberDark);
+        c.fill(circle({64, 61}, 56), kAmber);
+        c.fill(right ? polygon({{92, 61}, {50, 33}, {50, 89}}) : polygon({{36, 61}, {78, 33}, {78, 89}}),
+               kWhite);
+        save(c, right ? "Menus/ArrowRight" : "Menus/ArrowLeft");
+    }
+    {
+        Canvas c(96, 96);
+        c.fill(circle({48, 48}, 46), vec4(0.05f, 0.06f, 0.1f, 0.85f));
+        c.fill(ring({48, 38}, 14, 7), kRim);
+        c.fill(roundRect({48, 58}, {22, 17}, 5), kRim);
+        c.fill(circle({48, 56}, 5), vec4(0.05f, 0.06f, 0.1f, 1));
+        c.fill(roundRect({48, 64}, {2.5f, 7}, 2), vec4(0.05f, 0.06f, 0.1f, 1));
+        save(c, "Menus/Lock");
+    }
+    {
+        Canvas c(96, 96);
+        c.fill(circle({48, 48}, 46), vec4(0.75f, 0.16f, 0.12f, 1));
+        const vec2 m(48, 48);
+        for (float s : {1.0f, -1.0f}) {
+            const vec2 a = glm::normalize(vec2(1, s));
+            const vec2 n(-a.y, a.x);
+            c.fill(polygon({m - a * 24.0f - n * 5.0f, m - a * 24.0f + n * 5.0f,
+                            m + a * 24.0f + n * 5.0f, m + a * 24.0f - n * 5.0f}),
+                   kWhite);
+        }
+        save(c, "Menus/Close");
+    }
+    {
+        // Dusk sky over a road that runs into the distance.
+        Canvas c(640, 360);
+        for (int y = 0; y < 360; ++y) {
+            const float k = static_cast<float>(y) / 359.0f;
+            const vec4 top{0.05f, 0.08f, 0.18f, 1}, low{0.18f, 0.32f, 0.52f, 1};
+            c.fill(roundRect({320, y + 0.5f}, {320, 0.5f}, 0), glm::mix(top, low, k));
+        }
+        c.fill(polygon({{0, 360}, {0, 250}, {640, 250}, {640, 360}}), vec4(0.1f, 0.16f, 0.14f, 1));
+        c.fill(polygon({{120, 360}, {300, 250}, {340, 250}, {520, 360}}), vec4(0.2f, 0.21f, 0.24f, 1));
+        for (int i = 0; i < 5; ++i) {
+            const float y0 = 252 + 22.0f * i * (1 + i * 0.25f), y1 = y0 + 8 + 5.0f * i;
+            const float w0 = 1.0f + 1.2f * i, w1 = w0 + 1.5f;
+            c.fill(polygon({{320 - w0, y0}, {320 + w0, y0}, {320 + w1, y1}, {320 - w1, y1}}),
+                   vec4(0.95f, 0.82f, 0.35f, 1));
+        }
+        save(c, "Menus/Background");
+    }
+    {
+        Canvas frame(520, 40);
+        frame.fill(roundRect({260, 20}, {258, 18}, 12), kNavyRim);
+        frame.fill(roundRect({260, 20}, {253, 13}, 9), vec4(0.03f, 0.05f, 0.1f, 1));
+        save(frame, "Menus/BarFrame");
+        Canvas bar(512, 26);
+        bar.fill(roundRect({256, 13}, {254, 11}, 9), kAmber);
+        save(bar, "Menus/Bar");
+    }
+    {
+        Canvas c(96, 96);
+        c.fill(ring({48, 48}, 42, 8), kFocus);
+        save(c, "Menus/Ring");
+        Canvas d(96, 96);
+        d.fill(circle({48, 48}, 34), kWhite);
+        save(d, "Menus/Swatch");
+    }
+    for (int n = 1; n <= 10; ++n) {
+        for (bool selected : {false, true}) {
+            Canvas c(160, 160);
+            c.fill(roundRect({80, 80}, {78, 78}, 24), selected ? kFocus : kBlueDark);
+            c.fill(roundRect({80, 77}, {71, 70}, 20), selected ? kAmber : kBlue);
+            number(c, n, {80, 80}, 70, kWhite);
+            save(c, "LevelSelection/" + std::to_string(n) + (selected ? "_2" : "_1"));
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string root = (argc > 1 ? argv[1] : "assets") + std::string("/2D/GamePlay/");
+    const std::string base = (argc > 1 ? argv[1] : "assets") + std::string("/2D/");
+    std::string root = base + "GamePlay/";
     std::filesystem::create_directories(root);
     int failures = 0;
-    auto save = [&](const Canvas& c, const char* name) {
+    auto save = [&](const Canvas& c, const std::string& name) {
         const std::string file = root + name + ".png";
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         failures += c.save(file) ? 0 : 1;
         std::printf("%s\n", file.c_str());
     };
@@ -197,5 +342,8 @@ int main(int argc, char** argv) {
         h.fill(ring({64, 64}, 56, 10), vec4(1.0f, 0.85f, 0.1f, 0.9f));
         save(h, "Highlight");
     }
+    // Menu sprites live beside the HUD's: 2D/Menus/ and 2D/LevelSelection/.
+    root = base;
+    menuSprites(save);
     return failures == 0 ? 0 : 1;
 }

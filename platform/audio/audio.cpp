@@ -13,6 +13,7 @@ struct State {
     std::unique_ptr<Backend> backend;  // null: silent
     bool initialised = false;
     float volume = 1.0f;
+    float master = 1.0f;  // the player's setting
     std::vector<Source*> sources;
 };
 
@@ -52,7 +53,7 @@ void init(bool silent) {
                          : "No audio device opened: running silent");
         return;
     }
-    s.backend->setListenerGain(s.volume);
+    s.backend->setListenerGain(s.volume * s.master);
 }
 
 void shutdown() {
@@ -71,8 +72,17 @@ bool isSilent() {
 void setGlobalVolume(float volume) {
     state().volume = std::clamp(volume, 0.0f, 1.0f);
     if (backend() != nullptr) {
-        backend()->setListenerGain(state().volume);
+        backend()->setListenerGain(state().volume * state().master);
     }
+}
+
+void setMasterVolume(float volume) {
+    state().master = std::clamp(volume, 0.0f, 1.0f);
+    setGlobalVolume(state().volume);
+}
+
+float masterVolume() {
+    return state().master;
 }
 
 float globalVolume() {

@@ -20,6 +20,10 @@ bool isSilent();
 void setGlobalVolume(float volume);
 /// Global volume 0…1.
 float globalVolume();
+/// The player's master volume 0…1 (a setting); the listener's gain is global × master, so
+/// pausing (global 0) and resuming (global 1) keep the player's choice. Default 1.
+void setMasterVolume(float volume);
+float masterVolume();
 /// Advances every source by this much real time in seconds (called once per frame).
 void update(double seconds);
 

@@ -7,6 +7,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/preference_store.h"
 #include "platform/base/trace.h"
+#include "platform/system/url_opener.h"
 
 namespace dd {
 namespace {
@@ -71,6 +72,10 @@ void Engine::quit() {
 }
 
 void Engine::openUrl(const std::string& url) {
+    if (!url::isWebAddress(url)) {
+        log::error("Refused to open \"" + url + "\": only http and https addresses are opened");
+        return;
+    }
     trace::event("url", {{"url", url}});
     if (urlOpener_)
         urlOpener_(url);

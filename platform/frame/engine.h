@@ -82,7 +82,8 @@ class Engine {
     /// Asks the app to end after this frame.
     void quit();
     bool quitRequested() const { return quitRequested_; }
-    /// Hands an address to the platform's URL opener (the trace records it).
+    /// Hands a web address to the platform's URL opener (the trace records it); anything but
+    /// an http or https address is refused with an error line.
     void openUrl(const std::string& url);
     /// Sets what openUrl does beyond the trace (the windowed game opens a browser).
     void setUrlOpener(std::function<void(const std::string&)> opener) {

@@ -58,6 +58,8 @@ enum class Key {
     Space,
     Return,
     F11,
+    PadA,  ///< game controller A: works the focused menu button
+    PadB,  ///< game controller B: back in menus (it is also the camera key C)
     Count
 };
 
@@ -97,6 +99,11 @@ class Input {
     /// True when a real tilt sensor (a phone's accelerometer) feeds acceleration(); false when
     /// the desktop stand-in does.
     bool hasTiltSensor() const { return tiltSensor_; }
+    /// The player's steering settings, which the window backend applies to a real tilt
+    /// sensor: tilt steers only when tiltSteering is on (otherwise the keys and the pad do),
+    /// and its acceleration is scaled by tiltSensitivity (1 as measured).
+    bool tiltSteering = true;
+    float tiltSensitivity = 1.0f;
     /// Pointer events of this frame, in order.
     const std::vector<PointerEvent>& pointerEvents() const { return pointers_; }
 

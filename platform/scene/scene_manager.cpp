@@ -16,8 +16,18 @@ SceneManager::SceneManager(Engine& engine, std::string scenesDir)
 const std::vector<std::string>& SceneManager::buildOrder() {
     static const std::vector<std::string> order = {"Splash",       "MainMenu", "LevelSelection",
                                                    "CarSelection", "GamePlay", "GameOver",
-                                                   "FreeMode2",    "Demo"};
+                                                   "FreeMode2",    "Demo",
+                                                   "VehicleSelection"};
     return order;
+}
+
+std::string SceneManager::canonicalName(const std::string& name) {
+    // The paint screen's buttons name the menus by these longer names.
+    if (name == "MainMenuScene")
+        return "MainMenu";
+    if (name == "LevelSelectionScene")
+        return "LevelSelection";
+    return name;
 }
 
 int SceneManager::buildIndexOf(const std::string& name) {
@@ -46,7 +56,8 @@ bool SceneManager::inBuild(const std::string& name) const {
     return buildIndexOf(name) >= 0 && std::filesystem::is_regular_file(fileOf(name), ec);
 }
 
-void SceneManager::load(const std::string& name) {
+void SceneManager::load(const std::string& requested) {
+    const std::string name = canonicalName(requested);
     if (!inBuild(name)) {
         log::error("Scene '" + name + "' couldn't be loaded because it is not in the build");
         return;
@@ -73,7 +84,8 @@ bool SceneManager::applyPending() {
     return loadNow(name);
 }
 
-bool SceneManager::loadNow(const std::string& name) {
+bool SceneManager::loadNow(const std::string& requested) {
+    const std::string name = canonicalName(requested);
     if (!inBuild(name)) {
         log::error("Scene '" + name + "' couldn't be loaded because it is not in the build");
         return false;

@@ -14,8 +14,12 @@ class SceneManager {
     SceneManager(Engine& engine, std::string scenesDir);
 
     /// The build order: 0 consent splash, 1 "MainMenu", 2 "LevelSelection", 3 "CarSelection",
-    /// 4 "GamePlay", 5 "GameOver", 6 "FreeMode2", then "Demo" (a development scene).
+    /// 4 "GamePlay", 5 "GameOver", 6 "FreeMode2", then "Demo" (a development scene) and
+    /// "VehicleSelection" (the paint screen).
     static const std::vector<std::string>& buildOrder();
+    /// The scene a name stands for: "MainMenuScene" and "LevelSelectionScene" are other names
+    /// of "MainMenu" and "LevelSelection"; any other name is itself.
+    static std::string canonicalName(const std::string& name);
     /// Index of a scene in the build order, or -1.
     static int buildIndexOf(const std::string& name);
 

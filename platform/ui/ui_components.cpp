@@ -91,8 +91,8 @@ void PointerRouter::handle(World& world, const PointerEvent& e, glm::vec2 screen
                     return;
                 }
             }
-            // Images and labels with a rectangle block what lies under them.
-            if (o->getComponent<Image>() != nullptr) {
+            // Images with a rectangle block what lies under them, unless they let pointers through.
+            if (const auto* img = o->getComponent<Image>(); img != nullptr && img->raycastTarget) {
                 return;
             }
         }

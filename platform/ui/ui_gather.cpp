@@ -6,6 +6,8 @@
 #include "platform/object/game_object.h"
 #include "platform/object/world.h"
 #include "platform/render/font.h"
+#include "platform/render/scene_gather.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/widgets.h"
@@ -78,6 +80,17 @@ void gatherUi(World& world, int width, int height, RenderList& out) {
                 out.addText(std::move(s));
             }
         }
+    }
+    // The focus frame goes over everything, a little larger than the focused button.
+    if (GameObject* f = ui::focusedButton(world)) {
+        const ui::Rect r = ui::rectOf(*f, root);
+        constexpr float kMargin = 6.0f;
+        UiQuad q;
+        q.pivot = glm::vec2(0.5f);
+        q.position = r.center() * k;
+        q.size = (r.size + 2.0f * kMargin) * k;
+        q.texture = images::load("2D/Menus/Focus");
+        out.addQuad(std::move(q));
     }
 }
 

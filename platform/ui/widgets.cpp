@@ -72,6 +72,7 @@ static const Register<Image> registerImage("Image", [](auto& t) {
     t.field("sprite", &Image::sprite);
     t.field("color", &Image::color);
     t.field("fillAmount", &Image::fillAmount);
+    t.field("raycastTarget", &Image::raycastTarget);
 });
 
 }  // namespace dd

@@ -54,6 +54,9 @@ class Image : public Behaviour {
     std::string sprite;  ///< resource path without extension, "2D/GamePlay/Clutch1"; "" for none
     Color color = Color::white();
     float fillAmount = 1.0f;  ///< 0..1, for bars
+    /// False for a picture that lets pointers through to what lies under it (a lock badge
+    /// on a button).
+    bool raycastTarget = true;
 };
 
 }  // namespace dd

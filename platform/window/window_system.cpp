@@ -69,7 +69,8 @@ std::optional<dd::Key> engineKey(window::Key k) {
 }
 
 // Controller buttons that stand for keys: shoulders step the gears (Page Up/Down), B is
-// the camera (C), Start is Escape.
+// the camera (C) and back in menus (PadB), Start is Escape, A works the focused menu button,
+// the d-pad is the arrow keys.
 std::optional<dd::Key> padKey(window::PadButton b) {
     using P = window::PadButton;
     switch (b) {
@@ -85,6 +86,16 @@ std::optional<dd::Key> padKey(window::PadButton b) {
             return dd::Key::Escape;
         case P::X:
             return dd::Key::LeftShift;
+        case P::A:
+            return dd::Key::PadA;
+        case P::DpadUp:
+            return dd::Key::Up;
+        case P::DpadDown:
+            return dd::Key::Down;
+        case P::DpadLeft:
+            return dd::Key::Left;
+        case P::DpadRight:
+            return dd::Key::Right;
         default:
             return std::nullopt;
     }
@@ -136,6 +147,10 @@ void WindowSystem::poll() {
                 if (auto k = padKey(e.padButton)) {
                     e.type == T::PadButtonDown ? in.pressKey(*k) : in.releaseKey(*k);
                 }
+                if (e.padButton == window::PadButton::B) {
+                    e.type == T::PadButtonDown ? in.pressKey(dd::Key::PadB)
+                                               : in.releaseKey(dd::Key::PadB);
+                }
                 break;
             case T::PadAxisMove:
                 if (e.padAxis == window::PadAxis::LeftX) {
@@ -164,6 +179,9 @@ void WindowSystem::poll() {
                 break;
             }
             case T::Tilt:
+                if (!in.tiltSteering) {
+                    break;  // the player steers with the keys or the pad
+                }
                 haveTilt_ = true;
                 in.setTiltSensor(true);
                 lastRoll_ = input::rollDegrees({e.x, e.y, e.z});
@@ -171,7 +189,8 @@ void WindowSystem::poll() {
                     restRoll_ = lastRoll_;  // the first reading is how the player holds it
                     calibrated_ = true;
                 }
-                in.setAcceleration(input::calibratedAcceleration({e.x, e.y, e.z}, restRoll_));
+                in.setAcceleration(input::calibratedAcceleration({e.x, e.y, e.z}, restRoll_) *
+                                   glm::vec3(in.tiltSensitivity, 1.0f, 1.0f));
                 break;
             default:
                 break;
@@ -182,7 +201,7 @@ void WindowSystem::poll() {
     const float h = axis_.update(in.key(dd::Key::A) || in.key(dd::Key::Left),
                                  in.key(dd::Key::D) || in.key(dd::Key::Right), stickX_, dt);
     in.setHorizontal(h);
-    if (!haveTilt_) {
+    if (!haveTilt_ || !in.tiltSteering) {
         in.setAcceleration({h, -1.0f, 0.0f});
     }
 }

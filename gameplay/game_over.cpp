@@ -1,0 +1,143 @@
+#include "gameplay/game_over.h"
+
+#include "core/game_configurations.h"
+#include "core/preference_keys.h"
+#include "core/ad_requests.h"
+#include "gameplay/scene_helpers.h"
+#include "platform/audio/audio_source.h"
+#include "platform/frame/engine.h"
+#include "platform/base/log.h"
+#include "platform/base/preference_store.h"
+#include "platform/object/type_registry.h"
+#include "services/fb_analytics.h"
+
+namespace {
+
+void logEvent(const std::string& suffix) {
+    const std::string name =
+        "Level_" + std::to_string(scene::prefInt(PrefKeys::LevelID)) + "_" + suffix;
+    if (FbAnalytics* analytics = FbAnalytics::ins.get())
+        analytics->LogEvent(name);
+}
+
+}  // namespace
+
+void GameOver::start() {
+    GameStatus();
+    scene::prefs().setInt(PrefKeys::FreeMode, 0);
+}
+
+void GameOver::GameStatus() {
+    dd::PreferenceStore& prefs = scene::prefs();
+    const std::string stored = prefs.getString(PrefKeys::GameOver);
+    dd::log::info(stored);
+    const std::string_view code = ResultCodes::match(stored);
+    if (code == ResultCodes::LevelComplete) {
+        const int level = prefs.getInt(PrefKeys::LevelID);
+        // Only finishing the highest unlocked level unlocks the next one.
+        if (level == prefs.getInt(PrefKeys::UnlockedLevel))
+            prefs.setInt(PrefKeys::UnlockedLevel, prefs.getInt(PrefKeys::UnlockedLevel) + 1);
+        logEvent("Completed");
+        ads::showInterstitial();
+        scene::setActive(levelCompleteDialogue, true);
+        play(levelComplete);
+        if (level == GameConfigurations::TotalLevels)
+            scene::setActive(NextButton, false);
+        prefs.setInt(PrefKeys::CallRU, prefs.getInt(PrefKeys::CallRU) + 1);
+        if (prefs.getInt(PrefKeys::CallRU) == 3)
+            CallRateUs();
+    } else if (code == ResultCodes::TimesUp) {
+        showFailure(TimesUpDialogue, false);
+    } else if (code == ResultCodes::Crashed) {
+        showFailure(levelFailDialogue, true);
+    } else if (code == ResultCodes::TrafficSignalViolation) {
+        showFailure(TrafficSignalViolation, true);
+    } else if (code == ResultCodes::Violation1) {
+        showFailure(Violation1TurnwithouIndicator, true);
+    } else if (code == ResultCodes::Violation2) {
+        showFailure(Violation2IndicatorNotSwitchedOff, true);
+    }
+}
+
+void GameOver::showFailure(const dd::ObjectRef& dialog, bool withSound) {
+    ads::showInterstitial();
+    scene::setActive(dialog, true);
+    if (withSound)
+        play(levelFail);
+    logEvent("Failed");
+}
+
+void GameOver::play(const std::string& clip) {
+    if (dd::AudioSource* source = audioSource.get(); source && !clip.empty())
+        source->PlayOneShotByName(clip);
+}
+
+void GameOver::CallRateUs() {
+    if (scene::prefInt(PrefKeys::RateUs) != 0)
+        return;
+    scene::setActive(rateUsDialog, true);
+    scene::prefs().setInt(PrefKeys::CallRU, 0);
+}
+
+void GameOver::loadGameplay() {
+    // The career gameplay scene sits just before this one in the build order.
+    engine().scenes().load(engine().scenes().activeIndex() - 1);
+}
+
+void GameOver::OnLevelCompleteHome() {
+    engine().scenes().load("MainMenu");
+}
+
+void GameOver::OnLevelFailHome() {
+    engine().scenes().load("MainMenu");
+}
+
+void GameOver::OnLevelCompleteRestart() {
+    loadGameplay();
+}
+
+void GameOver::OnLevelFailRestart() {
+    loadGameplay();
+}
+
+void GameOver::OnNext() {
+    scene::prefs().setInt(PrefKeys::LevelID, scene::prefInt(PrefKeys::LevelID) + 1);
+    loadGameplay();
+}
+
+void GameOver::OnReview() {
+    scene::prefs().setInt(PrefKeys::RateUs, 1);
+    scene::setActive(rateUsDialog, false);
+}
+
+void GameOver::OnFeedback() {
+    scene::setActive(rateUsDialog, false);
+}
+
+void GameOver::OnCross() {
+    scene::setActive(rateUsDialog, false);
+}
+
+static const dd::Register<GameOver> registerGameOver("GameOver", [](auto& t) {
+    t.field("rateUsDialog", &GameOver::rateUsDialog);
+    t.field("levelCompleteDialogue", &GameOver::levelCompleteDialogue);
+    t.field("levelFailDialogue", &GameOver::levelFailDialogue);
+    t.field("TimesUpDialogue", &GameOver::TimesUpDialogue);
+    t.field("TrafficSignalViolation", &GameOver::TrafficSignalViolation);
+    t.field("Violation1TurnwithouIndicator", &GameOver::Violation1TurnwithouIndicator);
+    t.field("Violation2IndicatorNotSwitchedOff", &GameOver::Violation2IndicatorNotSwitchedOff);
+    t.field("NextButton", &GameOver::NextButton);
+    t.field("levelComplete", &GameOver::levelComplete);
+    t.field("levelFail", &GameOver::levelFail);
+    t.field("audioSource", &GameOver::audioSource);
+    t.op("GameStatus", &GameOver::GameStatus);
+    t.op("CallRateUs", &GameOver::CallRateUs);
+    t.op("OnLevelCompleteHome", &GameOver::OnLevelCompleteHome);
+    t.op("OnLevelFailHome", &GameOver::OnLevelFailHome);
+    t.op("OnLevelCompleteRestart", &GameOver::OnLevelCompleteRestart);
+    t.op("OnLevelFailRestart", &GameOver::OnLevelFailRestart);
+    t.op("OnNext", &GameOver::OnNext);
+    t.op("OnReview", &GameOver::OnReview);
+    t.op("OnFeedback", &GameOver::OnFeedback);
+    t.op("OnCross", &GameOver::OnCross);
+});

@@ -1,0 +1,27 @@
+#include "gameplay/start_camera_view.h"
+
+#include <algorithm>
+
+#include "core/preference_keys.h"
+#include "gameplay/scene_helpers.h"
+#include "platform/object/game_object.h"
+#include "platform/base/preference_store.h"
+#include "platform/object/type_registry.h"
+#include "vehicle/vehicle_camera.h"
+
+void StartCameraView::start() {
+    const int view = scene::prefs().getInt(PrefKeys::StartCameraView, 1);
+    for (const dd::ObjectRef& ref : cameras) {
+        dd::GameObject* o = ref.get();
+        auto* camera = o ? o->getComponent<VehicleCamera>() : nullptr;
+        if (!camera)
+            continue;
+        camera->Switch =
+            std::clamp(view - 1, 0, static_cast<int>(camera->cameraSwitchView.size()));
+    }
+}
+
+static const dd::Register<StartCameraView> registerStartCameraView("StartCameraView",
+                                                                   [](auto& t) {
+    t.field("cameras", &StartCameraView::cameras);
+});

@@ -1,0 +1,33 @@
+#include "gameplay/vehicle_paint.h"
+
+#include "core/paint_palette.h"
+#include "core/preference_keys.h"
+#include "gameplay/scene_helpers.h"
+#include "platform/object/game_object.h"
+#include "platform/render/scene_components.h"
+#include "platform/object/type_registry.h"
+
+void VehiclePaint::start() {
+    Paint(scene::prefInt(PrefKeys::VehicleTexture));
+}
+
+void VehiclePaint::Paint(int choice) {
+    const auto colour = PaintPalette::paint(choice);
+    if (!colour)
+        return;
+    for (const dd::ObjectRef& ref : vehicles) {
+        dd::GameObject* truck = ref.get();
+        if (!truck)
+            continue;
+        for (const std::string& path : parts)
+            if (dd::Transform* part = truck->transform().find(path))
+                if (auto* mesh = part->gameObject().getComponent<dd::MeshRenderer>())
+                    mesh->color = *colour;
+    }
+}
+
+static const dd::Register<VehiclePaint> registerVehiclePaint("VehiclePaint", [](auto& t) {
+    t.field("vehicles", &VehiclePaint::vehicles);
+    t.field("parts", &VehiclePaint::parts);
+    t.op("Paint", &VehiclePaint::Paint);
+});

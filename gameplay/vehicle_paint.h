@@ -1,0 +1,19 @@
+#pragma once
+// Paints the player's trucks with the paint chosen on the paint screen ("VehicleTexture"):
+// the body parts named in `parts` take the chosen colour when the scene starts. The factory
+// paint (choice 0) leaves them as they are.
+#include <string>
+#include <vector>
+
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
+
+class VehiclePaint : public dd::Behaviour {
+  public:
+    std::vector<dd::ObjectRef> vehicles;       ///< the player's trucks
+    std::vector<std::string> parts{"Cab"};     ///< child paths of each truck that are painted
+
+    void start() override;
+    /// Paints the trucks with a choice of the palette (what start does with the stored one).
+    void Paint(int choice);
+};

@@ -1,0 +1,110 @@
+#include "menus/car_selection.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+
+#include "core/preference_keys.h"
+#include "core/ad_requests.h"
+#include "gameplay/scene_helpers.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/base/log.h"
+#include "platform/base/preference_store.h"
+#include "platform/object/type_registry.h"
+
+namespace {
+
+dd::GameObject* shownTruck(int index) {
+    return scene::child(scene::find("Main Camera"), index);
+}
+
+}  // namespace
+
+void CarSelection::start() {
+    ads::showTopBanner();
+    scene::setActive(LoadingPanel, false);
+    SetDefaultCar();
+}
+
+void CarSelection::SetDefaultCar() {
+    scene::setActive(shownTruck(carID - 1), true);
+    scene::prefs().setInt(PrefKeys::FreeModeCarID, carID);
+    scene::prefs().setInt(PrefKeys::FreeMode, 1);
+}
+
+void CarSelection::update() {
+    RotateCar();
+}
+
+void CarSelection::RotateCar() {
+    if (dd::GameObject* truck = shownTruck(carID - 1)) {
+        const float degrees = carRotationSpeed * static_cast<float>(engine().clock().deltaTime);
+        dd::Transform& t = truck->transform();
+        t.setLocalRotation(t.localRotation() *
+                           glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
+    }
+}
+
+void CarSelection::showChanged(int previousChild) {
+    scene::setActive(shownTruck(previousChild), false);
+    scene::setActive(shownTruck(carID - 1), true);
+    scene::prefs().setInt(PrefKeys::FreeModeCarID, carID);
+    dd::log::info("FreeModeCarID" + std::to_string(carID));
+}
+
+void CarSelection::OnNext() {
+    if (carID > 3)
+        return;
+    ++carID;
+    showChanged(carID - 2);
+}
+
+void CarSelection::OnPrev() {
+    if (carID < 2)
+        return;
+    --carID;
+    showChanged(carID);
+}
+
+void CarSelection::OnSpecsClicked() {
+    const int car = scene::prefInt(PrefKeys::FreeModeCarID);
+    if (car >= 1 && car <= 4)
+        scene::setActive(scene::child(scene::find("Specs"), car - 1), true);
+}
+
+void CarSelection::OnCrossedBtnClicked() {
+    // Closes the card of the truck on show, which need not be the open one.
+    const int car = scene::prefInt(PrefKeys::FreeModeCarID);
+    if (car >= 1 && car <= 4)
+        scene::setActive(scene::child(scene::find("Specs"), car - 1), false);
+}
+
+void CarSelection::OnBack() {
+    engine().scenes().load("MainMenu");
+}
+
+void CarSelection::OnSelect() {
+    if (ads::managerExists())
+        ads::showInterstitial();
+    scene::setActive(LoadingPanel, true);
+    engine().scenes().load("FreeMode2");
+}
+
+void CarSelection::OnPaint() {
+    engine().scenes().load("VehicleSelection");
+}
+
+static const dd::Register<CarSelection> registerCarSelection("CarSelection", [](auto& t) {
+    t.field("carID", &CarSelection::carID);
+    t.field("carRotationSpeed", &CarSelection::carRotationSpeed);
+    t.field("LoadingPanel", &CarSelection::LoadingPanel);
+    t.op("SetDefaultCar", &CarSelection::SetDefaultCar);
+    t.op("RotateCar", &CarSelection::RotateCar);
+    t.op("OnNext", &CarSelection::OnNext);
+    t.op("OnPrev", &CarSelection::OnPrev);
+    t.op("OnSpecsClicked", &CarSelection::OnSpecsClicked);
+    t.op("OnCrossedBtnClicked", &CarSelection::OnCrossedBtnClicked);
+    t.op("OnBack", &CarSelection::OnBack);
+    t.op("OnSelect", &CarSelection::OnSelect);
+    t.op("OnPaint", &CarSelection::OnPaint);
+});

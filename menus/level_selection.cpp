@@ -1,0 +1,105 @@
+#include "menus/level_selection.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "core/game_configurations.h"
+#include "core/preference_keys.h"
+#include "core/ad_requests.h"
+#include "gameplay/scene_helpers.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/base/log.h"
+#include "platform/base/preference_store.h"
+#include "platform/object/type_registry.h"
+#include "platform/ui/widgets.h"
+
+namespace {
+
+std::string spriteOf(int level, bool selected) {
+    return "2D/LevelSelection/" + std::to_string(level) + (selected ? "_2" : "_1");
+}
+
+void setLook(int level, bool selected) {
+    if (dd::Image* image = scene::imageNamed(std::to_string(level)))
+        image->sprite = spriteOf(level, selected);
+}
+
+}  // namespace
+
+void LevelSelection::start() {
+    scene::setActive(loadingImage, false);
+    ads::showTopBanner();
+    SetDefaultLevel();
+}
+
+void LevelSelection::SetDefaultLevel() {
+    dd::PreferenceStore& prefs = scene::prefs();
+    if (prefs.getInt(PrefKeys::UnlockedLevel) == 0) {
+        prefs.setInt(PrefKeys::UnlockedLevel, 1);
+        prefs.setInt(PrefKeys::FreeMode, 0);
+    }
+    // With every level completed "UnlockedLevel" is 11: all ten are open and the last one is
+    // preselected, so Select never starts a level that does not exist.
+    const int unlocked =
+        std::min(prefs.getInt(PrefKeys::UnlockedLevel), GameConfigurations::TotalLevels);
+    for (int n = 1; n <= unlocked; ++n)
+        scene::setActive(scene::child(scene::find(std::to_string(n)), 0), false);
+    prefs.setInt(PrefKeys::LevelID, unlocked);
+    prefs.setInt(PrefKeys::FreeMode, 0);
+    setLook(unlocked, true);
+}
+
+void LevelSelection::SelectLevel(dd::GameObject* button) {
+    if (!button)
+        return;
+    const std::string& name = button->name();
+    dd::GameObject* lock = scene::child(scene::find(name), 0);
+    if (lock && lock->activeSelf()) {
+        scene::setActive(unlockedImage, true);
+        return;
+    }
+    int level = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), level);
+    if (ec != std::errc() || end != name.data() + name.size()) {
+        dd::log::error("Level button \"" + name + "\" is not named after a level number");
+        return;
+    }
+    scene::prefs().setInt(PrefKeys::LevelID, level);
+    setLook(level, true);
+    for (int n = 1; n <= GameConfigurations::TotalLevels; ++n)
+        if (n != level)
+            setLook(n, false);
+}
+
+void LevelSelection::okBtnClicked() {
+    scene::setActive(unlockedImage, false);
+}
+
+void LevelSelection::OnBack() {
+    engine().scenes().load("MainMenu");
+}
+
+void LevelSelection::OnSelect() {
+    if (ads::managerExists())
+        ads::showInterstitial();
+    scene::setActive(loadingImage, true);
+    startRoutine(loading_Delay());
+}
+
+dd::Routine LevelSelection::loading_Delay() {
+    co_await dd::wait(2.0);
+    engine().scenes().load("GamePlay");
+}
+
+static const dd::Register<LevelSelection> registerLevelSelection("LevelSelection", [](auto& t) {
+    t.field("unlockedImage", &LevelSelection::unlockedImage);
+    t.field("loadingImage", &LevelSelection::loadingImage);
+    t.op("SetDefaultLevel", &LevelSelection::SetDefaultLevel);
+    t.op("SelectLevel", &LevelSelection::SelectLevel);
+    t.op("okBtnClicked", &LevelSelection::okBtnClicked);
+    t.op("OnBack", &LevelSelection::OnBack);
+    t.op("OnSelect", &LevelSelection::OnSelect);
+    t.routine("loading_Delay", &LevelSelection::loading_Delay);
+});

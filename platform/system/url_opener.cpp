@@ -1,0 +1,77 @@
+#include "platform/system/url_opener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "platform/base/log.h"
+
+extern char** environ;
+
+namespace dd::url {
+namespace {
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool isWebAddress(std::string_view a) {
+    std::size_t rest = 0;
+    if (startsWithNoCase(a, "https://"))
+        rest = 8;
+    else if (startsWithNoCase(a, "http://"))
+        rest = 7;
+    else
+        return false;
+    if (a.size() == rest || a[rest] == '/')
+        return false;  // no host
+    for (unsigned char c : a)
+        if (c <= ' ' || c == 0x7f)
+            return false;
+    return true;
+}
+
+std::vector<std::string> openerCommand(const std::string& address) {
+    return {"xdg-open", address};
+}
+
+bool openInBrowser(const std::string& address) {
+    if (!isWebAddress(address)) {
+        log::error("Refused to open \"" + address + "\": only http and https addresses are opened");
+        return false;
+    }
+    std::vector<std::string> command = openerCommand(address);
+    std::vector<char*> argv;
+    for (std::string& part : command)
+        argv.push_back(part.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    // posix_spawnp runs the program itself (looked up on PATH): no shell reads the address.
+    const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        log::error("Could not start " + command[0] + " to open " + address + ": " +
+                   std::strerror(rc));
+        return false;
+    }
+    // Reap the opener when it ends so it leaves no zombie; the game does not wait for it.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    log::info("Opening " + address);
+    return true;
+}
+
+}  // namespace dd::url

@@ -1,0 +1,15 @@
+#pragma once
+// The splash screen's progress bar: fills its Image over the consent screen's timed move to
+// the next scene, so the wait reads as loading. Hidden while the terms panel waits for an answer.
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
+
+class UserConsentManager;
+
+class SplashProgress : public dd::Behaviour {
+  public:
+    dd::ComponentRef<UserConsentManager> consent;
+    dd::ObjectRef bar;  ///< the object whose Image fills; hidden until loading begins
+
+    void update() override;
+};
