@@ -10,12 +10,13 @@
 
 void SplashProgress::update() {
     const UserConsentManager* c = consent.get();
+    dd::GameObject* f = frame.get();
     dd::GameObject* b = bar.get();
-    if (!c || !b)
+    if (!c || !f || !b)
         return;
     const bool loading = c->loadingSince >= 0.0;
-    if (b->activeSelf() != loading)
-        b->setActive(loading);
+    if (f->activeSelf() != loading)
+        f->setActive(loading);
     if (!loading)
         return;
     const double total = UserConsentManager::kAppOpenDelay + UserConsentManager::kSceneDelay;
@@ -26,5 +27,6 @@ void SplashProgress::update() {
 
 static const dd::Register<SplashProgress> registerSplashProgress("SplashProgress", [](auto& t) {
     t.field("consent", &SplashProgress::consent);
+    t.field("frame", &SplashProgress::frame);
     t.field("bar", &SplashProgress::bar);
 });

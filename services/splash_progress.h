@@ -9,7 +9,8 @@ class UserConsentManager;
 class SplashProgress : public dd::Behaviour {
   public:
     dd::ComponentRef<UserConsentManager> consent;
-    dd::ObjectRef bar;  ///< the object whose Image fills; hidden until loading begins
+    dd::ObjectRef frame;  ///< the bar's frame, hidden until loading begins
+    dd::ObjectRef bar;    ///< the object whose Image fills
 
     void update() override;
 };

@@ -28,7 +28,7 @@ void click(Button& b) {
 
 const FocusScope* FocusNavigator::openScope() const {
     const FocusScope* top = nullptr;
-    for (GameObject* o : gameObject().world().activeObjects())
+    for (GameObject* o : ui::drawOrder(gameObject().world()))
         if (const auto* s = o->getComponent<FocusScope>())
             top = s;
     return top;

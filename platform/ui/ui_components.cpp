@@ -1,5 +1,6 @@
 #include "platform/ui/ui_components.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/log.h"
@@ -59,6 +60,15 @@ std::vector<GameObject*> drawOrder(World& world) {
     std::vector<GameObject*> out = world.activeObjects();
     std::erase_if(out,
                   [](const GameObject* o) { return o->getComponent<RectTransform>() == nullptr; });
+    const auto layerOf = [](const GameObject* o) {
+        for (const Transform* t = &o->transform(); t != nullptr; t = t->parent())
+            if (const auto* l = t->gameObject().getComponent<UiLayer>())
+                return l->order;
+        return 0;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const GameObject* a, const GameObject* b) {
+        return layerOf(a) < layerOf(b);
+    });
     return out;
 }
 
@@ -153,6 +163,9 @@ static const Register<RectTransform> registerRectTransform("RectTransform", [](a
     t.field("size", &RectTransform::size);
     t.field("offset", &RectTransform::offset);
 });
+
+static const Register<UiLayer> registerUiLayer("UiLayer",
+                                               [](auto& t) { t.field("order", &UiLayer::order); });
 
 static const Register<LinkText> registerLinkText("LinkText", [](auto& t) {
     t.field("text", &LinkText::text);

@@ -31,6 +31,14 @@ class RectTransform : public Component {
     ui::RectLayout layout() const { return {anchorMin, anchorMax, pivot, size, offset}; }
 };
 
+/// Puts a UI tree in front of (higher order) or behind the rest: objects are drawn, and
+/// take pointers, by the order of their nearest ancestor's layer (0 without one), and in
+/// scene order within a layer. A dialog that must cover every button carries one.
+class UiLayer : public Component {
+  public:
+    int order = 0;
+};
+
 /// A text label whose markup may hold <link="name">…</link>; a click on a link calls
 /// `onLinkClick` with the link's name as the argument.
 class LinkText : public Behaviour {
@@ -53,7 +61,8 @@ namespace ui {
 
 /// The rectangle of an object in reference pixels (its RectTransform inside its parents').
 Rect rectOf(const GameObject& object, const Rect& root);
-/// Every active UI object with a RectTransform in draw order (later ones cover earlier).
+/// Every active UI object with a RectTransform in draw order (later ones cover earlier):
+/// by UiLayer order, then scene order.
 std::vector<GameObject*> drawOrder(World& world);
 
 /// Routes pointer events to buttons and links: a press goes to the topmost active,

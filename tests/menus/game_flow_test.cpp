@@ -1,0 +1,79 @@
+// The whole game from a fresh profile, as a player goes through it: consent, main menu,
+// level selection, level 1 placed through its checkpoints, the result screen, next, level 2;
+// then home, free mode, the truck choice, free driving with the chosen truck, pause, home.
+// The same script gives the same trace on a second run from another fresh profile.
+#include <gtest/gtest.h>
+
+#include "tests/menus/menu_flow.h"
+
+namespace dd {
+namespace {
+
+const char* kWholeGame = R"({"t":1.0,"click":"Agree"}
+{"t":20.0,"click":"Play"}
+{"t":22.5,"click":"Career"}
+{"t":23.5,"click":"Select"}
+{"t":27.0,"place":"/Vehicles/FuelTruck","position":[0,1,20]}
+{"t":27.5,"place":"/Vehicles/FuelTruck","position":[0,1,40]}
+{"t":28.0,"place":"/Vehicles/FuelTruck","position":[0,1,60]}
+{"t":29.0,"probe":["pref:UnlockedLevel","pref:CallRU","/Canvas/LevelComplete","/Canvas/LevelComplete/Panel/Next"]}
+{"t":29.5,"click":"Next"}
+{"t":31.0,"probe":["pref:LevelID","pref:CarID","/Vehicles/DumperTruck"]}
+{"t":31.5,"click":"Pause"}
+{"t":32.0,"click":"Home"}
+{"t":33.0,"click":"Play"}
+{"t":35.5,"click":"FreeMode"}
+{"t":36.5,"click":"Next"}
+{"t":37.0,"click":"Select"}
+{"t":38.0,"probe":["pref:FreeMode","pref:FreeModeCarID","/Vehicles/CarTransporter","/Vehicles/FuelTruck"]}
+{"t":38.5,"click":"Pause"}
+{"t":39.0,"click":"Home"}
+{"t":40.0,"quit":true}
+)";
+
+TEST(GameFlow, FreshProfileThroughCareerAndFreeModeTheSameWayEveryRun) {
+    test::MenuFlow flow;
+    const test::FlowRun first = flow.run(kWholeGame, "first");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    // Every scripted button was there to click, every scene loaded, every action found its target.
+    for (const auto& e : first.events("log", "level", "error")) {
+        const std::string text = e["text"];
+        for (const char* fault : {"script line", "couldn't be loaded", "UI action"})
+            EXPECT_EQ(text.find(fault), std::string::npos) << text;
+    }
+
+    const std::vector<std::string> expected = {
+        "Splash",   "MainMenu", "LevelSelection", "GamePlay", "GameOver", "GamePlay",
+        "MainMenu", "CarSelection", "FreeMode2", "MainMenu"};
+    EXPECT_EQ(first.scenes(), expected);
+
+    // The splash waits 15 s + 3 s after the answer (given at 1 s) before the menu.
+    const auto menus = first.events("scene", "name", "MainMenu");
+    ASSERT_FALSE(menus.empty());
+    EXPECT_NEAR(menus.front()["t"].get<double>(), 19.0, 0.05);
+
+    // Level 1 complete on a fresh profile: level 2 unlocks, the rating counter starts.
+    EXPECT_EQ(first.probe(0)["pref:UnlockedLevel"], 2);
+    EXPECT_EQ(first.probe(0)["pref:CallRU"], 1);
+    EXPECT_EQ(first.probe(0)["/Canvas/LevelComplete"]["active"], true);
+    EXPECT_EQ(first.probe(0)["/Canvas/LevelComplete/Panel/Next"]["active"], true);
+    EXPECT_FALSE(first.events("analytics", "name", "Level_1_Completed").empty());
+
+    // Next starts level 2 with its own truck.
+    EXPECT_EQ(first.probe(1)["pref:LevelID"], 2);
+    EXPECT_EQ(first.probe(1)["pref:CarID"], 4);
+    EXPECT_EQ(first.probe(1)["/Vehicles/DumperTruck"]["active"], true);
+    EXPECT_FALSE(first.events("analytics", "name", "Level_2_Started").empty());
+
+    // Free mode with the second truck chosen on the truck screen.
+    EXPECT_EQ(first.probe(2)["pref:FreeMode"], 1);
+    EXPECT_EQ(first.probe(2)["pref:FreeModeCarID"], 2);
+    EXPECT_EQ(first.probe(2)["/Vehicles/CarTransporter"]["active"], true);
+    EXPECT_EQ(first.probe(2)["/Vehicles/FuelTruck"]["active"], false);
+
+    const test::FlowRun second = flow.run(kWholeGame, "second");
+    EXPECT_EQ(second.traceText, first.traceText);
+}
+
+}  // namespace
+}  // namespace dd
