@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/scene/scene_loader.h"
-#include "tests/menus/menu_flow.h"
+#include "tests/support/menu_flow.h"
 
 namespace dd {
 namespace {

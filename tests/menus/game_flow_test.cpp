@@ -4,7 +4,7 @@
 // The same script gives the same trace on a second run from another fresh profile.
 #include <gtest/gtest.h>
 
-#include "tests/menus/menu_flow.h"
+#include "tests/support/menu_flow.h"
 
 namespace dd {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/preference_store.h"
-#include "tests/menus/menu_flow.h"
+#include "tests/support/menu_flow.h"
 
 namespace dd {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/menus/menu_flow.h"
+#include "tests/support/menu_flow.h"
 
 #include <fstream>
 #include <sstream>
