@@ -10,7 +10,7 @@
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/frame/engine.h"
-#include "platform/system/url_opener.h"
+#include "platform/url/url_opener.h"
 #include "platform/window/window_system.h"
 
 namespace dd::app {

@@ -7,7 +7,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/preference_store.h"
 #include "platform/base/trace.h"
-#include "platform/system/url_opener.h"
+#include "platform/url/url_opener.h"
 
 namespace dd {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/frame/engine.h"
-#include "platform/system/url_opener.h"
+#include "platform/url/url_opener.h"
 #include "tests/support/test_support.h"
 
 namespace dd {

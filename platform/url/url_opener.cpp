@@ -1,4 +1,4 @@
-#include "platform/system/url_opener.h"
+#include "platform/url/url_opener.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
