@@ -1,5 +1,6 @@
 #include "platform/ui/focus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -137,6 +138,7 @@ GameObject* focusedButton(World& world) {
 int nextInDirection(const Rect& from, const std::vector<Rect>& options, glm::vec2 d) {
     const glm::vec2 c = from.center();
     const glm::vec2 side(-d.y, d.x);
+    const auto halfAcross = [&](const Rect& r) { return std::fabs(glm::dot(r.size, side)) * 0.5f; };
     int best = -1;
     float bestScore = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < options.size(); ++i) {
@@ -144,7 +146,11 @@ int nextInDirection(const Rect& from, const std::vector<Rect>& options, glm::vec
         const float ahead = glm::dot(delta, d);
         if (ahead <= 1.0f)
             continue;
-        const float score = ahead + 2.0f * std::fabs(glm::dot(delta, side));
+        // Sideways, what counts is the gap between the two buttons (none when they overlap
+        // across the move), with the centres' offset only to break ties.
+        const float across = std::fabs(glm::dot(delta, side));
+        const float gap = std::max(0.0f, across - halfAcross(from) - halfAcross(options[i]));
+        const float score = ahead + 2.0f * gap + 0.01f * across;
         if (score < bestScore) {
             bestScore = score;
             best = static_cast<int>(i);

@@ -51,7 +51,8 @@ namespace ui {
 GameObject* focusedButton(World& world);
 
 /// The button among `options` that a move from `from` in `direction` (screen axes, y down)
-/// reaches: the nearest one ahead, sideways distance counting double; -1 for none.
+/// reaches: the nearest one ahead, the sideways gap between the two counting double; -1 for
+/// none.
 int nextInDirection(const Rect& from, const std::vector<Rect>& options, glm::vec2 direction);
 
 }  // namespace ui

@@ -145,3 +145,21 @@ TEST(UiFocus, ADialogOnAHigherLayerCoversLaterButtonsForPointers) {
 
 }  // namespace
 }  // namespace dd
+
+namespace dd {
+namespace {
+
+TEST(UiFocus, AMoveCountsTheSidewaysGapBetweenButtonsNotTheirCentres) {
+    // A small "+" over a wide "Change" offset to the left, and another "+" further down in
+    // the same column: down reaches the wide button that overlaps the column first.
+    const ui::Rect plus{{228, 0}, {84, 72}};
+    const std::vector<ui::Rect> below = {{{128, 90}, {184, 72}}, {{228, 180}, {84, 72}}};
+    EXPECT_EQ(ui::nextInDirection(plus, below, {0, 1}), 0);
+    EXPECT_EQ(ui::nextInDirection(plus, below, {0, -1}), -1) << "nothing above";
+    // Two equally near ones: the one whose centre is closer sideways.
+    const std::vector<ui::Rect> row = {{{0, 200}, {230, 76}}, {{250, 200}, {230, 76}}};
+    EXPECT_EQ(ui::nextInDirection({{200, 0}, {380, 116}}, row, {0, 1}), 1);
+}
+
+}  // namespace
+}  // namespace dd
