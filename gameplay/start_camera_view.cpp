@@ -16,8 +16,9 @@ void StartCameraView::start() {
         auto* camera = o ? o->getComponent<VehicleCamera>() : nullptr;
         if (!camera)
             continue;
-        camera->Switch =
-            std::clamp(view - 1, 0, static_cast<int>(camera->cameraSwitchView.size()));
+        // Views 1..3 as the settings dialog offers them, never past the camera's view points.
+        camera->Switch = std::min(std::clamp(view, 1, 3) - 1,
+                                  static_cast<int>(camera->cameraSwitchView.size()));
     }
 }
 
