@@ -9,8 +9,8 @@
 
 namespace PaintPalette {
 
-inline constexpr std::array<const char*, 5> Colours = {"#2f6fd6", "#f0b020", "#2f9e4f",
-                                                       "#e8e8e8", "#6a3fb5"};
+inline constexpr std::array<const char*, 5> Colours = {"#2f6fd6", "#f0b020", "#2f9e4f", "#e8e8e8",
+                                                       "#6a3fb5"};
 /// Choices on the paint screen, the factory paint included.
 inline constexpr int Count = static_cast<int>(Colours.size()) + 1;
 

@@ -21,9 +21,9 @@ class GameOver : public dd::Behaviour {
     dd::ObjectRef TrafficSignalViolation;
     dd::ObjectRef Violation1TurnwithouIndicator;
     dd::ObjectRef Violation2IndicatorNotSwitchedOff;
-    dd::ObjectRef NextButton;               ///< the level-complete dialog's next button
-    std::string levelComplete;              ///< success clip
-    std::string levelFail;                  ///< failure clip
+    dd::ObjectRef NextButton;   ///< the level-complete dialog's next button
+    std::string levelComplete;  ///< success clip
+    std::string levelFail;      ///< failure clip
     dd::ComponentRef<dd::AudioSource> audioSource;
 
     void start() override;

@@ -4,8 +4,8 @@
 
 #include "core/preference_keys.h"
 #include "gameplay/scene_helpers.h"
-#include "platform/object/game_object.h"
 #include "platform/base/preference_store.h"
+#include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "vehicle/vehicle_camera.h"
 
@@ -17,12 +17,11 @@ void StartCameraView::start() {
         if (!camera)
             continue;
         // Views 1..3 as the settings dialog offers them, never past the camera's view points.
-        camera->Switch = std::min(std::clamp(view, 1, 3) - 1,
-                                  static_cast<int>(camera->cameraSwitchView.size()));
+        camera->Switch =
+            std::min(std::clamp(view, 1, 3) - 1, static_cast<int>(camera->cameraSwitchView.size()));
     }
 }
 
-static const dd::Register<StartCameraView> registerStartCameraView("StartCameraView",
-                                                                   [](auto& t) {
+static const dd::Register<StartCameraView> registerStartCameraView("StartCameraView", [](auto& t) {
     t.field("cameras", &StartCameraView::cameras);
 });

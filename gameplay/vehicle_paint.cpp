@@ -4,8 +4,8 @@
 #include "core/preference_keys.h"
 #include "gameplay/scene_helpers.h"
 #include "platform/object/game_object.h"
-#include "platform/render/scene_components.h"
 #include "platform/object/type_registry.h"
+#include "platform/render/scene_components.h"
 
 void VehiclePaint::start() {
     Paint(scene::prefInt(PrefKeys::VehicleTexture));

@@ -10,8 +10,8 @@
 
 class VehiclePaint : public dd::Behaviour {
   public:
-    std::vector<dd::ObjectRef> vehicles;       ///< the player's trucks
-    std::vector<std::string> parts{"Cab"};     ///< child paths of each truck that are painted
+    std::vector<dd::ObjectRef> vehicles;    ///< the player's trucks
+    std::vector<std::string> parts{"Cab"};  ///< child paths of each truck that are painted
 
     void start() override;
     /// Paints the trucks with a choice of the palette (what start does with the stored one).

@@ -7,7 +7,7 @@
 
 class CarSelection : public dd::Behaviour {
   public:
-    int carID = 1;                  ///< truck on show, 1..4
+    int carID = 1;                   ///< truck on show, 1..4
     float carRotationSpeed = 90.0f;  ///< degrees per second of game time
     dd::ObjectRef LoadingPanel;
 

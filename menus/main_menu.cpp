@@ -2,9 +2,9 @@
 
 #include "core/ad_requests.h"
 #include "gameplay/scene_helpers.h"
+#include "platform/base/log.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
-#include "platform/base/log.h"
 #include "platform/object/type_registry.h"
 
 void MainMenu::start() {

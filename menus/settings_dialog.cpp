@@ -5,9 +5,9 @@
 
 #include "core/preference_keys.h"
 #include "platform/audio/audio.h"
+#include "platform/base/preference_store.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
-#include "platform/base/preference_store.h"
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
 
@@ -77,15 +77,13 @@ void SettingsDialog::NextSteering() {
 }
 
 void SettingsDialog::SensitivityDown() {
-    change([](PlayerSettings& s) {
-        s.sensitivityPercent = std::max(50, s.sensitivityPercent - 25);
-    });
+    change(
+        [](PlayerSettings& s) { s.sensitivityPercent = std::max(50, s.sensitivityPercent - 25); });
 }
 
 void SettingsDialog::SensitivityUp() {
-    change([](PlayerSettings& s) {
-        s.sensitivityPercent = std::min(200, s.sensitivityPercent + 25);
-    });
+    change(
+        [](PlayerSettings& s) { s.sensitivityPercent = std::min(200, s.sensitivityPercent + 25); });
 }
 
 void SettingsDialog::NextCameraView() {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/frame/engine.h"
-#include "platform/object/game_object.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
-#include "platform/scene/scene_loader.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -32,8 +32,8 @@ std::string whole(double v) {
 double measuredTopSpeed(const std::string& truckName) {
     static const json figures = [] {
         std::string error;
-        auto parsed = dd::SceneLoader::parseFile(dd::paths::scenesDir() + "/truck_figures.json",
-                                                 error);
+        auto parsed =
+            dd::SceneLoader::parseFile(dd::paths::scenesDir() + "/truck_figures.json", error);
         if (!parsed) {
             dd::log::error("Truck figures: " + error);
             return json::object();
@@ -61,8 +61,8 @@ std::string TruckSpecCard::describe() const {
         const bool front = wheels["wheels"].value("frontWheelDrive", false);
         const bool back = wheels["wheels"].value("backWheelDrive", false);
         out += std::string("\nDrive: ") + (front && back ? "all wheels"
-                                          : front        ? "front wheels"
-                                          : back         ? "rear wheels"
+                                           : front       ? "front wheels"
+                                           : back        ? "rear wheels"
                                                          : "none");
     }
     if (setting.is_object() && setting.contains("gears") && setting["gears"].is_array()) {

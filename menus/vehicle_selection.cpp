@@ -4,12 +4,12 @@
 #include "core/preference_keys.h"
 #include "gameplay/scene_helpers.h"
 #include "platform/audio/audio_source.h"
-#include "platform/frame/engine.h"
-#include "platform/object/game_object.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
-#include "platform/render/scene_components.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
+#include "platform/render/scene_components.h"
 
 void VehicleSelection::start() {
     index = 0;
@@ -66,17 +66,17 @@ void VehicleSelection::backtBtnClick() {
     engine().scenes().load("MainMenuScene");
 }
 
-static const dd::Register<VehicleSelection> registerVehicleSelection("VehicleSelection",
-                                                                     [](auto& t) {
-    t.field("mainTexture", &VehicleSelection::mainTexture);
-    t.field("carBody", &VehicleSelection::carBody);
-    t.field("strengthImage", &VehicleSelection::strengthImage);
-    t.field("carBodyrender", &VehicleSelection::carBodyrender);
-    t.field("clickSound", &VehicleSelection::clickSound);
-    t.field("audiosource", &VehicleSelection::audiosource);
-    t.field("index", &VehicleSelection::index);
-    t.op("leftBtnClick", &VehicleSelection::leftBtnClick);
-    t.op("rightBtnClick", &VehicleSelection::rightBtnClick);
-    t.op("selectBtnClick", &VehicleSelection::selectBtnClick);
-    t.op("backtBtnClick", &VehicleSelection::backtBtnClick);
-});
+static const dd::Register<VehicleSelection> registerVehicleSelection(
+    "VehicleSelection", [](auto& t) {
+        t.field("mainTexture", &VehicleSelection::mainTexture);
+        t.field("carBody", &VehicleSelection::carBody);
+        t.field("strengthImage", &VehicleSelection::strengthImage);
+        t.field("carBodyrender", &VehicleSelection::carBodyrender);
+        t.field("clickSound", &VehicleSelection::clickSound);
+        t.field("audiosource", &VehicleSelection::audiosource);
+        t.field("index", &VehicleSelection::index);
+        t.op("leftBtnClick", &VehicleSelection::leftBtnClick);
+        t.op("rightBtnClick", &VehicleSelection::rightBtnClick);
+        t.op("selectBtnClick", &VehicleSelection::selectBtnClick);
+        t.op("backtBtnClick", &VehicleSelection::backtBtnClick);
+    });

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/base/log.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
-#include "platform/base/log.h"
 #include "platform/object/type_registry.h"
 #include "platform/ui/ui_components.h"
 
@@ -32,7 +32,8 @@ void HrefManager::onDisable() {
     if (!subscribed_)
         return;
     if (auto* label = gameObject().getComponent<dd::LinkText>())
-        std::erase_if(label->onLinkClick, [this](const dd::UiAction& a) { return isOurs(a, this); });
+        std::erase_if(label->onLinkClick,
+                      [this](const dd::UiAction& a) { return isOurs(a, this); });
     subscribed_ = false;
 }
 

@@ -2,10 +2,10 @@
 
 #include "core/ad_requests.h"
 #include "core/preference_keys.h"
-#include "platform/frame/engine.h"
-#include "platform/object/game_object.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 
 namespace {

@@ -114,21 +114,38 @@ Canvas indicator(bool right, vec4 color) {
 
 // Seven-segment digits, so the level tiles carry their numbers without a font.
 void digit(Canvas& c, int d, vec2 center, float height, vec4 color) {
-    static const char* segs[10] = {"abcdef", "bc",    "abdeg", "abcdg",   "bcfg",
-                                   "acdfg",  "acdefg", "abc",  "abcdefg", "abcdfg"};
+    static const char* segs[10] = {"abcdef", "bc",     "abdeg", "abcdg",   "bcfg",
+                                   "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
     const float h = height / 2.0f, w = height * 0.28f, t = height * 0.075f;
     if (d == 1)
         center.x -= w;  // a one stands in the middle of its cell, not at its right edge
     for (const char* p = segs[d]; *p; ++p) {
         vec2 at = center, half{w, t};
         switch (*p) {
-            case 'a': at.y -= h; break;
-            case 'd': at.y += h; break;
-            case 'g': break;
-            case 'b': at += vec2(w, -h / 2); half = {t, h / 2 - t}; break;
-            case 'c': at += vec2(w, h / 2); half = {t, h / 2 - t}; break;
-            case 'e': at += vec2(-w, h / 2); half = {t, h / 2 - t}; break;
-            case 'f': at += vec2(-w, -h / 2); half = {t, h / 2 - t}; break;
+            case 'a':
+                at.y -= h;
+                break;
+            case 'd':
+                at.y += h;
+                break;
+            case 'g':
+                break;
+            case 'b':
+                at += vec2(w, -h / 2);
+                half = {t, h / 2 - t};
+                break;
+            case 'c':
+                at += vec2(w, h / 2);
+                half = {t, h / 2 - t};
+                break;
+            case 'e':
+                at += vec2(-w, h / 2);
+                half = {t, h / 2 - t};
+                break;
+            case 'f':
+                at += vec2(-w, -h / 2);
+                half = {t, h / 2 - t};
+                break;
         }
         c.fill(roundRect(at, half, t), color);
     }
@@ -172,18 +189,21 @@ void menuSprites(const std::function<void(const Canvas&, const std::string&)>& s
     save(button(kBlue, kBlueDark, 320, 96), "Menus/ButtonBlue");
     {
         Canvas f(320, 112);
-        f.fill([](vec2 q) {
-            const float outer = roundRect({160, 56}, {158, 54}, 28)(q);
-            const float inner = roundRect({160, 56}, {150, 46}, 22)(q);
-            return std::max(outer, -inner);
-        }, kFocus);
+        f.fill(
+            [](vec2 q) {
+                const float outer = roundRect({160, 56}, {158, 54}, 28)(q);
+                const float inner = roundRect({160, 56}, {150, 46}, 22)(q);
+                return std::max(outer, -inner);
+            },
+            kFocus);
         save(f, "Menus/Focus");
     }
     for (bool right : {false, true}) {
         Canvas c(128, 128);
         c.fill(circle({64, 64}, 62), kAmberDark);
         c.fill(circle({64, 61}, 56), kAmber);
-        c.fill(right ? polygon({{92, 61}, {50, 33}, {50, 89}}) : polygon({{36, 61}, {78, 33}, {78, 89}}),
+        c.fill(right ? polygon({{92, 61}, {50, 33}, {50, 89}})
+                     : polygon({{36, 61}, {78, 33}, {78, 89}}),
                kWhite);
         save(c, right ? "Menus/ArrowRight" : "Menus/ArrowLeft");
     }
@@ -218,7 +238,8 @@ void menuSprites(const std::function<void(const Canvas&, const std::string&)>& s
             c.fill(roundRect({320, y + 0.5f}, {320, 0.5f}, 0), glm::mix(top, low, k));
         }
         c.fill(polygon({{0, 360}, {0, 250}, {640, 250}, {640, 360}}), vec4(0.1f, 0.16f, 0.14f, 1));
-        c.fill(polygon({{120, 360}, {300, 250}, {340, 250}, {520, 360}}), vec4(0.2f, 0.21f, 0.24f, 1));
+        c.fill(polygon({{120, 360}, {300, 250}, {340, 250}, {520, 360}}),
+               vec4(0.2f, 0.21f, 0.24f, 1));
         for (int i = 0; i < 5; ++i) {
             const float y0 = 252 + 22.0f * i * (1 + i * 0.25f), y1 = y0 + 8 + 5.0f * i;
             const float w0 = 1.0f + 1.2f * i, w1 = w0 + 1.5f;

@@ -6,13 +6,12 @@ namespace dd {
 namespace {
 
 constexpr const char* kNames[] = {
-    "A",          "B",  "C",    "D",    "E",      "F",      "G",        "H",
-    "I",          "J",  "K",    "L",    "M",      "N",      "O",        "P",
-    "Q",          "R",  "S",    "T",    "U",      "V",      "W",        "X",
-    "Y",          "Z",  "0",    "1",    "2",      "3",      "4",        "5",
-    "6",          "7",  "8",    "9",    "Escape", "PageUp", "PageDown", "LeftShift",
-    "RightShift", "Up", "Down", "Left", "Right",  "Space",  "Return",   "F11",
-    "PadA",       "PadB"};
+    "A",      "B",      "C",        "D",         "E",          "F",  "G",    "H",    "I",
+    "J",      "K",      "L",        "M",         "N",          "O",  "P",    "Q",    "R",
+    "S",      "T",      "U",        "V",         "W",          "X",  "Y",    "Z",    "0",
+    "1",      "2",      "3",        "4",         "5",          "6",  "7",    "8",    "9",
+    "Escape", "PageUp", "PageDown", "LeftShift", "RightShift", "Up", "Down", "Left", "Right",
+    "Space",  "Return", "F11",      "PadA",      "PadB"};
 static_assert(std::size(kNames) == static_cast<std::size_t>(Key::Count));
 
 }  // namespace

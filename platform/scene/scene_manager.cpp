@@ -16,8 +16,7 @@ SceneManager::SceneManager(Engine& engine, std::string scenesDir)
 const std::vector<std::string>& SceneManager::buildOrder() {
     static const std::vector<std::string> order = {"Splash",       "MainMenu", "LevelSelection",
                                                    "CarSelection", "GamePlay", "GameOver",
-                                                   "FreeMode2",    "Demo",
-                                                   "VehicleSelection"};
+                                                   "FreeMode2",    "Demo",     "VehicleSelection"};
     return order;
 }
 

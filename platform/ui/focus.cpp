@@ -7,9 +7,9 @@
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
+#include "platform/object/world.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/widgets.h"
-#include "platform/object/world.h"
 
 namespace dd {
 namespace {

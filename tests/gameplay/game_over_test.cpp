@@ -8,9 +8,9 @@
 #include <variant>
 
 #include "platform/audio/audio_source.h"
-#include "platform/object/game_object.h"
 #include "platform/base/preference_store.h"
 #include "platform/base/trace.h"
+#include "platform/object/game_object.h"
 #include "platform/ui/widgets.h"
 #include "services/fb_analytics.h"
 #include "tests/support/test_support.h"
@@ -18,7 +18,7 @@
 namespace dd {
 namespace {
 
-const std::vector<std::string> kDialogs = {"LevelComplete", "Crashed",    "TimesUp",
+const std::vector<std::string> kDialogs = {"LevelComplete", "Crashed",     "TimesUp",
                                            "RedLight",      "NoIndicator", "IndicatorLeftOn"};
 
 // One result screen on a fresh profile.
@@ -102,9 +102,10 @@ TEST(ResultScreen, EachResultShowsItsDialogLogsItsEventAndPlaysItsSound) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         ResultScreen screen;
-        screen.open({{"GameOver", c.stored}, {"LevelID", 3}, {"UnlockedLevel", 5}, {"FreeMode", 1}});
-        EXPECT_EQ(screen.shownDialogs(),
-                  c.dialog.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.dialog});
+        screen.open(
+            {{"GameOver", c.stored}, {"LevelID", 3}, {"UnlockedLevel", 5}, {"FreeMode", 1}});
+        EXPECT_EQ(screen.shownDialogs(), c.dialog.empty() ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{c.dialog});
         EXPECT_EQ(screen.soundsPlaying() > 0, c.sound);
         EXPECT_EQ(screen.analytics(),
                   c.event.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.event});
@@ -119,7 +120,8 @@ TEST(ResultScreen, OnlyCompletingTheHighestUnlockedLevelUnlocksTheNext) {
     for (const Case c : {Case{1, 1, 2}, Case{2, 5, 5}, Case{4, 4, 5}, Case{10, 10, 11}}) {
         SCOPED_TRACE(c.level);
         ResultScreen screen;
-        screen.open({{"GameOver", "LevelComplete"}, {"LevelID", c.level}, {"UnlockedLevel", c.unlocked}});
+        screen.open(
+            {{"GameOver", "LevelComplete"}, {"LevelID", c.level}, {"UnlockedLevel", c.unlocked}});
         EXPECT_EQ(screen.pref("UnlockedLevel"), c.after);
         // Level 10 has no next level; home and replay stay.
         EXPECT_EQ(screen.active("/Canvas/LevelComplete/Panel/Next"), c.level != 10);
@@ -138,8 +140,11 @@ TEST(ResultScreen, RatingPromptOpensOnEveryThirdCompletionUntilThePlayerReviews)
                          Case{2, 1, false, 3}, Case{5, 1, false, 6}}) {
         SCOPED_TRACE(c.callRU);
         ResultScreen screen;
-        screen.open({{"GameOver", "LevelComplete"}, {"LevelID", 1}, {"UnlockedLevel", 3},
-                     {"CallRU", c.callRU}, {"RateUs", c.rateUs}});
+        screen.open({{"GameOver", "LevelComplete"},
+                     {"LevelID", 1},
+                     {"UnlockedLevel", 3},
+                     {"CallRU", c.callRU},
+                     {"RateUs", c.rateUs}});
         EXPECT_EQ(screen.active("/Canvas/RateUs"), c.prompt);
         EXPECT_TRUE(screen.active("/Canvas/LevelComplete")) << "the prompt opens over it";
         EXPECT_EQ(screen.pref("CallRU"), c.after);

@@ -20,7 +20,8 @@ TEST(StartCameraView, TheCamerasStartInTheViewChosenInTheSettings) {
             prefs.setInt("LevelID", 1);
         }
         const auto run = flow.run(R"({"t":0.1,"probe":["/Cameras/Cam3:VehicleCamera.Switch"]}
-)", "view", "GamePlay");
+)",
+                                  "view", "GamePlay");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(run.probe(0)["/Cameras/Cam3:VehicleCamera.Switch"], c.expectedSwitch);
     }

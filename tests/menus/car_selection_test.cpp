@@ -16,7 +16,8 @@ std::vector<nlohmann::json> stored(const test::FlowRun& run) {
 
 TEST(CarSelection, SteppingStoresEachTruckAndStopsAtTheEnds) {
     test::MenuFlow flow;
-    const auto run = flow.run(R"({"t":0.1,"probe":["pref:FreeMode","pref:FreeModeCarID","/Main Camera/TruckLoader"]}
+    const auto run = flow.run(
+        R"({"t":0.1,"probe":["pref:FreeMode","pref:FreeModeCarID","/Main Camera/TruckLoader"]}
 {"t":0.2,"click":"Prev"}
 {"t":0.3,"click":"Next"}
 {"t":0.4,"click":"Next"}
@@ -25,7 +26,8 @@ TEST(CarSelection, SteppingStoresEachTruckAndStopsAtTheEnds) {
 {"t":0.7,"probe":["pref:FreeModeCarID","/Main Camera/DumperTruck","/Main Camera/FuelTruck"]}
 {"t":0.8,"click":"Prev"}
 {"t":0.9,"probe":["pref:FreeModeCarID","/Main Camera/FuelTruck","/Main Camera/DumperTruck"]}
-)", "steps", "CarSelection");
+)",
+        "steps", "CarSelection");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.probe(0)["pref:FreeMode"], 1);
     EXPECT_EQ(run.probe(0)["pref:FreeModeCarID"], 1);
@@ -50,7 +52,8 @@ TEST(CarSelection, SpecCardShowsTheFiguresOfTheTruckItself) {
 {"t":0.4,"probe":["/Specs/Card3","/Specs/Card3/Panel/Figures"]}
 {"t":0.5,"click":"CloseSpecs"}
 {"t":0.6,"probe":["/Specs/Card3"]}
-)", "specs", "CarSelection");
+)",
+                              "specs", "CarSelection");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_EQ(run.probe(0)["/Specs/Card3"]["active"], true);
     const std::string text = run.probe(0)["/Specs/Card3/Panel/Figures"]["text"];
@@ -90,7 +93,8 @@ TEST(CarSelection, SelectDrivesOffWithTheTruckOnShowAtOnce) {
     const auto run = flow.run(R"({"t":0.1,"click":"Next"}
 {"t":0.5,"click":"Select"}
 {"t":0.6,"probe":["pref:FreeModeCarID","pref:FreeMode","/Vehicles/CarTransporter"]}
-)", "select", "CarSelection");
+)",
+                              "select", "CarSelection");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto free = run.events("scene", "name", "FreeMode2");
     ASSERT_EQ(free.size(), 1u);

@@ -43,8 +43,8 @@ TEST(GameFlow, FreshProfileThroughCareerAndFreeModeTheSameWayEveryRun) {
     }
 
     const std::vector<std::string> expected = {
-        "Splash",   "MainMenu", "LevelSelection", "GamePlay", "GameOver", "GamePlay",
-        "MainMenu", "CarSelection", "FreeMode2", "MainMenu"};
+        "Splash",   "MainMenu", "LevelSelection", "GamePlay",  "GameOver",
+        "GamePlay", "MainMenu", "CarSelection",   "FreeMode2", "MainMenu"};
     EXPECT_EQ(first.scenes(), expected);
 
     // The splash waits 15 s + 3 s after the answer (given at 1 s) before the menu.

@@ -13,9 +13,11 @@ nlohmann::json lockOf(const test::FlowRun& run, std::size_t probe, int level) {
 
 TEST(LevelSelection, FreshInstallUnlocksAndPreselectsLevelOne) {
     test::MenuFlow flow;
-    const auto run = flow.run(R"({"t":0.1,"probe":["pref:UnlockedLevel","pref:LevelID","pref:FreeMode","/Canvas/1","/Canvas/2/Lock","/Canvas/1/Lock"]}
+    const auto run = flow.run(
+        R"({"t":0.1,"probe":["pref:UnlockedLevel","pref:LevelID","pref:FreeMode","/Canvas/1","/Canvas/2/Lock","/Canvas/1/Lock"]}
 {"t":0.2,"quit":true}
-)", "fresh", "LevelSelection");
+)",
+        "fresh", "LevelSelection");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto p = run.probe(0);
     EXPECT_EQ(p["pref:UnlockedLevel"], 1);
@@ -30,8 +32,9 @@ TEST(LevelSelection, LockedLevelShowsItsMessageAndAnOpenOneIsChosen) {
     test::MenuFlow flow;
     PreferenceStore(flow.prefsFile("four")).setInt("UnlockedLevel", 4);
     // A finger on level 6's lock badge: the badge lets the tap through to the button.
-    const auto run = flow.run(R"({"t":0.1,"probe":["pref:LevelID","/Canvas/4","/Canvas/4/Lock","/Canvas/5/Lock"]}
-{"t":0.2,"tap":[0.2695,0.7153]}
+    const auto run =
+        flow.run(R"({"t":0.1,"probe":["pref:LevelID","/Canvas/4","/Canvas/4/Lock","/Canvas/5/Lock"]}
+{"t":0.2,"tap":[0.2695,0.6806]}
 {"t":0.3,"probe":["pref:LevelID","/Canvas/LockedMessage"]}
 {"t":0.4,"click":"OK"}
 {"t":0.5,"click":"2"}
@@ -39,7 +42,8 @@ TEST(LevelSelection, LockedLevelShowsItsMessageAndAnOpenOneIsChosen) {
 {"t":1.0,"click":"Select"}
 {"t":1.1,"probe":["/Canvas/Loading"]}
 {"t":3.5,"quit":true}
-)", "four", "LevelSelection");
+)",
+                 "four", "LevelSelection");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.probe(0)["pref:LevelID"], 4);
     EXPECT_EQ(run.probe(0)["/Canvas/4"]["sprite"], "2D/LevelSelection/4_2");
@@ -61,8 +65,10 @@ TEST(LevelSelection, LockedLevelShowsItsMessageAndAnOpenOneIsChosen) {
 TEST(LevelSelection, WithEveryLevelCompletedAllAreOpenAndTheLastIsPreselected) {
     test::MenuFlow flow;
     PreferenceStore(flow.prefsFile("done")).setInt("UnlockedLevel", 11);
-    const auto run = flow.run(R"({"t":0.1,"probe":["pref:LevelID","/Canvas/10","/Canvas/10/Lock","/Canvas/1/Lock"]}
-)", "done", "LevelSelection");
+    const auto run = flow.run(
+        R"({"t":0.1,"probe":["pref:LevelID","/Canvas/10","/Canvas/10/Lock","/Canvas/1/Lock"]}
+)",
+        "done", "LevelSelection");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.probe(0)["pref:LevelID"], 10);
     EXPECT_EQ(run.probe(0)["/Canvas/10"]["sprite"], "2D/LevelSelection/10_2");

@@ -21,7 +21,8 @@ TEST(MainMenu, PlayShowsTheModeChoiceAfterTwoSecondsAndTheBackKeyOnlyHidesIt) {
 {"t":6.0,"click":"CloseModes"}
 {"t":6.1,"probe":["/Canvas/Modes"]}
 {"t":6.5,"quit":true}
-)", "modes", "MainMenu");
+)",
+                              "modes", "MainMenu");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     // With the panel hidden the back key neither opens the exit dialog nor leaves.
     EXPECT_EQ(run.probe(0)["/Canvas/ExitDialog"]["active"], false);
@@ -48,7 +49,8 @@ TEST(MainMenu, ExitAsksFirstAndTheLinksOpenTheirAddresses) {
 {"t":0.7,"click":"Exit"}
 {"t":0.8,"click":"Yes"}
 {"t":2.0,"probe":["/Canvas/ExitDialog"]}
-)", "exit", "MainMenu");
+)",
+                              "exit", "MainMenu");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto urls = run.events("url");
     ASSERT_EQ(urls.size(), 2u);
@@ -73,7 +75,8 @@ TEST(MainMenu, KeysMoveTheFocusAndWorkTheFocusedButton) {
 {"t":3.0,"probe":["/Canvas:FocusNavigator.focused","/Canvas/Modes"]}
 {"t":3.1,"key":"Right"}
 {"t":3.2,"key":"Return"}
-)", "keys", "MainMenu");
+)",
+                              "keys", "MainMenu");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.probe(0)["/Canvas:FocusNavigator.focused"], "/Canvas/Play");
     EXPECT_EQ(run.probe(1)["/Canvas:FocusNavigator.focused"], "/Canvas/Privacy");
@@ -97,7 +100,8 @@ TEST(MainMenu, SettingsAreStoredUnderTheirKeysAndShown) {
 {"t":0.8,"probe":["/Canvas/SettingsDialog/Panel/VolumeText","/Canvas/SettingsDialog/Panel/SteeringText","pref:MasterVolume","pref:SteeringMode","pref:TiltSensitivity","pref:StartCameraView"]}
 {"t":0.9,"key":"Escape"}
 {"t":1.0,"probe":["/Canvas/SettingsDialog"]}
-)", "settings", "MainMenu");
+)",
+                              "settings", "MainMenu");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.probe(0)["/Canvas/SettingsDialog"]["active"], true);
     EXPECT_EQ(run.probe(0)["/Canvas/SettingsDialog/Panel/VolumeText"]["text"], "Volume: 100 %");

@@ -17,7 +17,8 @@ nlohmann::json channels(const char* hex) {
 
 TEST(PaintShop, StepsStopAtBothEndsAndSelectKeepsThePaint) {
     test::MenuFlow flow;
-    const auto run = flow.run(R"({"t":0.1,"probe":["/Canvas/Rings/Ring1","/Truck/Cab:MeshRenderer.color"]}
+    const auto run =
+        flow.run(R"({"t":0.1,"probe":["/Canvas/Rings/Ring1","/Truck/Cab:MeshRenderer.color"]}
 {"t":0.2,"click":"Left"}
 {"t":0.3,"probe":["/_Paint:VehicleSelection.index","/Canvas/Rings/Ring1","/Canvas/Rings/Ring2"]}
 {"t":0.4,"click":"Right"}
@@ -29,7 +30,8 @@ TEST(PaintShop, StepsStopAtBothEndsAndSelectKeepsThePaint) {
 {"t":1.0,"click":"Right"}
 {"t":1.1,"probe":["/_Paint:VehicleSelection.index","/Canvas/Rings/Ring5","/Canvas/Rings/Ring6"]}
 {"t":1.2,"click":"Select"}
-)", "paint", "VehicleSelection");
+)",
+                 "paint", "VehicleSelection");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json factory = run.probe(0)["/Truck/Cab:MeshRenderer.color"];
     EXPECT_EQ(run.probe(0)["/Canvas/Rings/Ring1"]["active"], true);
@@ -55,7 +57,8 @@ TEST(PaintShop, BackLeadsToTheMainMenuAndTheCarScreenOpensTheShop) {
     test::MenuFlow flow;
     const auto run = flow.run(R"({"t":0.1,"click":"Paint"}
 {"t":0.2,"click":"Back"}
-)", "back", "CarSelection");
+)",
+                              "back", "CarSelection");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.scenes(),
               (std::vector<std::string>{"CarSelection", "VehicleSelection", "MainMenu"}));
@@ -72,8 +75,10 @@ TEST(PaintShop, TheChosenPaintColoursThePlayersTrucksInBothGameplayScenes) {
             prefs.setInt("FreeModeCarID", 3);
             prefs.setInt("LevelID", 1);
         }
-        const auto run = flow.run(R"({"t":0.1,"probe":["/Vehicles/FuelTruck/Cab:MeshRenderer.color","/Vehicles/DumperTruck/Cab:MeshRenderer.color"]}
-)", "painted", scene);
+        const auto run = flow.run(
+            R"({"t":0.1,"probe":["/Vehicles/FuelTruck/Cab:MeshRenderer.color","/Vehicles/DumperTruck/Cab:MeshRenderer.color"]}
+)",
+            "painted", scene);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(run.probe(0)["/Vehicles/FuelTruck/Cab:MeshRenderer.color"],
                   channels(PaintPalette::Colours[1]));
@@ -83,7 +88,8 @@ TEST(PaintShop, TheChosenPaintColoursThePlayersTrucksInBothGameplayScenes) {
     // The factory paint leaves the trucks as they are.
     test::MenuFlow flow;
     const auto run = flow.run(R"({"t":0.1,"probe":["/Vehicles/FuelTruck/Cab:MeshRenderer.color"]}
-)", "factory", "GamePlay");
+)",
+                              "factory", "GamePlay");
     EXPECT_EQ(run.probe(0)["/Vehicles/FuelTruck/Cab:MeshRenderer.color"], channels("#c9302c"));
 }
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "platform/frame/engine_system.h"
-#include "platform/object/game_object.h"
 #include "platform/frame/input.h"
+#include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/ui_components.h"

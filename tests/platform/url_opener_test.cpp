@@ -23,18 +23,13 @@ TEST(UrlOpener, OnlyWebAddressesAreAccepted) {
         const char* address;
         bool web;
     };
-    for (const Case c : {Case{"https://depotdrive.example.com/privacy", true},
-                         Case{"HTTP://example.com", true},
-                         Case{"http://example.com/a?b=1&c=$(id);d", true},
-                         Case{"https://", false},
-                         Case{"https:///etc/passwd", false},
-                         Case{"file:///etc/passwd", false},
-                         Case{"javascript:alert(1)", false},
-                         Case{"--help", false},
-                         Case{"ftp://example.com", false},
-                         Case{"https://example.com/a b", false},
-                         Case{"https://example.com/\n", false},
-                         Case{"", false}}) {
+    for (const Case c :
+         {Case{"https://depotdrive.example.com/privacy", true}, Case{"HTTP://example.com", true},
+          Case{"http://example.com/a?b=1&c=$(id);d", true}, Case{"https://", false},
+          Case{"https:///etc/passwd", false}, Case{"file:///etc/passwd", false},
+          Case{"javascript:alert(1)", false}, Case{"--help", false},
+          Case{"ftp://example.com", false}, Case{"https://example.com/a b", false},
+          Case{"https://example.com/\n", false}, Case{"", false}}) {
         EXPECT_EQ(url::isWebAddress(c.address), c.web) << c.address;
     }
     EXPECT_EQ(url::openerCommand("https://x.example.com/"),

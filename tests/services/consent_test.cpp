@@ -3,8 +3,8 @@
 // in game time, and the terms text's links opened by their exact names.
 #include <gtest/gtest.h>
 
-#include "platform/object/game_object.h"
 #include "platform/base/preference_store.h"
+#include "platform/object/game_object.h"
 #include "platform/ui/ui_components.h"
 #include "services/href_manager.h"
 #include "tests/support/menu_flow.h"
@@ -30,7 +30,8 @@ TEST(Consent, FirstRunWaitsForTheAnswerThenTheMenuComesEighteenSecondsLater) {
 {"t":2.1,"probe":["/Canvas/TermsPanel","/Canvas/Progress","pref:userConsent","pref:TermsShown"]}
 {"t":11.0,"probe":["/Canvas/Progress/Bar:Image.fillAmount"]}
 {"t":21.5,"quit":true}
-)", "answered");
+)",
+                                "answered");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_EQ(first.probe(0)["/Canvas/TermsPanel"]["active"], true);
     EXPECT_EQ(first.probe(0)["/Canvas/Progress"]["active"], false);
@@ -45,7 +46,8 @@ TEST(Consent, FirstRunWaitsForTheAnswerThenTheMenuComesEighteenSecondsLater) {
     // The next run reuses the stored answer: no panel, the menu 18 s after the start.
     const auto later = flow.run(R"({"t":0.5,"probe":["/Canvas/TermsPanel"]}
 {"t":18.5,"quit":true}
-)", "answered");
+)",
+                                "answered");
     ASSERT_EQ(later.exitCode, 0) << later.output;
     EXPECT_EQ(later.probe(0)["/Canvas/TermsPanel"]["active"], false);
     EXPECT_TRUE(later.logged("***** Setting User Consent For Tardune: False *****"));
@@ -59,9 +61,11 @@ TEST(Consent, AStoredYesSkipsThePanelAndInitialisesAtOnce) {
         prefs.setInt("userConsent", 1);
         prefs.setInt("TermsShown", 1);
     }
-    const auto run = flow.run(R"({"t":0.1,"probe":["/Canvas/TermsPanel","/_Consent:UserConsentManager.userConsent"]}
+    const auto run = flow.run(
+        R"({"t":0.1,"probe":["/Canvas/TermsPanel","/_Consent:UserConsentManager.userConsent"]}
 {"t":18.5,"quit":true}
-)", "yes");
+)",
+        "yes");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.probe(0)["/Canvas/TermsPanel"]["active"], false);
     EXPECT_EQ(run.probe(0)["/_Consent:UserConsentManager.userConsent"], true);
@@ -75,7 +79,8 @@ TEST(Consent, TermsLinksOpenByTheirExactNames) {
 {"t":0.3,"call":"LinkText.ClickLink","arg":"Privacy"}
 {"t":0.4,"call":"LinkText.ClickLink","arg":"terms"}
 {"t":0.5,"quit":true}
-)", "links");
+)",
+                              "links");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.logged("Click on the privacy"));
     EXPECT_TRUE(run.logged("Click on the Privacy"));

@@ -49,9 +49,11 @@ std::string MenuFlow::prefsFile(const std::string& run) const {
 FlowRun MenuFlow::run(const std::string& script, const std::string& run, const std::string& scene,
                       double seconds) {
     const std::string trace = (dir_.path() / (run + ".jsonl")).string();
-    std::vector<std::string> args = {"--headless", "--scenes", scenes_.string(), "--scene", scene,
-                                     "--prefs", prefsFile(run), "--script",
-                                     dir_.write(run + ".script.jsonl", script), "--trace", trace};
+    std::vector<std::string> args = {
+        "--headless",   "--scenes", scenes_.string(),
+        "--scene",      scene,      "--prefs",
+        prefsFile(run), "--script", dir_.write(run + ".script.jsonl", script),
+        "--trace",      trace};
     if (seconds >= 0) {
         args.push_back("--seconds");
         args.push_back(std::to_string(seconds));
