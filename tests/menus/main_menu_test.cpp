@@ -10,7 +10,7 @@ namespace {
 TEST(MainMenu, PlayShowsTheModeChoiceAfterTwoSecondsAndTheBackKeyOnlyHidesIt) {
     test::MenuFlow flow;
     const auto run = flow.run(R"({"t":0.2,"key":"Escape"}
-{"t":0.3,"probe":["/Canvas/ExitDialog","/Canvas/Modes"]}
+{"t":0.3,"probe":["/Canvas/ExitDialog","/Canvas/Modes","/Canvas/ScreenNumber"]}
 {"t":0.5,"click":"Play"}
 {"t":0.6,"probe":["/Canvas/Loading1","/Canvas/Modes"]}
 {"t":2.45,"probe":["/Canvas/Modes"]}
@@ -27,6 +27,7 @@ TEST(MainMenu, PlayShowsTheModeChoiceAfterTwoSecondsAndTheBackKeyOnlyHidesIt) {
     // With the panel hidden the back key neither opens the exit dialog nor leaves.
     EXPECT_EQ(run.probe(0)["/Canvas/ExitDialog"]["active"], false);
     EXPECT_EQ(run.probe(0)["/Canvas/Modes"]["active"], false);
+    EXPECT_EQ(run.probe(0)["/Canvas/ScreenNumber"]["text"], "2") << "build index 1, shown from 1";
     EXPECT_EQ(run.events("quit").front()["t"], 6.5);
     EXPECT_EQ(run.probe(1)["/Canvas/Loading1"]["active"], true);
     EXPECT_EQ(run.probe(2)["/Canvas/Modes"]["active"], false);
