@@ -90,6 +90,10 @@ void SettingsDialog::NextCameraView() {
     change([](PlayerSettings& s) { s.cameraView = s.cameraView % 3 + 1; });
 }
 
+void SettingsDialog::Open() {
+    gameObject().setActive(true);
+}
+
 void SettingsDialog::Close() {
     gameObject().setActive(false);
 }
@@ -105,5 +109,6 @@ static const dd::Register<SettingsDialog> registerSettingsDialog("SettingsDialog
     t.op("SensitivityDown", &SettingsDialog::SensitivityDown);
     t.op("SensitivityUp", &SettingsDialog::SensitivityUp);
     t.op("NextCameraView", &SettingsDialog::NextCameraView);
+    t.op("Open", &SettingsDialog::Open);
     t.op("Close", &SettingsDialog::Close);
 });

@@ -36,6 +36,8 @@ class SettingsDialog : public dd::Behaviour {
     void SensitivityDown();
     void SensitivityUp();
     void NextCameraView();
+    /// Opens the dialog (its own object); a button outside it calls this.
+    void Open();
     /// Closes the dialog (its own object).
     void Close();
 
