@@ -165,6 +165,16 @@ TEST(ResultScreen, NextStoresTheNextLevelAndReplaysTheGameplayScene) {
     EXPECT_EQ(screen.engine().scenes().activeName(), "GamePlay");
 }
 
+TEST(ResultScreen, AResultItDoesNotKnowStillLeavesAWayHome) {
+    ResultScreen screen;
+    screen.open({{"GameOver", ""}, {"LevelID", 2}});
+    EXPECT_TRUE(screen.shownDialogs().empty());
+    ASSERT_TRUE(screen.active("/Canvas/Home"));
+    screen.click("/Canvas/Home");
+    screen.frames(1);
+    EXPECT_EQ(screen.engine().scenes().activeName(), "MainMenu");
+}
+
 TEST(ResultScreen, RestartAfterAFailureReplaysTheSameLevelWithoutUnlocking) {
     ResultScreen screen;
     screen.open({{"GameOver", "Crashed"}, {"LevelID", 6}, {"UnlockedLevel", 6}});
