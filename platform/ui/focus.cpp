@@ -106,6 +106,10 @@ void FocusNavigator::update() {
             focused = ObjectRef(&options.front()->gameObject());
         lastScope_ = const_cast<FocusScope*>(scope);
     }
+    // A finger or the mouse on a button takes the focus along, so keys go on from there.
+    for (Button* b : options)
+        if (b->pressed())
+            focused = ObjectRef(&b->gameObject());
     const Input& in = engine().input();
     if (in.keyDown(Key::Up))
         move({0.0f, -1.0f});

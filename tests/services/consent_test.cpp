@@ -78,16 +78,20 @@ TEST(Consent, TermsLinksOpenByTheirExactNames) {
     const auto run = flow.run(R"({"t":0.2,"call":"LinkText.ClickLink","arg":"privacy"}
 {"t":0.3,"call":"LinkText.ClickLink","arg":"Privacy"}
 {"t":0.4,"call":"LinkText.ClickLink","arg":"terms"}
-{"t":0.5,"quit":true}
+{"t":0.45,"key":"Up"}
+{"t":0.5,"key":"Return"}
+{"t":0.6,"quit":true}
 )",
                               "links");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.logged("Click on the privacy"));
     EXPECT_TRUE(run.logged("Click on the Privacy"));
     const auto urls = run.events("url");
-    ASSERT_EQ(urls.size(), 2u) << "\"Privacy\" matches no link name";
+    ASSERT_EQ(urls.size(), 3u) << "\"Privacy\" matches no link name";
     EXPECT_EQ(urls[0]["url"], "https://depotdrive.example.com/privacy");
     EXPECT_EQ(urls[1]["url"], "https://depotdrive.example.com/terms");
+    // From "I agree" (the first focus), Up reaches the privacy link's button.
+    EXPECT_EQ(urls[2]["url"], "https://depotdrive.example.com/privacy");
 }
 
 }  // namespace

@@ -131,6 +131,15 @@ TEST(UiFocus, AnOpenDialogHoldsTheFocusAndItsBackButtonClosesIt) {
     EXPECT_EQ(f.focused(), "B");
 }
 
+TEST(UiFocus, AButtonHeldByAPointerTakesTheFocus) {
+    Focus f;
+    f.world().find("A")->getComponent<Button>()->press();
+    f.frames(1);
+    EXPECT_EQ(f.focused(), "A");
+    f.key(Key::Right);
+    EXPECT_EQ(f.focused(), "B");
+}
+
 TEST(UiFocus, ADialogOnAHigherLayerCoversLaterButtonsForPointers) {
     Focus f;
     f.world().findByPath("/Canvas/Dialog")->setActive(true);
