@@ -104,7 +104,7 @@ void FocusNavigator::update() {
             Focus(want);
         if (!focused.get() && !options.empty())
             focused = ObjectRef(&options.front()->gameObject());
-        lastScope_ = const_cast<FocusScope*>(scope);
+        lastScope_ = scope;
     }
     // A finger or the mouse on a button takes the focus along, so keys go on from there.
     for (Button* b : options)
