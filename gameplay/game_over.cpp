@@ -1,14 +1,14 @@
 #include "gameplay/game_over.h"
 
-#include "core/ad_requests.h"
 #include "core/game_configurations.h"
 #include "core/preference_keys.h"
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
 #include "platform/frame/engine.h"
 #include "platform/object/type_registry.h"
+#include "services/ads/ad_requests.h"
 #include "services/fb_analytics.h"
 
 namespace {

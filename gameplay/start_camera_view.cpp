@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/preference_keys.h"
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
 #include "platform/base/preference_store.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"

@@ -2,7 +2,7 @@
 
 #include "core/paint_palette.h"
 #include "core/preference_keys.h"
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "platform/render/scene_components.h"

@@ -4,16 +4,16 @@
 #include <charconv>
 #include <string>
 
-#include "core/ad_requests.h"
 #include "core/game_configurations.h"
 #include "core/preference_keys.h"
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
+#include "services/ads/ad_requests.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "menus/main_menu.h"
 
-#include "core/ad_requests.h"
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
 #include "platform/base/log.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
+#include "services/ads/ad_requests.h"
 
 void MainMenu::start() {
     scene::setActive(exitDialog, false);

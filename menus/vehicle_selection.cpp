@@ -2,7 +2,7 @@
 
 #include "core/paint_palette.h"
 #include "core/preference_keys.h"
-#include "gameplay/scene_helpers.h"
+#include "core/scene_helpers.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"

@@ -1,12 +1,12 @@
 #include "services/user_consent_manager.h"
 
-#include "core/ad_requests.h"
 #include "core/preference_keys.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
+#include "services/ads/ad_requests.h"
 
 namespace {
 

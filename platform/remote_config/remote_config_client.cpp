@@ -137,6 +137,12 @@ std::shared_ptr<FetchTask> RemoteConfigClient::fetchAsync(double cacheExpiration
             info_.reason = FailureReason::Throttled;
             info_.throttleEndTime = lastSuccess_ + cacheExpiration;
             info_.detail = "fetched less than the cache expiration ago";
+        } else if (url_.empty()) {
+            // Nothing to ask: fail at once on the calling thread, so a run without a server
+            // gives the same trace every time (a worker's timing would place it anywhere).
+            info_.status = FetchStatus::Failure;
+            info_.reason = FailureReason::Error;
+            info_.detail = "no server address set";
         } else {
             info_.status = FetchStatus::Pending;
             workers_.emplace_back([this, task, now] { runFetch(task, now); });

@@ -1,6 +1,8 @@
 // The whole game from a fresh profile, as a player goes through it: consent, main menu,
 // level selection, level 1 placed through its checkpoints, the result screen, next, level 2;
 // then home, free mode, the truck choice, free driving with the chosen truck, pause, home.
+// The ad manager of the splash scene serves the whole run; the script clicks only once each
+// full-screen ad has closed, as a player would.
 // The same script gives the same trace on a second run from another fresh profile.
 #include <gtest/gtest.h>
 
@@ -17,18 +19,18 @@ const char* kWholeGame = R"({"t":1.0,"click":"Agree"}
 {"t":27.5,"place":"/Vehicles/FuelTruck","position":[0,1,40]}
 {"t":28.0,"place":"/Vehicles/FuelTruck","position":[0,1,60]}
 {"t":29.0,"probe":["pref:UnlockedLevel","pref:CallRU","/Canvas/LevelComplete","/Canvas/LevelComplete/Panel/Next"]}
-{"t":29.5,"click":"Next"}
-{"t":31.0,"probe":["pref:LevelID","pref:CarID","/Vehicles/DumperTruck"]}
-{"t":31.5,"click":"Pause"}
-{"t":32.0,"click":"Home"}
-{"t":33.0,"click":"Play"}
-{"t":35.5,"click":"FreeMode"}
-{"t":36.5,"click":"Next"}
-{"t":37.0,"click":"Select"}
-{"t":38.0,"probe":["pref:FreeMode","pref:FreeModeCarID","/Vehicles/CarTransporter","/Vehicles/FuelTruck"]}
-{"t":38.5,"click":"Pause"}
-{"t":39.0,"click":"Home"}
-{"t":40.0,"quit":true}
+{"t":30.5,"click":"Next"}
+{"t":32.0,"probe":["pref:LevelID","pref:CarID","/Vehicles/DumperTruck"]}
+{"t":32.5,"click":"Pause"}
+{"t":33.0,"click":"Home"}
+{"t":34.0,"click":"Play"}
+{"t":36.5,"click":"FreeMode"}
+{"t":37.5,"click":"Next"}
+{"t":38.0,"click":"Select"}
+{"t":40.5,"probe":["pref:FreeMode","pref:FreeModeCarID","/Vehicles/CarTransporter","/Vehicles/FuelTruck"]}
+{"t":41.0,"click":"Pause"}
+{"t":41.5,"click":"Home"}
+{"t":42.5,"quit":true}
 )";
 
 TEST(GameFlow, FreshProfileThroughCareerAndFreeModeTheSameWayEveryRun) {
@@ -51,6 +53,14 @@ TEST(GameFlow, FreshProfileThroughCareerAndFreeModeTheSameWayEveryRun) {
     const auto menus = first.events("scene", "name", "MainMenu");
     ASSERT_FALSE(menus.empty());
     EXPECT_NEAR(menus.front()["t"].get<double>(), 19.0, 0.05);
+
+    // The app-open ad 15 s after the answer, and an interstitial at each screen that asks.
+    const auto shows = first.events("ad", "op", "show");
+    ASSERT_FALSE(shows.empty());
+    EXPECT_EQ(shows[0]["format"], "appOpen");
+    EXPECT_NEAR(shows[0]["t"].get<double>(), 16.0, 0.02);
+    // Play twice, Select on the levels, the level result, Drive on the truck screen.
+    EXPECT_EQ(first.events("ad", "op", "show").size(), 6u);
 
     // Level 1 complete on a fresh profile: level 2 unlocks, the rating counter starts.
     EXPECT_EQ(first.probe(0)["pref:UnlockedLevel"], 2);

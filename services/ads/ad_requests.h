@@ -1,7 +1,7 @@
 #pragma once
-// Requests to the persistent ad manager, for every screen that shows ads. The manager is a
-// service of its own; while the game has none (or a scene was reached without one) every
-// request is skipped quietly and the screen carries on as if the ad had been shown.
+// The screens' requests to the persistent ad manager (AdsManagerWrapper::Instance). A scene
+// reached without one (a test scene started on its own) skips every request quietly and
+// carries on as if the ad had been shown.
 namespace ads {
 
 /// True when an ad manager is there to take requests.
