@@ -14,11 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool shoot(const std::string& scene, const fs::path& file, const test::TempDir& dir, Bitmap& out) {
-    const std::string cmd = test::gameBinary() + " --scene " + scene + " --prefs '" +
-                            (dir.path() / "prefs.sqlite").string() + "' --screenshot '" +
-                            file.string() + "' --at 0.5 >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 && images::readPng(file.string(), out);
+// Photographs a scene; on failure `why` says what the game printed.
+bool shoot(const std::string& scene, const fs::path& file, const test::TempDir& dir, Bitmap& out,
+           std::string& why) {
+    const test::RunResult r =
+        test::runGame({"--scene", scene, "--prefs", (dir.path() / "prefs.sqlite").string(),
+                       "--screenshot", file.string(), "--at", "0.5"});
+    why = "exit " + std::to_string(r.exitCode) + ": " + r.output;
+    return r.exitCode == 0 && images::readPng(file.string(), out);
 }
 
 glm::ivec3 pixel(const Bitmap& b, int x, int y) {
@@ -34,7 +37,9 @@ TEST(MenuRender, EveryMenuScreenDrawsAndTheMainMenuShowsItsFocus) {
          {"Splash", "MainMenu", "LevelSelection", "CarSelection", "GameOver", "VehicleSelection"}) {
         SCOPED_TRACE(scene);
         Bitmap shot;
-        ASSERT_TRUE(shoot(scene, dir.path() / (std::string(scene) + ".png"), dir, shot));
+        std::string why;
+        ASSERT_TRUE(shoot(scene, dir.path() / (std::string(scene) + ".png"), dir, shot, why))
+            << why;
         ASSERT_EQ(shot.width, 1280);
         std::set<int> colours;
         for (int y = 0; y < shot.height; y += 8)
