@@ -64,7 +64,8 @@ int runWindowed(const Options& options) {
             break;
         }
         system.window().swap();
-        if (automation.scriptDone()) {
+        // A screenshot run waits for its moment even when its script ended earlier.
+        if (!screenshot && automation.scriptDone()) {
             break;
         }
     }

@@ -27,6 +27,7 @@ namespace {
 
 struct Figures {
     double t90 = -1, top = 0, stop = -1, circle = 0, roll = 0, drift = 0;
+    double topAllGears = 0;         // m/s, shifting up near the shift-up revs through every gear
     double hold[4] = {0, 0, 0, 0};  // cm in 10 s, on the grades of kHoldGrades
     double climb[3] = {0, 0, 0};    // m in 10 s, on the grades of kClimbGrades
 };
@@ -66,6 +67,11 @@ class Track {
         UIManager::gear = 1;
         vc_->ShiftUp();
     }
+    // One gear up as a driver shifts: the HUD's gear, then the shift request.
+    void gearUp() {
+        UIManager::gear = vc_->currentGear + 1;
+        vc_->ShiftUp();
+    }
     glm::vec3 position() const { return truck_->transform().position(); }
     float speed() const { return glm::length(rb_->velocity()); }
     dd::Engine& engine() { return engine_; }
@@ -100,6 +106,29 @@ class Track {
 
 Figures measure(const std::string& prefab) {
     Figures f;
+    {  // Through the gears: shift up whenever the truck stops gaining speed in its gear.
+        Track t(prefab);
+        if (t.ok()) {
+            t.run(2.0);
+            t.gearOne();
+            UIManager::race = 1;
+            const int topGear = static_cast<int>(t.vc()->carSetting.gears.size()) - 1;
+            float lastSecond = 0.0f;
+            for (int i = 1; i <= 180 * 60; ++i) {
+                t.run(1.0 / 60.0);
+                f.topAllGears = std::max<double>(f.topAllGears, t.speed());
+                if (i % 60 != 0)
+                    continue;
+                if (t.speed() - lastSecond < 0.05f && t.vc()->currentGear < topGear)
+                    t.gearUp();
+                lastSecond = t.speed();
+            }
+            if (std::getenv("TRUCK_LOG"))
+                std::fprintf(stderr, "through the gears: gear %d at %.2f m/s\n",
+                             t.vc()->currentGear, t.speed());
+            UIManager::race = 0;
+        }
+    }
     {  // Accelerate in first gear, then brake.
         Track t(prefab);
         if (!t.ok()) {
@@ -202,12 +231,14 @@ int main(int argc, char** argv) {
             "%7.2f\n",
             name, f.t90, f.top, f.stop, f.circle, f.roll, f.drift * 100.0, f.hold[0], f.hold[1],
             f.hold[2], f.hold[3], f.climb[0], f.climb[1], f.climb[2]);
-        figures[name] = {{"topSpeed", std::round(f.top * 100.0) / 100.0}};
+        std::printf("%-15s top speed through the gears: %.2f m/s\n", "", f.topAllGears);
+        figures[name] = {{"topSpeed", std::round(f.topAllGears * 100.0) / 100.0}};
     }
     if (!write.empty()) {
         std::ofstream out(write);
         out << "// Measured by bench_truck_drive --write: top speed in m/s on flat ground, from\n"
-               "// rest with the accelerator held for 40 s.\n"
+               "// rest with the accelerator held for 180 s, shifting up whenever it stops gaining "
+               "speed.\n"
             << figures.dump(1) << "\n";
         if (!out) {
             std::fprintf(stderr, "cannot write %s\n", write.c_str());
