@@ -133,7 +133,9 @@ namespace ui {
 
 GameObject* focusedButton(World& world) {
     auto* nav = world.findObjectOfType<FocusNavigator>();
-    if (nav == nullptr || !nav->isActiveAndEnabled())
+    // While something has captured the input (a full-screen ad), the screen under it has no
+    // focus to show.
+    if (nav == nullptr || !nav->isActiveAndEnabled() || world.engine().input().captured())
         return nullptr;
     GameObject* o = nav->focused.get();
     return o != nullptr && o->activeInHierarchy() ? o : nullptr;
