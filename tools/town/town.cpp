@@ -66,7 +66,7 @@ void reserveBays(const Plan& plan, std::array<Side, 4>& sides) {
             const float along = glm::dot(rel, s.along);
             const float into = glm::dot(rel, s.into);
             if (along > 0 && along < s.length && into > -1.0f && into < 8.0f)
-                s.reserved.push_back({along - 26.0f, along + 26.0f});
+                s.reserved.push_back({along - 32.0f, along + 32.0f});
         }
     }
 }

@@ -1,0 +1,241 @@
+// The two gameplay scenes of the town, loaded as the game loads them, hold what the gameplay
+// components look up: the manager, the HUD's references, the vehicles with their cameras and
+// view points, the ten level layouts with their checkpoints and hand-overs, the junctions'
+// arm zones numbered by the turn rule and a signal and red-light zone on every signalised
+// approach.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "gameplay/arrow.h"
+#include "gameplay/game_play.h"
+#include "gameplay/level_start.h"
+#include "gameplay/ui_manager.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/base/log.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/widgets.h"
+#include "rules/signal_detector.h"
+#include "rules/vehicle_collision.h"
+#include "rules/vehicle_indicator.h"
+#include "rules/violation_detector.h"
+#include "tests/support/test_support.h"
+#include "vehicle/vehicle_camera.h"
+#include "vehicle/vehicle_control.h"
+#include "vehicle/vehicle_gui.h"
+
+namespace {
+
+using dd::GameObject;
+
+std::vector<GameObject*> childrenOf(const GameObject& o) {
+    std::vector<GameObject*> out;
+    for (auto* t : o.transform().children())
+        out.push_back(&t->gameObject());
+    return out;
+}
+
+// Every object under `o` (itself included) with this name.
+void named(GameObject& o, const std::string& name, std::vector<GameObject*>& out) {
+    if (o.name() == name)
+        out.push_back(&o);
+    for (GameObject* c : childrenOf(o))
+        named(*c, name, out);
+}
+
+bool isTrigger(const GameObject& o) {
+    const auto* c = o.getComponent<dd::Collider>();
+    return c && c->isTrigger;
+}
+
+class TownScene : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        dd::log::setStderr(false);
+        dd::EngineOptions options;
+        options.prefsFile = (dir_.path() / "prefs.sqlite").string();
+        engine_ = std::make_unique<dd::Engine>(options);
+        ASSERT_TRUE(engine_->scenes().loadNow(GetParam()));
+    }
+    GameObject* at(const std::string& path) { return engine_->world().findByPath(path); }
+    bool career() const { return std::string(GetParam()) == "GamePlay"; }
+
+    dd::test::TempDir dir_;
+    std::unique_ptr<dd::Engine> engine_;
+};
+
+TEST_P(TownScene, ManagerHudVehiclesAndCameras) {
+    GameObject* manager = at("/_Manager");
+    ASSERT_NE(manager, nullptr);
+    auto* play = manager->getComponent<GamePlay>();
+    auto* hud = manager->getComponent<UIManager>();
+    ASSERT_TRUE(play && hud);
+    for (const dd::ObjectRef* r : {&hud->pauseDialog, &hud->hintDialog, &hud->objectiveDialog,
+                                   &hud->TrafficSignalViolation, &hud->TurnWithouIndicator,
+                                   &hud->IndicatorNotSwitchedOff, &hud->CollideWithObject,
+                                   &hud->rewardedVideoDialog, &hud->leftLight, &hud->rightLight, &play->truck2})
+        EXPECT_TRUE(r->get());
+    EXPECT_EQ(hud->lives.size(), 3u);
+    ASSERT_EQ(play->vehicles.size(), 4u);
+    ASSERT_EQ(hud->VehiclesMainCamera.size(), 4u);
+    ASSERT_EQ(hud->backViewMirrors.size(), 4u);
+    ASSERT_EQ(hud->SwitchCameraForReverse.size(), 4u);
+    std::set<GameObject*> cameras;
+    for (int k = 0; k < 4; ++k) {
+        GameObject* v = play->vehicles[k].get();
+        ASSERT_NE(v, nullptr) << "vehicle " << k + 1;
+        EXPECT_FALSE(v->activeSelf()) << "vehicles wait until the controller brings one in";
+        EXPECT_TRUE(v->compareTag("Player"));
+        EXPECT_TRUE(v->getComponent<VehicleControl>() && v->getComponent<VehicleCollision>() &&
+                    v->getComponent<VehicleIndicator>() && v->getComponent<VehicleGUI>())
+            << v->name();
+        // One camera object per vehicle, each its own, tagged for the controller to find.
+        GameObject* cam = hud->VehiclesMainCamera[k].get();
+        ASSERT_NE(cam, nullptr);
+        EXPECT_TRUE(cameras.insert(cam).second);
+        EXPECT_TRUE(cam->compareTag("MainCamera"));
+        EXPECT_NE(cam->getComponent<VehicleCamera>(), nullptr);
+        EXPECT_FALSE(cam->activeSelf());
+        EXPECT_TRUE(hud->backViewMirrors[k].get() && hud->SwitchCameraForReverse[k].get());
+        // The view points and the arrow of the vehicle in play are found by name once it and
+        // its camera are on: exactly one of each per vehicle.
+        for (const char* view : {"View1", "View2", "View3"}) {
+            std::vector<GameObject*> found;
+            named(*v, view, found);
+            named(*cam, view, found);
+            EXPECT_EQ(found.size(), 1u) << v->name() << " " << view;
+        }
+        std::vector<GameObject*> arrows;
+        named(*cam, "Arrow", arrows);
+        named(*v, "Arrow", arrows);
+        ASSERT_EQ(arrows.size(), 1u) << v->name();
+        auto* arrow = arrows[0]->getComponent<Arrow>();
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_TRUE(arrow->arrowOriginalposition.get() && arrow->arrowDashBoardViewPosition.get() &&
+                    arrow->leftCamOffAtDashboardView.get() && arrow->SignalLightShowAtDashboardView.get());
+    }
+    std::vector<GameObject*> speed;
+    ASSERT_NE(at("/Canvas"), nullptr);
+    named(*at("/Canvas"), "Speed", speed);
+    ASSERT_EQ(speed.size(), 1u);
+    EXPECT_NE(speed[0]->getComponent<dd::Text>(), nullptr);
+    for (int g = 1; g <= 7; ++g)
+        EXPECT_NE(at("/Canvas/Gear/" + std::to_string(g)), nullptr);
+    EXPECT_EQ(at("/Levels") != nullptr, career()) << "only the career has level layouts";
+}
+
+TEST_P(TownScene, JunctionArmsAreNumberedByTheTurnRule) {
+    ASSERT_NE(at("/Town/Junctions"), nullptr);
+    GameObject& junctions = *at("/Town/Junctions");
+    int fourArm = 0, tees = 0;
+    for (GameObject* j : childrenOf(junctions)) {
+        std::map<std::string, glm::vec3> zones;
+        for (GameObject* c : childrenOf(*j))
+            if (isTrigger(*c))
+                zones[c->tag()] = c->transform().position() - j->transform().position();
+        if (zones.empty())
+            continue;  // a bend, no junction
+        fourArm += zones.size() == 4;
+        tees += zones.size() == 3;
+        // Arm 1 south, 2 north, 3 east, 4 west: in from 1, right is 3 and left is 4.
+        const std::map<std::string, glm::vec3> rule = {
+            {"1", {0, 0, -1}}, {"2", {0, 0, 1}}, {"3", {1, 0, 0}}, {"4", {-1, 0, 0}}};
+        for (const auto& [tag, offset] : zones) {
+            ASSERT_TRUE(rule.count(tag)) << j->name() << " zone tag " << tag;
+            EXPECT_GT(glm::dot(glm::normalize(glm::vec3(offset.x, 0, offset.z)), rule.at(tag)), 0.99f)
+                << j->name() << " arm " << tag;
+        }
+    }
+    EXPECT_GE(fourArm + tees, 12);
+    EXPECT_GE(fourArm, 6);
+    EXPECT_GE(tees, 4);
+}
+
+TEST_P(TownScene, EverySignalisedApproachHasASignalAndARedLightZoneFacingIn) {
+    ASSERT_NE(at("/Signals"), nullptr);
+    GameObject& signals = *at("/Signals");
+    int junctions = 0;
+    for (GameObject* j : childrenOf(signals)) {
+        ++junctions;
+        const glm::vec3 centre = j->transform().position();
+        int approaches = 0;
+        for (GameObject* a : childrenOf(*j)) {
+            ++approaches;
+            const auto signal = a->getComponentsInChildren<SignalDetector>(true);
+            const auto red = a->getComponentsInChildren<ViolationDetector>(true);
+            ASSERT_EQ(signal.size(), 1u) << a->path();
+            ASSERT_EQ(red.size(), 1u) << a->path();
+            for (dd::Component* zone : {static_cast<dd::Component*>(signal[0]), static_cast<dd::Component*>(red[0])}) {
+                const dd::Transform& t = zone->gameObject().transform();
+                // Along the incoming lane (square to the grid), toward the crossing.
+                glm::vec3 toCentre = centre - t.position();
+                toCentre.y = 0.0f;
+                const glm::vec3 f = t.forward();
+                EXPECT_GT(std::max(std::abs(f.x), std::abs(f.z)), 0.999f) << zone->gameObject().path();
+                EXPECT_GT(glm::dot(f, glm::normalize(toCentre)), 0.9f) << zone->gameObject().path();
+                EXPECT_TRUE(isTrigger(zone->gameObject()));
+            }
+            EXPECT_TRUE(signal[0]->red.get() && signal[0]->yellow.get() && signal[0]->green.get());
+            EXPECT_TRUE(signal[0]->redSign.get() && signal[0]->yellowSign.get() && signal[0]->greenSign.get());
+            // The red-light zone is out while the light is not red.
+            EXPECT_EQ(red[0]->gameObject().activeSelf(), signal[0]->red.get()->activeSelf());
+        }
+        EXPECT_EQ(approaches, 4) << j->name();
+    }
+    EXPECT_GE(junctions, 6);
+}
+
+TEST_P(TownScene, TenLevelLayoutsWithTasksCheckpointsAndHandOvers) {
+    if (!career()) {
+        EXPECT_EQ(at("/Levels"), nullptr) << "free mode has no level layouts";
+        return;
+    }
+    ASSERT_TRUE(at("/Levels") && at("/_Manager"));
+    GameObject& levels = *at("/Levels");
+    auto* play = at("/_Manager")->getComponent<GamePlay>();
+    const auto layouts = childrenOf(levels);
+    ASSERT_EQ(layouts.size(), 10u);
+    const int startVehicle[10] = {3, 4, 1, 2, 3, 1, 3, 1, 4, 3};
+    const int incoming[10] = {0, 0, 0, 0, 0, 0, 4, 2, 2, 1};
+    std::set<std::pair<int, int>> starts;
+    for (int k = 0; k < 10; ++k) {
+        GameObject& layout = *layouts[k];
+        EXPECT_FALSE(layout.activeSelf());
+        auto* start = layout.getComponent<LevelStart>();
+        ASSERT_NE(start, nullptr) << layout.name();
+        EXPECT_EQ(start->vehicle.get(), play->vehicles[startVehicle[k] - 1].get()) << layout.name();
+        EXPECT_EQ(start->waitingVehicle.get(),
+                  incoming[k] ? play->vehicles[incoming[k] - 1].get() : nullptr) << layout.name();
+        starts.insert({static_cast<int>(start->position.x), static_cast<int>(start->position.z)});
+        const auto tasks = childrenOf(layout);
+        ASSERT_EQ(tasks.size(), incoming[k] ? 2u : 1u) << layout.name();
+        int handOvers = 0;
+        for (GameObject* task : tasks) {
+            EXPECT_TRUE(task->compareTag("Task"));
+            EXPECT_FALSE(task->activeSelf());
+            int checkpoints = 0;
+            for (GameObject* c : childrenOf(*task)) {
+                checkpoints += c->name().find("ParkingPath") != std::string::npos && isTrigger(*c);
+                handOvers += c->compareTag("shiftControl") && isTrigger(*c);
+            }
+            EXPECT_EQ(checkpoints, 1) << task->path();
+        }
+        EXPECT_EQ(handOvers, incoming[k] ? 1 : 0) << layout.name();
+        if (incoming[k]) {
+            // The incoming vehicle waits beside the hand-over, within a few bay lengths.
+            GameObject* handOver = nullptr;
+            for (GameObject* c : childrenOf(*tasks[1]))
+                if (c->compareTag("shiftControl"))
+                    handOver = c;
+            ASSERT_NE(handOver, nullptr);
+            EXPECT_LT(glm::distance(handOver->transform().position(), start->waitingPosition), 25.0f);
+        }
+    }
+    EXPECT_GE(starts.size(), 7u) << "the levels start from different places";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScenes, TownScene, ::testing::Values("GamePlay", "FreeMode2"));
+
+}  // namespace
