@@ -253,6 +253,8 @@ Json lightHead(const std::string& name, glm::vec3 at, float yaw) {
 
 Json signals(const Plan& plan, const SceneOptions& options) {
     Json group = object("Signals");
+    // Poles and housings merge for drawing; the lamps (with their lights) stay on their own.
+    components(group).push_back({{"type", "StaticBatch"}, {"cellSize", 100}});
     const float hr = plan.halfRoad();
     for (const auto& j : plan.junctions) {
         if (j.kind != JunctionKind::Signal)

@@ -107,11 +107,13 @@ Json building(const std::string& name, glm::vec3 base, glm::vec3 size, glm::vec3
     return b;
 }
 
-Json tree(const std::string& name, glm::vec3 base, float scale) {
+// A tree; `solid` where a truck can reach it (in town), not in the fields beyond the fence.
+Json tree(const std::string& name, glm::vec3 base, float scale, bool solid = true) {
     Json t = object(name, base);
     Json trunk = object("Trunk", {0, 1.4f * scale, 0});
     components(trunk).push_back(mesh("box", {0.35f, 2.8f * scale, 0.35f}, "#6b4a2e"));
-    components(trunk).push_back(boxCollider({0.35f, 2.8f * scale, 0.35f}));
+    if (solid)
+        components(trunk).push_back(boxCollider({0.35f, 2.8f * scale, 0.35f}));
     add(t, std::move(trunk));
     add(t, shownBox("Crown", {0, 3.9f * scale, 0}, glm::vec3(3.0f * scale, 2.8f * scale, 3.0f * scale),
                     "#3f7a35"));
@@ -158,6 +160,8 @@ Json buildTown(const Plan& plan) {
     const glm::vec3 mid{size * 0.5f, 0.0f, size * 0.5f};
     const float hr = plan.halfRoad();
     Json town = object("Town");
+    // Nothing in the town moves: it is drawn as a few merged meshes.
+    components(town).push_back({{"type", "StaticBatch"}, {"cellSize", 100}});
 
     // Ground: grass to the horizon; its collider is the road level of the whole town.
     {
@@ -351,7 +355,7 @@ Json buildTown(const Plan& plan) {
         add(edge, std::move(f));
         for (float p = -len * 0.5f + 10.0f; p < len * 0.5f; p += 24.0f)
             add(edge, tree("FieldTree" + id + "_" + std::to_string((int)(p + len)),
-                           lineCentre + n * (fence + 8.0f) + along * p, 1.3f));
+                           lineCentre + n * (fence + 8.0f) + along * p, 1.3f, false));
     }
     add(town, std::move(edge));
     add(town, std::move(markings));
