@@ -128,6 +128,24 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
         const float scale = (px - 2 * margin) / extent;  // map pixels per metre
         Json map = ui("Minimap", {0, 0}, {0, 0}, {px, px}, {16, 144});
         image(map, "2D/GamePlay/Panel", "#1b2a1ee0");
+        Json dots = Json::array(), heads = Json::array();
+        for (const auto& j : plan.junctions) {
+            if (j.kind != JunctionKind::Signal)
+                continue;
+            for (int group = 0; group < 2; ++group) {
+                dots.push_back("/Canvas/Minimap/Lights/Light" + j.name + "_" + std::to_string(group));
+                // The south approach shows the north–south phase, the east one east–west.
+                heads.push_back("/Signals/" + j.name + "/Approach" + (group == 0 ? "1" : "3") + "/Head");
+            }
+        }
+        components(map).push_back({{"type", "Minimap"},
+                                   {"worldMin", {0, 0}},
+                                   {"worldMax", {extent, extent}},
+                                   {"margin", margin},
+                                   {"truck", "/Canvas/Minimap/Truck"},
+                                   {"destination", "/Canvas/Minimap/Destination"},
+                                   {"lightDots", dots},
+                                   {"lightHeads", heads}});
         auto mapPoint = [&](glm::vec3 w) {
             return glm::vec2(margin + w.x * scale, px - margin - w.z * scale);  // north up
         };
@@ -155,13 +173,13 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
             for (int group = 0; group < 2; ++group) {
                 const glm::vec2 c = mapPoint(j.centre) + (group == 0 ? glm::vec2(0, -7) : glm::vec2(7, 0));
                 Json dot = ui("Light" + j.name + "_" + std::to_string(group), {0, 0}, {0.5f, 0.5f}, {8, 8}, c);
-                image(dot, "2D/GamePlay/Life", "#808080");
+                image(dot, "", "#808080");
                 add(lights, std::move(dot));
             }
         }
         add(map, std::move(lights));
         Json dest = ui("Destination", {0, 0}, {0.5f, 0.5f}, {18, 18}, {px * 0.5f, px * 0.5f});
-        image(dest, "2D/GamePlay/Life", "#ffd000");
+        image(dest, "", "#ffd000");
         dest["active"] = false;
         add(map, std::move(dest));
         Json truck = ui("Truck", {0, 0}, {0.5f, 0.5f}, {22, 22}, {px * 0.5f, px * 0.5f});

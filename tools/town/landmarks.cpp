@@ -34,8 +34,11 @@ Json sign(const Frame& fr, const std::string& landmark) {
     components(pole).push_back(mesh("box", {0.25f, 5.0f, 0.25f}, "#50545a"));
     components(pole).push_back(boxCollider({0.25f, 5.0f, 0.25f}));
     add(s, std::move(pole));
-    Json face = object("Board", {0, 5.6f, 0});
-    Json m = mesh("box", {0.25f, 1.6f, 6.0f}, "#ffffff");
+    // Box faces take a picture once a metre, so the board is a unit box stretched to size;
+    // its -z face, with the name, turned to the road.
+    Json face = object("Board", {-0.1f, 5.6f, 0}, 90.0f);
+    face["scale"] = Json::array({6.0, 1.6, 1.0});
+    Json m = mesh("box", {1.0f, 1.0f, 0.2f}, "#ffffff");
     m["texture"] = signSprite(landmark);
     components(face).push_back(std::move(m));
     add(s, std::move(face));
@@ -78,7 +81,7 @@ void addLandmark(Json& parent, const Plan& plan, const Lot& lot) {
     } else if (k == "Office") {
         o["children"].push_back(building("Tower", fr.at(24.0f, 0), {26.0f, 30.0f, 22.0f}, front, "#7d98ad",
                                          "#3c4650", 9));
-        add(o, ground("Plaza", fr.at(8.0f, 0, 0.008f), {10.0f, 24.0f}, "#c9c4b8"));
+        add(o, ground("Plaza", fr.at(8.0f, 0, 0.035f), {10.0f, 24.0f}, "#c9c4b8"));
     } else if (k == "ShowRoom") {
         o["children"].push_back(building("Hall", fr.at(20.0f, 0), {34.0f, 7.5f, 18.0f}, front, "#e8eef2",
                                          "#b21f24", 1));
@@ -109,7 +112,7 @@ void addLandmark(Json& parent, const Plan& plan, const Lot& lot) {
     } else {
         // The parking lots: painted stalls across the lot and a booth.
         for (int i = 0; i < 6; ++i)
-            add(o, ground("Stall" + std::to_string(i), fr.at(16.0f, -20.0f + 8.0f * i, 0.01f), {10.0f, 0.18f}, "#e6e2d2"));
+            add(o, ground("Stall" + std::to_string(i), fr.at(16.0f, -20.0f + 8.0f * i, 0.04f), {10.0f, 0.18f}, "#e6e2d2"));
         o["children"].push_back(building("Booth", fr.at(30.0f, 0), {4.0f, 3.0f, 4.0f}, front, "#1f4e8c", "#e0e0e0", 1));
     }
     add(o, sign(fr, k));

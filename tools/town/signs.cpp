@@ -41,11 +41,15 @@ struct Picture {
                 blend(x, y, {glm::vec3(c), c.a * cover});
             }
     }
-    bool save(const std::filesystem::path& file) const {
+    // `upsideDown` for pictures on box faces, which run their picture's rows bottom up.
+    bool save(const std::filesystem::path& file, bool upsideDown = false) const {
         std::vector<std::uint8_t> out(px.size() * 4);
-        for (std::size_t i = 0; i < px.size(); ++i)
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const std::size_t row = i / static_cast<std::size_t>(w), column = i % static_cast<std::size_t>(w);
+            const std::size_t to = (upsideDown ? static_cast<std::size_t>(h) - 1 - row : row) * w + column;
             for (int k = 0; k < 4; ++k)
-                out[i * 4 + k] = static_cast<std::uint8_t>(std::lround(std::clamp(px[i][k], 0.0f, 1.0f) * 255));
+                out[to * 4 + k] = static_cast<std::uint8_t>(std::lround(std::clamp(px[i][k], 0.0f, 1.0f) * 255));
+        }
         return dd::images::writePng(file.string(), w, h, out);
     }
 };
@@ -135,7 +139,9 @@ bool writeSigns(const Plan& plan, const std::filesystem::path& assetsDir, std::s
         pictures.emplace_back(dir / (std::string(s.name) + ".png"), std::move(p));
     }
     for (const auto& [file, picture] : pictures) {
-        if (!picture.save(file)) {
+        const bool board = file.filename().string().rfind("Sign", 0) == 0 &&
+                           file.filename().string().rfind("Signal", 0) != 0;
+        if (!picture.save(file, board)) {
             error = "cannot write " + file.string();
             return false;
         }

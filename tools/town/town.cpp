@@ -144,11 +144,11 @@ Json bayMarking(const Plan& plan, const std::string& name, const RoadPlace& bay)
     // Local frame: +z along the road, +x away from it (the bay's yaw is the road's heading, so
     // the local +x axis points to the road's right, into the lot).
     Json b = object("Bay" + name, f.centre, f.yaw);
-    const float y = 0.006f;
+    const float y = 0.035f;  // over the lot's ground
     add(b, ground("Surface", {0, y, 0}, {6.0f, 15.0f}, "#45464b"));
-    add(b, ground("LineBack", {2.9f, y + 0.004f, 0}, {0.18f, 15.0f}, kPaint));
-    add(b, ground("LineStart", {0, y + 0.004f, -7.4f}, {6.0f, 0.18f}, kPaint));
-    add(b, ground("LineEnd", {0, y + 0.004f, 7.4f}, {6.0f, 0.18f}, kPaint));
+    add(b, ground("LineBack", {2.9f, y + 0.01f, 0}, {0.18f, 15.0f}, kPaint));
+    add(b, ground("LineStart", {0, y + 0.01f, -7.4f}, {6.0f, 0.18f}, kPaint));
+    add(b, ground("LineEnd", {0, y + 0.01f, 7.4f}, {6.0f, 0.18f}, kPaint));
     // The driveway across the sidewalk, level with it.
     add(b, ground("Driveway", {-3.0f - plan.sidewalk * 0.5f, y, 0}, {plan.sidewalk + 0.1f, 15.0f},
                   "#56575c"));
@@ -254,7 +254,7 @@ Json buildTown(const Plan& plan) {
                 if (l.column == c && l.row == r)
                     lot = &l;
             const float lotSpan = span - 2 * plan.sidewalk;
-            add(block, ground("Lot", {0, plan.kerb * 0.5f + 0.004f, 0}, {lotSpan, lotSpan},
+            add(block, ground("Lot", {0, plan.kerb * 0.5f + 0.02f, 0}, {lotSpan, lotSpan},
                               lotColour(lot ? lot->kind : "grass")));
             add(blocks, std::move(block));
 
