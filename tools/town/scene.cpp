@@ -5,6 +5,7 @@
 #include "platform/scene/scene_loader.h"
 #include "tools/town/hud.h"
 #include "tools/town/town.h"
+#include "tools/town/traffic.h"
 
 namespace town {
 
@@ -330,6 +331,8 @@ Json buildScene(const Plan& plan, const SceneOptions& options) {
     if (options.career)
         objects.push_back(levels(plan));
     objects.push_back(signals(plan, options));
+    if (options.traffic)
+        addTraffic(objects, plan);
     Json timer = object("LevelTimer");
     components(timer).push_back({{"type", "TimerPerLevel"}, {"TimerMinutesText", "/Canvas/TimerPanel/Timer:Text"}});
     objects.push_back(std::move(timer));
