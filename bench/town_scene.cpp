@@ -101,6 +101,7 @@ void BM_TownRender(benchmark::State& state) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = system.stats().drawCalls;
+    state.counters["triangles"] = system.stats().triangles;
     dd::audio::shutdown();
 }
 BENCHMARK(BM_TownRender)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

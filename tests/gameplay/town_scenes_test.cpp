@@ -16,6 +16,8 @@
 #include "platform/object/game_object.h"
 #include "platform/base/log.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/widgets.h"
 #include "rules/signal_detector.h"
 #include "rules/vehicle_collision.h"
@@ -234,6 +236,36 @@ TEST_P(TownScene, TenLevelLayoutsWithTasksCheckpointsAndHandOvers) {
         }
     }
     EXPECT_GE(starts.size(), 7u) << "the levels start from different places";
+}
+
+// The HUD's controls stay on screen and clear of one another from 4:3 to 21:9, and none is
+// smaller than a fingertip at 1280 × 720.
+TEST_P(TownScene, HudControlsFitEveryScreenShapeWithoutOverlapping) {
+    for (const glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(1024, 768), glm::vec2(2560, 1080),
+                                   glm::vec2(2400, 1080), glm::vec2(1600, 1200)}) {
+        const dd::ui::Rect root = dd::ui::referenceRoot(screen);
+        std::vector<std::pair<std::string, dd::ui::Rect>> controls;
+        for (dd::Button* b : at("/Canvas")->getComponentsInChildren<dd::Button>()) {
+            const GameObject& o = b->gameObject();
+            if (!o.activeInHierarchy())
+                continue;  // dialogs closed at start open over the controls on purpose
+            if (o.transform().parent() && o.transform().parent()->gameObject().name() == "Panel")
+                continue;  // the objective dialog's own button
+            controls.emplace_back(o.path(), dd::ui::rectOf(o, root));
+        }
+        ASSERT_EQ(controls.size(), 15u);  // 2 pedals, clutch, 7 gears, 2 indicators, camera, pause, home
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const auto& [name, r] = controls[i];
+            EXPECT_TRUE(root.contains(r.min) && root.contains(r.max())) << name << " off a " << screen.x << "x" << screen.y << " screen";
+            EXPECT_GE(std::min(r.size.x, r.size.y), 48.0f) << name;
+            for (std::size_t k = i + 1; k < controls.size(); ++k) {
+                const auto& [other, q] = controls[k];
+                const bool apart = r.max().x <= q.min.x || q.max().x <= r.min.x || r.max().y <= q.min.y ||
+                                   q.max().y <= r.min.y;
+                EXPECT_TRUE(apart) << name << " overlaps " << other << " on " << screen.x << "x" << screen.y;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScenes, TownScene, ::testing::Values("GamePlay", "FreeMode2"));

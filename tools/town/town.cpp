@@ -163,14 +163,27 @@ Json buildTown(const Plan& plan) {
     // Nothing in the town moves: it is drawn as a few merged meshes.
     components(town).push_back({{"type", "StaticBatch"}, {"cellSize", 100}});
 
-    // Ground: grass to the horizon; its collider is the road level of the whole town.
+    // Ground: grass to the horizon round the town (not under it, where the streets and
+    // blocks cover everything and it would only be drawn over); its collider is the road
+    // level of the whole town.
     {
-        Json g = object("Ground", mid + glm::vec3(0, -0.03f, 0));
+        Json g = object("Ground", mid);
         g["tag"] = "Road";
-        components(g).push_back(mesh("plane", {size + 1400.0f, 0, size + 1400.0f}, kGrass));
-        Json col = object("Collider", {0, -0.47f, 0});
+        const float inner = size * 0.5f + hr + 1.0f;  // under the edge's sidewalk
+        const float outer = size * 0.5f + 700.0f;
+        const float band = outer - inner;
+        const glm::vec3 y(0, -0.03f, 0);
+        add(g, ground("North", glm::vec3(0, 0, inner + band * 0.5f) + y, {2 * outer, band}, kGrass));
+        add(g, ground("South", glm::vec3(0, 0, -inner - band * 0.5f) + y, {2 * outer, band}, kGrass));
+        add(g, ground("East", glm::vec3(inner + band * 0.5f, 0, 0) + y, {band, 2 * inner}, kGrass));
+        add(g, ground("West", glm::vec3(-inner - band * 0.5f, 0, 0) + y, {band, 2 * inner}, kGrass));
+        Json col = object("Collider");
         col["tag"] = "Road";
-        components(col).push_back(boxCollider({size + 200.0f, 1.0f, size + 200.0f}));
+        // A pair of triangles: ray tests keep their precision better than on a huge box.
+        const float e = size * 0.5f + 100.0f;
+        components(col).push_back({{"type", "MeshCollider"},
+                                   {"vertices", {{-e, 0, -e}, {e, 0, -e}, {e, 0, e}, {-e, 0, e}}},
+                                   {"triangles", {0, 2, 1, 0, 3, 2}}});
         add(g, std::move(col));
         add(town, std::move(g));
     }
@@ -247,15 +260,19 @@ Json buildTown(const Plan& plan) {
             const float span = plan.spacing - 2 * hr;
             Json block = object("Block" + id, centre);
             block["tag"] = "SideWalk";
-            components(block).push_back(mesh("box", {span, plan.kerb, span}, kPavement));
-            components(block).push_back(boxCollider({span, plan.kerb, span}));
             const Lot* lot = nullptr;
             for (const auto& l : plan.lots)
                 if (l.column == c && l.row == r)
                     lot = &l;
-            const float lotSpan = span - 2 * plan.sidewalk;
-            add(block, ground("Lot", {0, plan.kerb * 0.5f + 0.02f, 0}, {lotSpan, lotSpan},
-                              lotColour(lot ? lot->kind : "grass")));
+            // The block's top is its lot; the sidewalk is painted round its edge.
+            components(block).push_back(mesh("box", {span, plan.kerb, span}, lotColour(lot ? lot->kind : "grass")));
+            components(block).push_back(boxCollider({span, plan.kerb, span}));
+            const float w = plan.sidewalk, top = plan.kerb * 0.5f + 0.02f;
+            const float edge = (span - w) * 0.5f;
+            add(block, ground("WalkS", {0, top, -edge}, {span, w}, kPavement));
+            add(block, ground("WalkN", {0, top, edge}, {span, w}, kPavement));
+            add(block, ground("WalkW", {-edge, top, 0}, {w, span - 2 * w}, kPavement));
+            add(block, ground("WalkE", {edge, top, 0}, {w, span - 2 * w}, kPavement));
             add(blocks, std::move(block));
 
             auto sides = sidesOf(plan, c, r);
