@@ -83,11 +83,13 @@ Json building(const std::string& name, glm::vec3 base, glm::vec3 size, glm::vec3
               const std::string& wall, const std::string& roof, int floors) {
     const float yaw = Plan::yawOf(front);
     // Local frame: +z toward the street, so size.x is the width along the street.
+    // The collider sits on the building's own object (shallow objects are cheaper for the
+    // physics to follow each step); the body's mesh is merged away.
     Json b = object(name, base, yaw);
-    Json body = object("Body", {0, size.y * 0.5f, 0});
-    components(body).push_back(mesh("box", size, wall));
-    components(body).push_back(boxCollider(size));
-    add(b, std::move(body));
+    Json solid = boxCollider(size);
+    solid["center"] = vec({0, size.y * 0.5f, 0});
+    components(b).push_back(std::move(solid));
+    add(b, shownBox("Body", {0, size.y * 0.5f, 0}, size, wall));
     add(b, shownBox("Roof", {0, size.y + 0.15f, 0}, {size.x + 0.6f, 0.3f, size.z + 0.6f}, roof));
     const float floorHeight = size.y / static_cast<float>(floors);
     for (int f = 0; f < floors; ++f) {
@@ -110,11 +112,12 @@ Json building(const std::string& name, glm::vec3 base, glm::vec3 size, glm::vec3
 // A tree; `solid` where a truck can reach it (in town), not in the fields beyond the fence.
 Json tree(const std::string& name, glm::vec3 base, float scale, bool solid = true) {
     Json t = object(name, base);
-    Json trunk = object("Trunk", {0, 1.4f * scale, 0});
-    components(trunk).push_back(mesh("box", {0.35f, 2.8f * scale, 0.35f}, "#6b4a2e"));
-    if (solid)
-        components(trunk).push_back(boxCollider({0.35f, 2.8f * scale, 0.35f}));
-    add(t, std::move(trunk));
+    if (solid) {
+        Json c = boxCollider({0.35f, 2.8f * scale, 0.35f});
+        c["center"] = vec({0, 1.4f * scale, 0});
+        components(t).push_back(std::move(c));
+    }
+    add(t, shownBox("Trunk", {0, 1.4f * scale, 0}, {0.35f, 2.8f * scale, 0.35f}, "#6b4a2e"));
     add(t, shownBox("Crown", {0, 3.9f * scale, 0}, glm::vec3(3.0f * scale, 2.8f * scale, 3.0f * scale),
                     "#3f7a35"));
     return t;
@@ -122,10 +125,10 @@ Json tree(const std::string& name, glm::vec3 base, float scale, bool solid = tru
 
 Json streetLamp(const std::string& name, glm::vec3 base, glm::vec3 towardRoad) {
     Json l = object(name, base, Plan::yawOf(towardRoad));
-    Json pole = object("Pole", {0, 3.0f, 0});
-    components(pole).push_back(mesh("box", {0.16f, 6.0f, 0.16f}, "#4d5157"));
-    components(pole).push_back(boxCollider({0.16f, 6.0f, 0.16f}));
-    add(l, std::move(pole));
+    Json c = boxCollider({0.16f, 6.0f, 0.16f});
+    c["center"] = vec({0, 3.0f, 0});
+    components(l).push_back(std::move(c));
+    add(l, shownBox("Pole", {0, 3.0f, 0}, {0.16f, 6.0f, 0.16f}, "#4d5157"));
     add(l, shownBox("Arm", {0, 5.95f, 0.7f}, {0.1f, 0.1f, 1.4f}, "#4d5157"));
     add(l, shownBox("Head", {0, 5.85f, 1.35f}, {0.3f, 0.14f, 0.6f}, "#fff2c4", 0.0f, true));
     return l;
