@@ -47,8 +47,11 @@ Json& text(Json& o, const std::string& t, float size, const std::string& color =
     components(o).push_back(std::move(c));
     return o;
 }
+// An operation of the HUD controller, or "Type.Op" of another component on "_Manager".
 Json action(const std::string& op, bool self = false) {
-    Json a{{"target", kManager}, {"op", op}};
+    const auto dot = op.find('.');
+    Json a{{"target", dot == std::string::npos ? kManager : "/_Manager:" + op.substr(0, dot)},
+           {"op", dot == std::string::npos ? op : op.substr(dot + 1)}};
     if (self)
         a["arg"] = "self";
     return a;
@@ -388,7 +391,8 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
         Json body = ui("Text", {0.5f, 0}, {0.5f, 0}, {540, 90}, {0, 90});
         text(body, "WATCH A SHORT VIDEO FOR A SECOND CHANCE?", 28);
         add(chance, std::move(body));
-        add(chance, dialogButton("Watch", "WATCH", "onVideoWatch", {-120, -24}));
+        // Watching goes through the rewarded ad; its reward resumes the level.
+        add(chance, dialogButton("Watch", "WATCH", "RewardedVideoOffer.Watch", {-120, -24}));
         add(chance, dialogButton("Cross", "NO, THANKS", "OnCrossVide", {120, -24}, "#c62828"));
         chance["active"] = false;
         add(canvas, std::move(chance));

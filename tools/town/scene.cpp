@@ -78,6 +78,8 @@ Json manager() {
                              {"leftLight", "/Canvas/IndicatorL/Lamp"},
                              {"rightLight", "/Canvas/IndicatorR/Lamp"}});
     components(m).push_back({{"type", "AudioSource"}, {"volume", 0.8}});
+    // The second chance after a red light, paid for by a rewarded ad.
+    components(m).push_back({{"type", "RewardedVideoOffer"}});
     return m;
 }
 
