@@ -5,13 +5,14 @@
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/default/bench/bench_town_scene
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "gameplay/ui_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/frame/engine.h"
 #include "platform/base/log.h"
+#include "platform/object/game_object.h"
+#include "platform/object/world.h"
 #include "platform/base/preference_store.h"
 #include "platform/window/window_system.h"
 
@@ -91,8 +92,11 @@ void BM_TownRender(benchmark::State& state) {
         return;
     }
     engine.frame(1.0 / 60.0);
+    // Driving: the objective read and closed, the truck rolling.
+    if (dd::GameObject* objective = engine.world().findByPath("/Canvas/ObjectiveDialog"))
+        objective->setActive(false);
     holdAccelerator();
-    for (int i = 0; i < 120; ++i)  // out of the start, the truck rolling
+    for (int i = 0; i < 120; ++i)
         engine.frame(1.0 / 60.0);
     for (auto _ : state) {
         engine.frame(1.0 / 60.0);
