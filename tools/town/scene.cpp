@@ -83,22 +83,20 @@ Json manager() {
     return m;
 }
 
-// The four trucks, parked side by side in the depot's bay row (where free mode starts them;
-// a career level moves its own to the level's start).
+// The four trucks, all in the depot's bay facing along the road: free mode brings one of
+// them into play there (only one is ever on); a career level moves its own to the level's
+// start.
 Json vehicles(const Plan& plan, const SceneOptions& options) {
     Json group = object("Vehicles");
     const BayFrame depot = bayFrame(plan, plan.bays.at("Depot"));
     for (int k = 0; k < 4; ++k) {
         const std::string name = kTrucks[k].name;
-        // Side by side, 6 m apart, facing the road, 10 m into the lot.
-        const glm::vec3 at = depot.centre + depot.into * 10.0f + depot.along * (-18.0f + 12.0f * k) +
-                             glm::vec3(0, kTruckHeight, 0);
         Json t;
         t["template"] = "prefabs/" + name;
         t["name"] = name;
         t["active"] = false;
-        t["position"] = vec(at);
-        t["rotation"] = Json::array({0, mm(Plan::yawOf(-depot.into)), 0});
+        t["position"] = vec(depot.centre + glm::vec3(0, kTruckHeight, 0));
+        t["rotation"] = Json::array({0, mm(depot.yaw), 0});
         components(t).push_back({{"type", "VehicleCollision"}, {"gamePlay", "/_Manager"}});
         components(t).push_back({{"type", "VehicleIndicator"}});
         components(t).push_back({{"type", "VehicleGUI"},
