@@ -16,6 +16,8 @@
 #include "platform/object/game_object.h"
 #include "platform/base/log.h"
 #include "platform/physics/collider.h"
+#include "platform/base/math.h"
+#include "platform/base/preference_store.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/widgets.h"
@@ -269,5 +271,40 @@ TEST_P(TownScene, HudControlsFitEveryScreenShapeWithoutOverlapping) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScenes, TownScene, ::testing::Values("GamePlay", "FreeMode2"));
+
+// A career level starts its truck at its layout's start pose, and a hand-over level parks the
+// incoming truck beside the hand-over, so the ten levels are ten different drives.
+TEST(TownCareer, LevelsStartTheirTrucksAtTheirOwnPoses) {
+    dd::log::setStderr(false);
+    dd::test::TempDir dir;
+    for (int level : {1, 4, 7, 9}) {
+        UIManager::ResetStaticVariables();
+        GamePlay::vehicleControl = nullptr;
+        dd::EngineOptions options;
+        options.prefsFile = (dir.path() / ("prefs" + std::to_string(level) + ".sqlite")).string();
+        dd::Engine engine(options);
+        engine.prefs().setInt("FreeMode", 0);
+        engine.prefs().setInt("LevelID", level);
+        ASSERT_TRUE(engine.scenes().loadNow("GamePlay"));
+        for (int i = 0; i < 3; ++i)
+            engine.frame(1.0 / 60.0);
+        GameObject* layout = engine.world().findByPath("/Levels/Level" + std::to_string(level));
+        ASSERT_NE(layout, nullptr);
+        auto* start = layout->getComponent<LevelStart>();
+        ASSERT_TRUE(start && start->vehicle.get());
+        GameObject& truck = *start->vehicle.get();
+        EXPECT_TRUE(truck.activeInHierarchy()) << "level " << level;
+        EXPECT_EQ(GamePlay::vehicleControl.get(), truck.getComponent<VehicleControl>()) << "level " << level;
+        const glm::vec3 at = truck.transform().position();
+        EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(start->position.x, start->position.z)), 0.5f)
+            << "level " << level;
+        const float yaw = dd::math::toEuler(truck.transform().rotation()).y;
+        EXPECT_NEAR(std::remainder(yaw - start->yaw, 360.0f), 0.0f, 2.0f) << "level " << level;
+        if (GameObject* waiting = start->waitingVehicle.get()) {
+            EXPECT_FALSE(waiting->activeSelf()) << "it waits switched off until the hand-over";
+            EXPECT_LT(glm::distance(waiting->transform().position(), start->waitingPosition), 0.01f);
+        }
+    }
+}
 
 }  // namespace
