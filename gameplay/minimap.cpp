@@ -8,7 +8,6 @@
 #include "platform/object/type_registry.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/widgets.h"
-#include "platform/object/world.h"
 #include "vehicle/vehicle_control.h"
 
 namespace {
@@ -46,7 +45,14 @@ void Minimap::update() {
         }
     }
     if (dd::GameObject* marker = destination.get()) {
-        dd::GameObject* task = gameObject().world().findWithTag("Task");
+        // The current task of the level in play, while it is on (none in free mode).
+        dd::GameObject* task = nullptr;
+        if (GamePlay* play = gamePlay.get(); play && play->currentLevel.get()) {
+            const auto& tasks = play->currentLevel.get()->transform().children();
+            if (play->currentTaskIndex >= 0 && play->currentTaskIndex < static_cast<int>(tasks.size()) &&
+                tasks[static_cast<std::size_t>(play->currentTaskIndex)]->gameObject().activeInHierarchy())
+                task = &tasks[static_cast<std::size_t>(play->currentTaskIndex)]->gameObject();
+        }
         if (task != nullptr)
             moveTo(*marker, toMap(task->transform().position(), size));
         if (marker->activeSelf() != (task != nullptr))
@@ -75,6 +81,7 @@ static const dd::Register<Minimap> registerMinimap("Minimap", [](auto& t) {
     t.field("margin", &Minimap::margin);
     t.field("truck", &Minimap::truck);
     t.field("destination", &Minimap::destination);
+    t.field("gamePlay", &Minimap::gamePlay);
     t.field("lightDots", &Minimap::lightDots);
     t.field("lightHeads", &Minimap::lightHeads);
 });

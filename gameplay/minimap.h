@@ -9,6 +9,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+class GamePlay;
+
 class Minimap : public dd::Behaviour {
   public:
     glm::vec2 worldMin{0.0f};    ///< world x, z (metres) at the map's lower left, inside the margin
@@ -16,6 +18,7 @@ class Minimap : public dd::Behaviour {
     float margin = 12.0f;        ///< reference pixels between the map's edge and the town
     dd::ObjectRef truck;         ///< marker of the truck in play (turns with its heading)
     dd::ObjectRef destination;   ///< marker of the current task (off without one)
+    dd::ComponentRef<GamePlay> gamePlay;  ///< the level controller whose current task is shown
     std::vector<dd::ObjectRef> lightDots;   ///< one dot per light head listed below
     std::vector<dd::ObjectRef> lightHeads;  ///< heads whose children "Red", "Yellow", "Green" are lamps
 

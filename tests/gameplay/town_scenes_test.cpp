@@ -11,6 +11,7 @@
 #include "gameplay/arrow.h"
 #include "gameplay/game_play.h"
 #include "gameplay/level_start.h"
+#include "gameplay/minimap.h"
 #include "gameplay/ui_manager.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
@@ -305,6 +306,52 @@ TEST(TownCareer, LevelsStartTheirTrucksAtTheirOwnPoses) {
             EXPECT_LT(glm::distance(waiting->transform().position(), start->waitingPosition), 0.01f);
         }
     }
+}
+
+// The minimap shows the truck in play where it is, the current task's bay, and each light's
+// phase in its colour.
+TEST(TownCareer, MinimapFollowsTheTruckTheTaskAndTheLights) {
+    dd::log::setStderr(false);
+    dd::test::TempDir dir;
+    UIManager::ResetStaticVariables();
+    GamePlay::vehicleControl = nullptr;
+    dd::EngineOptions options;
+    options.prefsFile = (dir.path() / "prefs.sqlite").string();
+    dd::Engine engine(options);
+    engine.prefs().setInt("FreeMode", 0);
+    engine.prefs().setInt("LevelID", 7);
+    ASSERT_TRUE(engine.scenes().loadNow("GamePlay"));
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            engine.frame(1.0 / 60.0);
+    };
+    frames(3);
+    dd::World& w = engine.world();
+    auto* map = w.findByPath("/Canvas/Minimap")->getComponent<Minimap>();
+    ASSERT_NE(map, nullptr);
+    const glm::vec2 size = map->gameObject().getComponent<dd::RectTransform>()->size;
+    auto offsetOf = [&](const char* path) { return w.findByPath(path)->getComponent<dd::RectTransform>()->offset; };
+    GameObject* truck = &GamePlay::vehicleControl.get()->gameObject();
+    EXPECT_LT(glm::distance(offsetOf("/Canvas/Minimap/Truck"), map->toMap(truck->transform().position(), size)), 0.01f);
+    GameObject* task1 = w.findByPath("/Levels/Level7/Task1");
+    GameObject* task2 = w.findByPath("/Levels/Level7/Task2");
+    EXPECT_LT(glm::distance(offsetOf("/Canvas/Minimap/Destination"), map->toMap(task1->transform().position(), size)), 0.01f);
+    // The first task done, the map shows the second.
+    task1->setActive(false);
+    frames(2);
+    EXPECT_LT(glm::distance(offsetOf("/Canvas/Minimap/Destination"), map->toMap(task2->transform().position(), size)), 0.01f);
+    // North is up the map and east to the right.
+    EXPECT_LT(map->toMap({0, 0, 500}, size).y, map->toMap({0, 0, 100}, size).y);
+    EXPECT_LT(map->toMap({100, 0, 0}, size).x, map->toMap({500, 0, 0}, size).x);
+    // A head turned red paints its dot red.
+    GameObject* head = w.findByPath("/Signals/J22/Approach1/Head");
+    for (const char* lamp : {"Red", "Yellow", "Green"})
+        w.findByPath(std::string("/Signals/J22/Approach1/Head/") + lamp)->setActive(std::string(lamp) == "Red");
+    ASSERT_NE(head, nullptr);
+    frames(1);
+    const dd::Color dot = w.findByPath("/Canvas/Minimap/Lights/LightJ22_0")->getComponent<dd::Image>()->color;
+    EXPECT_GT(dot.r, 0.8f);
+    EXPECT_LT(dot.g, 0.3f);
 }
 
 }  // namespace

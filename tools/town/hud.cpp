@@ -147,6 +147,7 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
                                    {"margin", margin},
                                    {"truck", "/Canvas/Minimap/Truck"},
                                    {"destination", "/Canvas/Minimap/Destination"},
+                                   {"gamePlay", "/_Manager:GamePlay"},
                                    {"lightDots", dots},
                                    {"lightHeads", heads}});
         auto mapPoint = [&](glm::vec3 w) {
