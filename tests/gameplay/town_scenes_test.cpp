@@ -343,15 +343,22 @@ TEST(TownCareer, MinimapFollowsTheTruckTheTaskAndTheLights) {
     // North is up the map and east to the right.
     EXPECT_LT(map->toMap({0, 0, 500}, size).y, map->toMap({0, 0, 100}, size).y);
     EXPECT_LT(map->toMap({100, 0, 0}, size).x, map->toMap({500, 0, 0}, size).x);
-    // A head turned red paints its dot red.
-    GameObject* head = w.findByPath("/Signals/J22/Approach1/Head");
+    // Each dot shows its head's lamp: a head turned red (here by hand, or by the lights'
+    // own cycle where the traffic runs them) paints its dot red, a green one green.
     for (const char* lamp : {"Red", "Yellow", "Green"})
         w.findByPath(std::string("/Signals/J22/Approach1/Head/") + lamp)->setActive(std::string(lamp) == "Red");
-    ASSERT_NE(head, nullptr);
-    frames(1);
-    const dd::Color dot = w.findByPath("/Canvas/Minimap/Lights/LightJ22_0")->getComponent<dd::Image>()->color;
-    EXPECT_GT(dot.r, 0.8f);
-    EXPECT_LT(dot.g, 0.3f);
+    for (int step = 0; step < 40; ++step) {
+        frames(30);
+        const bool red = w.findByPath("/Signals/J22/Approach1/Head/Red")->activeSelf();
+        const bool green = w.findByPath("/Signals/J22/Approach1/Head/Green")->activeSelf();
+        const dd::Color dot = w.findByPath("/Canvas/Minimap/Lights/LightJ22_0")->getComponent<dd::Image>()->color;
+        if (red) {
+            EXPECT_TRUE(dot.r > 0.8f && dot.g < 0.3f) << "at step " << step;
+        }
+        if (green) {
+            EXPECT_TRUE(dot.g > 0.7f && dot.r < 0.3f) << "at step " << step;
+        }
+    }
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ Json upright(const std::string& name, glm::vec3 at, glm::vec3 cylinderSize, cons
 }
 
 Json sign(const Frame& fr, const std::string& landmark) {
-    // A pylon at the lot's edge well before the bay (clear of a truck turning in), its board
+    // A pylon behind the spots along the lot's front, a little before the bay, its board
     // square to the road.
-    Json s = object("Sign", fr.at(-1.2f, -22.0f), fr.f.yaw);
+    Json s = object("Sign", fr.at(4.8f, -22.0f), fr.f.yaw);
     Json pole = object("Pole", {0, 2.5f, 0});
     components(pole).push_back(mesh("box", {0.25f, 5.0f, 0.25f}, "#50545a"));
     components(pole).push_back(boxCollider({0.25f, 5.0f, 0.25f}));

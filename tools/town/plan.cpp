@@ -121,6 +121,24 @@ glm::vec3 Plan::bayCentre(const RoadPlace& p) const {
     return c;
 }
 
+std::map<std::string, RoadPlace> Plan::spots() const {
+    std::map<std::string, RoadPlace> out = bays;
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        out["Start" + std::to_string(k + 1)] = levels[k].start;
+        if (levels[k].legs.size() > 1)
+            out["Waiting" + std::to_string(k + 1)] = waitingPlace(*this, levels[k]);
+    }
+    // Levels that share a start share its spot.
+    for (auto it = out.begin(); it != out.end();) {
+        bool seen = false;
+        for (auto other = out.begin(); other != it; ++other)
+            seen |= other->second.from == it->second.from && other->second.to == it->second.to &&
+                    std::abs(other->second.at - it->second.at) < 1.0f;
+        it = seen ? out.erase(it) : std::next(it);
+    }
+    return out;
+}
+
 float Plan::yawOf(glm::vec3 d) {
     float yaw = glm::degrees(std::atan2(d.x, d.z));
     if (yaw < 0.0f)

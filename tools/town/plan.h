@@ -40,7 +40,7 @@ struct Leg {
 };
 
 struct Level {
-    RoadPlace start;
+    RoadPlace start;  ///< the level's truck waits in a marked spot beside this place
     std::vector<Leg> legs;
 };
 
@@ -80,6 +80,9 @@ struct Plan {
     glm::vec3 direction(const RoadPlace& p) const;
     /// Centre of a bay: beside the road on its right, in the block, at lot height.
     glm::vec3 bayCentre(const RoadPlace& p) const;
+    /// Every marked spot beside a road, by name: the bays, each level's start ("Start" + level)
+    /// and the hand-over levels' waiting spots ("Waiting" + level).
+    std::map<std::string, RoadPlace> spots() const;
     /// Heading in degrees (0 = +z, 90 = +x) of a direction on the ground.
     static float yawOf(glm::vec3 direction);
 };
@@ -112,7 +115,7 @@ struct LevelRoute {
     float estimate(float speedKmh) const;
 };
 
-/// The routes of every level (the start pose, then each leg's junctions to its bay).
+/// The routes of every level (from its start spot, then each leg's junctions to its bay).
 LevelRoute routeOf(const Plan& plan, const Level& level);
 /// Where the vehicle of the second leg waits beside the first leg's bay: a place on the
 /// same road, a bay length further on.

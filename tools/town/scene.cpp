@@ -214,7 +214,7 @@ Json levels(const Plan& plan) {
         l["active"] = false;
         Json start{{"type", "LevelStart"},
                    {"vehicle", truckPath(kStartVehicle[k] - 1)},
-                   {"position", vec(plan.lanePoint(level.start) + glm::vec3(0, kTruckHeight, 0))},
+                   {"position", vec(plan.bayCentre(level.start) + glm::vec3(0, kTruckHeight, 0))},
                    {"yaw", mm(Plan::yawOf(plan.direction(level.start)))}};
         if (kIncomingVehicle[k] != 0) {
             const RoadPlace wait = waitingPlace(plan, level);

@@ -57,9 +57,9 @@ bool isFree(const Side& s, float from, float to) {
     return true;
 }
 
-// Reserves the part of a block side in front of each bay that lies in this block.
+// Reserves the part of a block side in front of each marked spot that lies in this block.
 void reserveBays(const Plan& plan, std::array<Side, 4>& sides) {
-    for (const auto& [name, bay] : plan.bays) {
+    for (const auto& [name, bay] : plan.spots()) {
         const glm::vec3 c = plan.bayCentre(bay);
         for (Side& s : sides) {
             const glm::vec3 rel = c - s.a;
@@ -320,7 +320,7 @@ Json buildTown(const Plan& plan) {
     add(town, std::move(landmarks));
 
     Json bays = object("Bays");
-    for (const auto& [name, bay] : plan.bays)
+    for (const auto& [name, bay] : plan.spots())
         add(bays, bayMarking(plan, name, bay));
     add(town, std::move(bays));
 
@@ -335,7 +335,7 @@ Json buildTown(const Plan& plan) {
             const float sideSign = (k + a->column + a->row) % 2 == 0 ? 1.0f : -1.0f;
             const glm::vec3 base = a->centre + d * s + right * sideSign * (hr + 0.6f) + glm::vec3(0, plan.kerb, 0);
             bool nearBay = false;
-            for (const auto& [name, bay] : plan.bays)
+            for (const auto& [name, bay] : plan.spots())
                 nearBay |= glm::distance(plan.bayCentre(bay), base) < 20.0f;
             if (nearBay)
                 continue;
