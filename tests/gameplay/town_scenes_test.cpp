@@ -21,6 +21,8 @@
 #include "platform/base/preference_store.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_layout.h"
+#include "platform/traffic/traffic_lights.h"
+#include "platform/traffic/traffic_network.h"
 #include "platform/ui/widgets.h"
 #include "rules/signal_detector.h"
 #include "rules/vehicle_collision.h"
@@ -359,6 +361,60 @@ TEST(TownCareer, MinimapFollowsTheTruckTheTaskAndTheLights) {
             EXPECT_TRUE(dot.g > 0.7f && dot.r < 0.3f) << "at step " << step;
         }
     }
+}
+
+// The town's traffic runs: 25 AI cars drive its lanes, every light head cycles with its
+// red-light zone there exactly while it shows red, and the scripted group sets off.
+TEST(TownCareer, TrafficDrivesTheTownAndTheRedLightZonesFollowTheLights) {
+    dd::log::setStderr(false);
+    dd::test::TempDir dir;
+    UIManager::ResetStaticVariables();
+    GamePlay::vehicleControl = nullptr;
+    dd::EngineOptions options;
+    options.prefsFile = (dir.path() / "prefs.sqlite").string();
+    dd::Engine engine(options);
+    engine.prefs().setInt("FreeMode", 0);
+    engine.prefs().setInt("LevelID", 3);
+    ASSERT_TRUE(engine.scenes().loadNow("GamePlay"));
+    dd::World& w = engine.world();
+    ASSERT_NE(w.findByPath("/Traffic"), nullptr) << "the plan's traffic is switched off";
+    engine.frame(1.0 / 60.0);
+    auto* network = w.findByPath("/Traffic")->getComponent<dd::TrafficNetwork>();
+    ASSERT_NE(network, nullptr);
+    const auto before = network->cars();
+    EXPECT_EQ(before.size(), 25u);
+    std::vector<std::pair<dd::TrafficLightHead*, GameObject*>> heads;  // head, its red-light zone
+    for (GameObject* j : childrenOf(*w.findByPath("/Signals")))
+        for (GameObject* a : childrenOf(*j)) {
+            auto* head = a->getComponentInChildren<dd::TrafficLightHead>(true);
+            ASSERT_NE(head, nullptr) << a->path();
+            ASSERT_EQ(head->redZones.size(), 1u);
+            heads.emplace_back(head, head->redZones[0].get());
+            EXPECT_EQ(head->redZones[0].get()->getComponent<ViolationDetector>() != nullptr, true);
+        }
+    ASSERT_EQ(heads.size(), 24u);
+    int redSeen = 0, greenSeen = 0;
+    for (int step = 0; step < 90; ++step) {  // 45 s: more than a full cycle
+        for (int i = 0; i < 30; ++i)
+            engine.frame(1.0 / 60.0);
+        for (auto& [head, zone] : heads) {
+            const bool red = head->red.get()->activeSelf();
+            redSeen += red;
+            greenSeen += head->green.get()->activeSelf();
+            EXPECT_EQ(zone->activeSelf(), red) << zone->path() << " at " << step * 0.5 << " s";
+        }
+    }
+    EXPECT_GT(redSeen, 0);
+    EXPECT_GT(greenSeen, 0);
+    // The AI cars have moved on; the scripted ones the starter started are driving.
+    const auto after = network->cars();
+    float moved = 0;
+    for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+        moved += glm::distance(before[i].position, after[i].position);
+    EXPECT_GT(moved / static_cast<float>(after.size()), 20.0f);
+    GameObject* van = w.findByPath("/ScriptedTraffic/Van1");
+    ASSERT_NE(van, nullptr);
+    EXPECT_GT(glm::distance(van->transform().position(), glm::vec3(65, 0, -1.75f)), 50.0f);
 }
 
 }  // namespace
