@@ -216,6 +216,12 @@ TEST_P(TownScene, TenLevelLayoutsWithTasksCheckpointsAndHandOvers) {
         EXPECT_EQ(start->waitingVehicle.get(),
                   incoming[k] ? play->vehicles[incoming[k] - 1].get() : nullptr) << layout.name();
         starts.insert({static_cast<int>(start->position.x), static_cast<int>(start->position.z)});
+        // Inside the town's blocks (beyond the edge roads is the fence and the fields).
+        for (const glm::vec3 p : {start->position, start->waitingPosition}) {
+            if (p == glm::vec3(0.0f))
+                continue;
+            EXPECT_TRUE(p.x > 3.5f && p.x < 596.5f && p.z > 3.5f && p.z < 596.5f) << layout.name();
+        }
         const auto tasks = childrenOf(layout);
         ASSERT_EQ(tasks.size(), incoming[k] ? 2u : 1u) << layout.name();
         int handOvers = 0;

@@ -32,6 +32,13 @@ RoadPlace readPlace(const Plan& plan, const nlohmann::json& j, const std::string
         throw Fail{where + ": no road from " + p.from + " to " + p.to};
     if (p.at < 0.0f || p.at > plan.spacing)
         throw Fail{where + ": \"at\" must lie on the road (0 to the junction spacing)"};
+    // The spot beside it is on the road's right: that must be a block of the town.
+    const glm::vec3 spot = plan.bayCentre(p);
+    const float edge = (std::max(plan.columns, plan.rows) - 1) * plan.spacing;
+    if (spot.x < 0.0f || spot.z < 0.0f || spot.x > (plan.columns - 1) * plan.spacing ||
+        spot.z > (plan.rows - 1) * plan.spacing || edge <= 0.0f)
+        throw Fail{where + ": the right of the road from " + p.from + " to " + p.to +
+                   " is outside the town"};
     return p;
 }
 
