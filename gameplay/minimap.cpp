@@ -39,9 +39,10 @@ void Minimap::update() {
         if (VehicleControl* vc = GamePlay::vehicleControl.get()) {
             const dd::Transform& t = vc->gameObject().transform();
             moveTo(*marker, toMap(t.position(), size));
-            // The marker's picture points east; a heading of 0 is north, up the map.
+            // The marker's picture points east; a heading of 0 is north, up the map. A z turn
+            // of the HUD object turns it anticlockwise on screen, headings go clockwise.
             const float heading = dd::math::toEuler(t.rotation()).y;
-            marker->transform().setRotation(dd::math::fromEuler({0.0f, 0.0f, heading - 90.0f}));
+            marker->transform().setRotation(dd::math::fromEuler({0.0f, 0.0f, 90.0f - heading}));
         }
     }
     if (dd::GameObject* marker = destination.get()) {

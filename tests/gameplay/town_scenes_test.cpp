@@ -341,6 +341,9 @@ TEST(TownCareer, MinimapFollowsTheTruckTheTaskAndTheLights) {
     auto offsetOf = [&](const char* path) { return w.findByPath(path)->getComponent<dd::RectTransform>()->offset; };
     GameObject* truck = &GamePlay::vehicleControl.get()->gameObject();
     EXPECT_LT(glm::distance(offsetOf("/Canvas/Minimap/Truck"), map->toMap(truck->transform().position(), size)), 0.01f);
+    // Level 7 starts heading east: the marker's east-pointing picture is not turned.
+    EXPECT_NEAR(std::remainder(dd::math::toEuler(w.findByPath("/Canvas/Minimap/Truck")->transform().rotation()).z, 360.0f),
+                0.0f, 1.0f);
     GameObject* task1 = w.findByPath("/Levels/Level7/Task1");
     GameObject* task2 = w.findByPath("/Levels/Level7/Task2");
     EXPECT_LT(glm::distance(offsetOf("/Canvas/Minimap/Destination"), map->toMap(task1->transform().position(), size)), 0.01f);

@@ -165,7 +165,7 @@ Json cameras(const SceneOptions& options) {
         c["active"] = false;
         add(c, arrow(k, options.career));
         add(c, object("ArrowAnchor", {0, -1.4f, 9.0f}));
-        add(c, object("ArrowCabAnchor", {0, -0.35f, 2.4f}));
+        add(c, object("ArrowCabAnchor", {0, -0.7f, 4.5f}));
         add(group, std::move(c));
     }
     return group;
