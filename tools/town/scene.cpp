@@ -333,6 +333,11 @@ Json buildScene(const Plan& plan, const SceneOptions& options) {
     objects.push_back(signals(plan, options));
     if (options.traffic)
         addTraffic(objects, plan);
+    // The skid marks the trucks' wheels lay, one strip mesh for the whole scene.
+    Json skid = object("Skidmarks");
+    components(skid).push_back({{"type", "MeshRenderer"}, {"color", "#262626"}, {"transparent", true}});
+    components(skid).push_back({{"type", "Skidmarks"}});
+    objects.push_back(std::move(skid));
     Json timer = object("LevelTimer");
     components(timer).push_back({{"type", "TimerPerLevel"}, {"TimerMinutesText", "/Canvas/TimerPanel/Timer:Text"}});
     objects.push_back(std::move(timer));
