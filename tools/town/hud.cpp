@@ -103,6 +103,8 @@ Json dialogButton(const std::string& name, const std::string& caption, const std
 Json buildHud(const Plan& plan, const HudOptions& options) {
     Json canvas;
     canvas["name"] = "Canvas";
+    // Keys and the pad move a focus between the buttons of an open dialog.
+    components(canvas).push_back({{"type", "FocusNavigator"}});
 
     // Top left: the level clock and the lives, then the minimap.
     {
@@ -373,19 +375,31 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
 
     // The pause dialog and the second chance after a red light.
     {
-        Json pauseDialog = ui("PauseDialog", {0.5f, 0.5f}, {0.5f, 0.5f}, {480, 380});
+        Json pauseDialog = ui("PauseDialog", {0.5f, 0.5f}, {0.5f, 0.5f}, {480, 460});
         image(pauseDialog, "2D/GamePlay/Panel", "#263238f4");
+        components(pauseDialog).push_back({{"type", "FocusScope"}, {"first", "Resume"}});
         Json title = ui("Title", {0.5f, 0}, {0.5f, 0}, {440, 60}, {0, 20});
         text(title, "PAUSED", 40);
         add(pauseDialog, std::move(title));
-        add(pauseDialog, dialogButton("Resume", "RESUME", "OnResume", {0, -220}));
-        add(pauseDialog, dialogButton("Restart", "RESTART", "OnRestart", {0, -130}, "#f57c00", "R"));
-        add(pauseDialog, dialogButton("Home", "HOME", "OnHome", {0, -40}, "#1565c0"));
+        add(pauseDialog, dialogButton("Resume", "RESUME", "OnResume", {0, -300}));
+        add(pauseDialog, dialogButton("Restart", "RESTART", "OnRestart", {0, -215}, "#f57c00", "R"));
+        Json settings = dialogButton("Settings", "SETTINGS", "OnResume", {0, -130}, "#546e7a");
+        components(settings).back()["onClick"] =
+            Json::array({{{"target", "/Canvas/SettingsDialog:SettingsDialog"}, {"op", "Open"}}});
+        add(pauseDialog, std::move(settings));
+        add(pauseDialog, dialogButton("Home", "HOME", "OnHome", {0, -45}, "#1565c0"));
         pauseDialog["active"] = false;
         add(canvas, std::move(pauseDialog));
+        // The settings (volume, steering, the start view), opened from the pause dialog.
+        Json settingsDialog;
+        settingsDialog["template"] = "prefabs/SettingsDialog";
+        settingsDialog["name"] = "SettingsDialog";
+        settingsDialog["active"] = false;
+        add(canvas, std::move(settingsDialog));
 
         Json chance = ui("RewardedVideoDialog", {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 320});
         image(chance, "2D/GamePlay/Panel", "#263238f4");
+        components(chance).push_back({{"type", "FocusScope"}, {"first", "Watch"}, {"back", "Cross"}});
         Json t = ui("Title", {0.5f, 0}, {0.5f, 0}, {560, 60}, {0, 20});
         text(t, "RED LIGHT!", 40, "#ff5252");
         add(chance, std::move(t));

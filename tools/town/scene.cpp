@@ -60,6 +60,9 @@ Json manager() {
         mirrors.push_back("/Canvas/Mirrors/Mirror" + std::to_string(k));
         reverse.push_back("/Canvas/Mirrors/Reverse" + std::to_string(k));
     }
+    // The paint chosen in the paint shop, and the camera view chosen in the settings.
+    components(m).push_back({{"type", "VehiclePaint"}, {"vehicles", vehicles}, {"parts", {"Cab"}}});
+    components(m).push_back({{"type", "StartCameraView"}, {"cameras", cams}});
     components(m).push_back({{"type", "UIManager"},
                              {"pauseDialog", "/Canvas/PauseDialog"},
                              {"hintDialog", "/Canvas/HintDialog"},
