@@ -103,8 +103,6 @@ Json dialogButton(const std::string& name, const std::string& caption, const std
 Json buildHud(const Plan& plan, const HudOptions& options) {
     Json canvas;
     canvas["name"] = "Canvas";
-    // Keys and the pad move a focus between the buttons of an open dialog.
-    components(canvas).push_back({{"type", "FocusNavigator"}});
 
     // Top left: the level clock and the lives, then the minimap.
     {
@@ -377,7 +375,6 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
     {
         Json pauseDialog = ui("PauseDialog", {0.5f, 0.5f}, {0.5f, 0.5f}, {480, 460});
         image(pauseDialog, "2D/GamePlay/Panel", "#263238f4");
-        components(pauseDialog).push_back({{"type", "FocusScope"}, {"first", "Resume"}});
         Json title = ui("Title", {0.5f, 0}, {0.5f, 0}, {440, 60}, {0, 20});
         text(title, "PAUSED", 40);
         add(pauseDialog, std::move(title));
@@ -399,7 +396,6 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
 
         Json chance = ui("RewardedVideoDialog", {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 320});
         image(chance, "2D/GamePlay/Panel", "#263238f4");
-        components(chance).push_back({{"type", "FocusScope"}, {"first", "Watch"}, {"back", "Cross"}});
         Json t = ui("Title", {0.5f, 0}, {0.5f, 0}, {560, 60}, {0, 20});
         text(t, "RED LIGHT!", 40, "#ff5252");
         add(chance, std::move(t));
