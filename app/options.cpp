@@ -8,7 +8,8 @@ namespace dd::app {
 const char* usage() {
     return "usage: depotdrive [--headless] [--scene NAME|INDEX] [--prefs FILE] [--script FILE]\n"
            "                  [--trace FILE] [--seconds S] [--seed N] [--scenes DIR]\n"
-           "                  [--screenshot FILE --at SECONDS] [--fps N] [--remote-config URL]\n";
+           "                  [--screenshot FILE --at SECONDS] [--fps N] [--remote-config URL]\n"
+           "                  [--level 1..10]\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -86,6 +87,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             } else {
                 o.fpsCap = static_cast<int>(n);
             }
+        } else if (flag == "--level") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            int n = 0;
+            auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+            if (ec != std::errc() || end != v->data() + v->size() || n < 1 || n > 10) {
+                error = "flag --level needs a career level 1 to 10, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.level = n;
         } else {
             error = "unknown flag " + flag;
             return std::nullopt;

@@ -21,6 +21,9 @@ struct Options {
     std::string screenshotFile;  ///< windowed: write a PNG at `screenshotAt` and exit
     double screenshotAt = 0.0;   ///< seconds of game time before the screenshot
     int fpsCap = 0;              ///< windowed: frames per second cap, 0 = vsync
+    /// A career level (1..10) to play: stored as "LevelID" with "FreeMode" 0 before the first
+    /// scene loads, which is then "GamePlay" unless --scene names another.
+    std::optional<int> level;
 };
 
 /// Parses the arguments (without the program name). On a bad flag or value returns nullopt

@@ -5,6 +5,7 @@
 #include "menus/settings_dialog.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
+#include "platform/base/preference_store.h"
 
 namespace dd::app {
 
@@ -26,6 +27,13 @@ void loadFirstScene(Engine& engine, const Options& options) {
     // The player's volume and steering settings hold from the first frame on.
     PlayerSettings::load(engine).apply(engine);
     std::string name = options.scene;
+    if (options.level) {
+        // What the level selection stores before it opens a career level.
+        engine.prefs().setInt("FreeMode", 0);
+        engine.prefs().setInt("LevelID", *options.level);
+        if (name.empty())
+            name = "GamePlay";
+    }
     const bool isIndex =
         !name.empty() &&
         std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c) != 0; });

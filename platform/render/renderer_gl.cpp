@@ -408,10 +408,25 @@ class GlRenderer final : public Renderer {
         }
     }
 
+    // True when the world box lies wholly outside one of the view's six clip planes.
+    static bool outsideView(const glm::mat4& viewProj, glm::vec3 lo, glm::vec3 hi) {
+        const glm::mat4 m = glm::transpose(viewProj);  // rows of viewProj as columns
+        for (int p = 0; p < 6; ++p) {
+            const glm::vec4 plane = m[3] + (p % 2 == 0 ? 1.0f : -1.0f) * m[p / 2];
+            // The box corner farthest along the plane's normal.
+            const glm::vec3 far(plane.x >= 0 ? hi.x : lo.x, plane.y >= 0 ? hi.y : lo.y,
+                                plane.z >= 0 ? hi.z : lo.z);
+            if (glm::dot(glm::vec3(plane), far) + plane.w < 0.0f) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Resolves this frame's mesh draws: buffers, textures, program variant, and which
     // need blending. Opaque ones go into items_, see-through ones into seeThrough_ in list
-    // order.
-    void collectMeshes(const RenderList& list) {
+    // order. Draws wholly outside the view are left out.
+    void collectMeshes(const RenderList& list, const glm::mat4& viewProj) {
         items_.clear();
         seeThrough_.clear();
         const glm::vec3 camera = list.view.position;
@@ -434,6 +449,9 @@ class GlRenderer final : public Renderer {
                 const glm::vec3 w(d.model * glm::vec4(local, 1.0f));
                 lo = glm::min(lo, w);
                 hi = glm::max(hi, w);
+            }
+            if (outsideView(viewProj, lo, hi)) {
+                continue;
             }
             const glm::vec3 nearestPoint = glm::clamp(camera, lo, hi);
             const glm::vec3 farthestPoint(camera.x < (lo.x + hi.x) * 0.5f ? hi.x : lo.x,
@@ -464,7 +482,7 @@ class GlRenderer final : public Renderer {
     }
 
     void drawMeshes(const RenderList& list, const glm::mat4& viewProj) {
-        collectMeshes(list);
+        collectMeshes(list, viewProj);
         if (items_.empty() && seeThrough_.empty()) {
             return;
         }

@@ -140,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"MissingValue", {"--headless", "--seconds"}, "", "flag --seconds needs a value"},
         BadRun{"BadNumber", {"--headless", "--seconds", "ten"}, "", "--seconds needs a number"},
         BadRun{"BadSeed", {"--headless", "--seed", "-1"}, "", "--seed needs a whole number"},
+        BadRun{"LevelOutOfCareer", {"--headless", "--level", "11"}, "", "--level needs a career level 1 to 10"},
+        BadRun{"LevelNotANumber", {"--headless", "--level", "two"}, "", "--level needs a career level 1 to 10"},
         BadRun{"UnreadableScript",
                {"--headless", "--script", "/nonexistent/s.jsonl"},
                "",

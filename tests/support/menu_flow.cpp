@@ -38,8 +38,10 @@ MenuFlow::MenuFlow() : scenes_(dir_.path() / "scenes") {
     for (const auto& entry : fs::directory_iterator(root / "scenes"))
         if (entry.path().extension() == ".json")
             fs::copy_file(entry.path(), scenes_ / entry.path().filename());
+    // Small stand-ins for the town's gameplay scenes keep the menu runs quick.
     for (const char* name : {"GamePlay.json", "FreeMode2.json"})
-        fs::copy_file(root / "tests/fixtures/flow" / name, scenes_ / name);
+        fs::copy_file(root / "tests/fixtures/flow" / name, scenes_ / name,
+                      fs::copy_options::overwrite_existing);
 }
 
 std::string MenuFlow::prefsFile(const std::string& run) const {

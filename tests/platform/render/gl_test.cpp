@@ -74,10 +74,13 @@ TEST_F(GlFixture, LitBoxAheadOfCameraIsDrawnInItsColourAndShaded) {
     EXPECT_EQ(c.b, 0);
     EXPECT_EQ(pixel(px, 2, 2), glm::u8vec4(0, 0, 255, 255)) << "corner still sky";
 
-    // Behind the camera nothing shows.
+    EXPECT_EQ(renderer->draw(list, kW, kH).drawCalls, 1);
+
+    // Behind the camera nothing shows, and it is not even drawn.
     list.meshes[0].model = glm::translate(glm::mat4(1.0f), {0, 0, -5});
     px = frame();
     EXPECT_EQ(pixel(px, kW / 2, kH / 2), glm::u8vec4(0, 0, 255, 255));
+    EXPECT_EQ(renderer->draw(list, kW, kH).drawCalls, 0);
 }
 
 TEST_F(GlFixture, EditedMeshIsUploadedAgain) {

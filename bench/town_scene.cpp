@@ -1,0 +1,115 @@
+// The town's career scene "GamePlay" (level 3, the truck loader driving off with the
+// accelerator held): how long the scene takes to load, how many game seconds a wall second
+// runs headless, and frames per second at 1280 × 720 in a window. Run the window figure
+// under Xvfb with Mesa's software renderer:
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/default/bench/bench_town_scene
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "gameplay/ui_manager.h"
+#include "platform/audio/audio.h"
+#include "platform/frame/engine.h"
+#include "platform/base/log.h"
+#include "platform/object/game_object.h"
+#include "platform/object/world.h"
+#include "platform/base/preference_store.h"
+#include "platform/window/window_system.h"
+
+namespace {
+
+std::string prefsFile() {
+    const auto file = std::filesystem::temp_directory_path() / "dd_bench_town.sqlite";
+    {
+        dd::PreferenceStore prefs(file.string());
+        prefs.setInt("FreeMode", 0);
+        prefs.setInt("LevelID", 3);
+    }
+    return file.string();
+}
+
+// Clutch, gear 1 and the accelerator held, as the HUD's buttons leave them.
+void holdAccelerator() {
+    UIManager::gear = 1;
+    UIManager::race = 1.0f;
+}
+
+void BM_TownLoad(benchmark::State& state) {
+    dd::log::setStderr(false);
+    dd::EngineOptions o;
+    o.prefsFile = prefsFile();
+    dd::Engine engine(o);
+    for (auto _ : state) {
+        if (!engine.scenes().loadNow("GamePlay")) {
+            state.SkipWithError("GamePlay did not load");
+            return;
+        }
+        engine.frame(1.0 / 60.0);  // the starts: level layout, vehicle, HUD
+    }
+}
+BENCHMARK(BM_TownLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_TownHeadless(benchmark::State& state) {
+    dd::log::setStderr(false);
+    dd::EngineOptions o;
+    o.prefsFile = prefsFile();
+    dd::Engine engine(o);
+    if (!engine.scenes().loadNow("GamePlay")) {
+        state.SkipWithError("GamePlay did not load");
+        return;
+    }
+    engine.frame(1.0 / 60.0);
+    holdAccelerator();
+    constexpr int kFrames = 600;  // ten game seconds a round
+    for (auto _ : state) {
+        for (int i = 0; i < kFrames; ++i)
+            engine.frame(1.0 / 60.0);
+    }
+    state.counters["game_s_per_wall_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TownHeadless)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+void BM_TownRender(benchmark::State& state) {
+    dd::log::setStderr(false);
+    dd::window::Config config;
+    config.hidden = false;
+    config.vsync = false;
+    auto win = dd::window::open(config);
+    if (!win) {
+        state.SkipWithError("no window: run under xvfb-run");
+        return;
+    }
+    dd::audio::init(true);
+    dd::EngineOptions o;
+    o.headless = false;
+    o.prefsFile = prefsFile();
+    dd::Engine engine(o);
+    auto& system = static_cast<dd::WindowSystem&>(
+        engine.addSystem(std::make_unique<dd::WindowSystem>(engine, std::move(win))));
+    if (!system.ok() || !engine.scenes().loadNow("GamePlay")) {
+        state.SkipWithError("renderer or GamePlay missing");
+        return;
+    }
+    engine.frame(1.0 / 60.0);
+    // Driving: the objective read and closed, the truck rolling.
+    if (dd::GameObject* objective = engine.world().findByPath("/Canvas/ObjectiveDialog"))
+        objective->setActive(false);
+    holdAccelerator();
+    for (int i = 0; i < 120; ++i)
+        engine.frame(1.0 / 60.0);
+    for (auto _ : state) {
+        engine.frame(1.0 / 60.0);
+        system.window().swap();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = system.stats().drawCalls;
+    state.counters["triangles"] = system.stats().triangles;
+    dd::audio::shutdown();
+}
+BENCHMARK(BM_TownRender)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

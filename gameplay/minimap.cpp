@@ -1,0 +1,88 @@
+#include "gameplay/minimap.h"
+
+#include <cmath>
+
+#include "gameplay/game_play.h"
+#include "platform/object/game_object.h"
+#include "platform/base/math.h"
+#include "platform/object/type_registry.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/widgets.h"
+#include "vehicle/vehicle_control.h"
+
+namespace {
+
+void moveTo(dd::GameObject& marker, glm::vec2 at) {
+    if (auto* r = marker.getComponent<dd::RectTransform>())
+        r->offset = at;
+}
+
+dd::GameObject* lamp(dd::GameObject& head, const char* name) {
+    for (dd::Transform* c : head.transform().children())
+        if (c->gameObject().name() == name)
+            return &c->gameObject();
+    return nullptr;
+}
+
+}  // namespace
+
+glm::vec2 Minimap::toMap(glm::vec3 world, glm::vec2 size) const {
+    const glm::vec2 span = glm::max(worldMax - worldMin, glm::vec2(1.0f));
+    const glm::vec2 f = (glm::vec2(world.x, world.z) - worldMin) / span;
+    return {margin + f.x * (size.x - 2 * margin), size.y - margin - f.y * (size.y - 2 * margin)};
+}
+
+void Minimap::update() {
+    const auto* rect = gameObject().getComponent<dd::RectTransform>();
+    const glm::vec2 size = rect ? rect->size : glm::vec2(200.0f);
+    if (dd::GameObject* marker = truck.get()) {
+        if (VehicleControl* vc = GamePlay::vehicleControl.get()) {
+            const dd::Transform& t = vc->gameObject().transform();
+            moveTo(*marker, toMap(t.position(), size));
+            // The marker's picture points east; a heading of 0 is north, up the map. A z turn
+            // of the HUD object turns it anticlockwise on screen, headings go clockwise.
+            const float heading = dd::math::toEuler(t.rotation()).y;
+            marker->transform().setRotation(dd::math::fromEuler({0.0f, 0.0f, 90.0f - heading}));
+        }
+    }
+    if (dd::GameObject* marker = destination.get()) {
+        // The current task of the level in play, while it is on (none in free mode).
+        dd::GameObject* task = nullptr;
+        if (GamePlay* play = gamePlay.get(); play && play->currentLevel.get()) {
+            const auto& tasks = play->currentLevel.get()->transform().children();
+            if (play->currentTaskIndex >= 0 && play->currentTaskIndex < static_cast<int>(tasks.size()) &&
+                tasks[static_cast<std::size_t>(play->currentTaskIndex)]->gameObject().activeInHierarchy())
+                task = &tasks[static_cast<std::size_t>(play->currentTaskIndex)]->gameObject();
+        }
+        if (task != nullptr)
+            moveTo(*marker, toMap(task->transform().position(), size));
+        if (marker->activeSelf() != (task != nullptr))
+            marker->setActive(task != nullptr);
+    }
+    for (std::size_t i = 0; i < lightDots.size() && i < lightHeads.size(); ++i) {
+        dd::GameObject* dot = lightDots[i].get();
+        dd::GameObject* head = lightHeads[i].get();
+        auto* image = dot ? dot->getComponent<dd::Image>() : nullptr;
+        if (!image || !head)
+            continue;
+        dd::Color c{0.5f, 0.5f, 0.5f, 1.0f};  // dark: no lamp lit
+        if (dd::GameObject* g = lamp(*head, "Green"); g && g->activeSelf())
+            c = {0.15f, 0.85f, 0.3f, 1.0f};
+        if (dd::GameObject* y = lamp(*head, "Yellow"); y && y->activeSelf())
+            c = {1.0f, 0.7f, 0.0f, 1.0f};
+        if (dd::GameObject* r = lamp(*head, "Red"); r && r->activeSelf())
+            c = {0.95f, 0.15f, 0.1f, 1.0f};
+        image->color = c;
+    }
+}
+
+static const dd::Register<Minimap> registerMinimap("Minimap", [](auto& t) {
+    t.field("worldMin", &Minimap::worldMin);
+    t.field("worldMax", &Minimap::worldMax);
+    t.field("margin", &Minimap::margin);
+    t.field("truck", &Minimap::truck);
+    t.field("destination", &Minimap::destination);
+    t.field("gamePlay", &Minimap::gamePlay);
+    t.field("lightDots", &Minimap::lightDots);
+    t.field("lightHeads", &Minimap::lightHeads);
+});

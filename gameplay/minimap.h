@@ -1,0 +1,30 @@
+#pragma once
+// The minimap in a corner of the HUD: the town's roads (drawn once, as HUD images under it),
+// the truck in play with its heading, the current task's destination and the colour each
+// signalised junction shows. North is up. Every frame it moves its markers; it changes
+// nothing outside the map.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
+
+class GamePlay;
+
+class Minimap : public dd::Behaviour {
+  public:
+    glm::vec2 worldMin{0.0f};    ///< world x, z (metres) at the map's lower left, inside the margin
+    glm::vec2 worldMax{600.0f};  ///< world x, z at the map's upper right
+    float margin = 12.0f;        ///< reference pixels between the map's edge and the town
+    dd::ObjectRef truck;         ///< marker of the truck in play (turns with its heading)
+    dd::ObjectRef destination;   ///< marker of the current task (off without one)
+    dd::ComponentRef<GamePlay> gamePlay;  ///< the level controller whose current task is shown
+    std::vector<dd::ObjectRef> lightDots;   ///< one dot per light head listed below
+    std::vector<dd::ObjectRef> lightHeads;  ///< heads whose children "Red", "Yellow", "Green" are lamps
+
+    void update() override;
+
+    /// Map position (reference pixels from the map's top left) of a world point, for a map of
+    /// `size` reference pixels.
+    glm::vec2 toMap(glm::vec3 world, glm::vec2 size) const;
+};

@@ -1,0 +1,102 @@
+#include "platform/render/static_batch.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <tuple>
+
+#include "platform/object/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/render/scene_components.h"
+#include "platform/object/type_registry.h"
+#include "platform/object/world.h"
+
+namespace dd {
+
+namespace {
+
+// Appends `part` (object space) to `into` (batch space) with a colour baked in.
+void append(Mesh& into, const Mesh& part, const glm::mat4& toBatch, glm::vec4 color) {
+    const auto base = static_cast<std::uint32_t>(into.positions.size());
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toBatch)));
+    for (std::size_t i = 0; i < part.positions.size(); ++i) {
+        into.positions.push_back(glm::vec3(toBatch * glm::vec4(part.positions[i], 1.0f)));
+        into.normals.push_back(i < part.normals.size() ? glm::normalize(normalMatrix * part.normals[i])
+                                                        : glm::vec3(0, 1, 0));
+        into.colors.push_back(i < part.colors.size() ? part.colors[i] * color : color);
+    }
+    // A mirrored part turns its triangles inside out: put the winding back.
+    const bool mirrored = glm::determinant(glm::mat3(toBatch)) < 0.0f;
+    for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+        into.indices.push_back(base + part.indices[i]);
+        into.indices.push_back(base + part.indices[mirrored ? i + 2 : i + 1]);
+        into.indices.push_back(base + part.indices[mirrored ? i + 1 : i + 2]);
+    }
+}
+
+// Nothing on the object but its mesh: once merged, it is not needed as an object.
+bool onlyItsMesh(const GameObject& o) {
+    return o.components().size() == 1 && o.transform().children().empty() && o.tag() == "Untagged";
+}
+
+bool mergeable(const GameObject& o, const MeshRenderer& m) {
+    if (!m.enabled() || !o.activeInHierarchy() || !m.texture.empty() || m.transparent ||
+        m.color.a < 0.999f)
+        return false;
+    // Lamps and other parts with behaviours of their own may change while the game runs.
+    for (const auto& c : o.components()) {
+        if (c.get() == &m || dynamic_cast<const Collider*>(c.get()) != nullptr)
+            continue;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void StaticBatch::start() {
+    const glm::mat4 toRoot = glm::inverse(transform().localToWorld());
+    // (cell x, cell z, unlit) → merged mesh
+    std::map<std::tuple<int, int, bool>, MeshPtr> cells;
+    std::vector<GameObject*> spent;
+    for (MeshRenderer* m : gameObject().getComponentsInChildren<MeshRenderer>()) {
+        GameObject& o = m->gameObject();
+        if (!mergeable(o, *m))
+            continue;
+        const MeshPtr part = m->currentMesh();
+        if (!part || part->indices.empty())
+            continue;
+        const glm::mat4 model = glm::translate(o.transform().localToWorld(), m->offset);
+        const glm::vec3 at = o.transform().position();
+        const auto key = std::make_tuple(static_cast<int>(std::floor(at.x / cellSize)),
+                                         static_cast<int>(std::floor(at.z / cellSize)), m->unlit);
+        MeshPtr& cell = cells[key];
+        if (!cell) {
+            cell = std::make_shared<Mesh>();
+            cell->name = gameObject().name() + " batch";
+        }
+        append(*cell, *part, toRoot * model, m->color.vec());
+        m->setEnabled(false);
+        ++merged_;
+        if (onlyItsMesh(o))
+            spent.push_back(&o);
+    }
+    for (auto& [key, mesh] : cells) {
+        const auto& [x, z, unlit] = key;
+        GameObject& holder = gameObject().world().createObject(
+            "Batch" + std::to_string(x) + "_" + std::to_string(z) + (unlit ? "_unlit" : ""));
+        holder.transform().setParent(&transform(), false);
+        auto& r = holder.addComponent<MeshRenderer>();
+        r.unlit = unlit;
+        mesh->markChanged();
+        r.setMesh(mesh);
+    }
+    for (GameObject* o : spent)
+        gameObject().world().destroy(*o);
+}
+
+static const Register<StaticBatch> registerStaticBatch("StaticBatch", [](auto& t) {
+    t.field("cellSize", &StaticBatch::cellSize);
+});
+
+}  // namespace dd

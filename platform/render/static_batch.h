@@ -1,0 +1,29 @@
+#pragma once
+// Static geometry merged for drawing. A town is thousands of boxes and planes that never
+// move; drawn one by one they cost a draw call each. `StaticBatch` on the root of such a
+// group merges, when it starts, the meshes of its descendants into one mesh per grid cell
+// (and per lit/unlit), with each part's colour baked into the vertices, and switches the
+// parts' own renderers off. Parts that carry nothing but their mesh are then removed, so
+// look-ups walk fewer objects; parts with a tag, colliders, other components or children stay
+// as ordinary scene objects.
+//
+// Only untextured, opaque meshes of active objects are merged: lamps, signs and anything
+// that switches on and off at run time should carry another component (a Light) or a
+// texture, or live outside the batch root.
+#include "platform/object/component.h"
+
+namespace dd {
+
+class StaticBatch : public Behaviour {
+  public:
+    float cellSize = 100.0f;  ///< metres: parts are grouped by the cell their origin is in
+
+    void start() override;
+
+    int mergedParts() const { return merged_; }  ///< renderers merged at start
+
+  private:
+    int merged_ = 0;
+};
+
+}  // namespace dd

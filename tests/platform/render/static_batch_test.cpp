@@ -1,0 +1,63 @@
+// Static geometry merged at start: the parts' meshes end up in one mesh per cell with their
+// colours baked in, their own renderers go off, bare parts are removed, and parts that other
+// code may look up or that change (a tag, a collider, a lamp) stay as they were.
+#include <gtest/gtest.h>
+
+#include "platform/object/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/render/scene_components.h"
+#include "platform/render/static_batch.h"
+#include "platform/object/world.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using namespace dd;
+
+TEST(StaticBatch, MergesStillPartsByCellAndLeavesTheRestAlone) {
+    test::EngineFixture f;
+    f.writeScene("Demo", R"({ "objects": [
+      { "name": "Town", "components": [ { "type": "StaticBatch", "cellSize": 100 } ], "children": [
+        { "name": "Bare", "position": [10, 0, 10],
+          "components": [ { "type": "MeshRenderer", "shape": "box", "size": [1, 1, 1], "color": "#ff0000" } ] },
+        { "name": "Kerb", "tag": "SideWalk", "position": [20, 0, 10],
+          "components": [ { "type": "MeshRenderer", "shape": "box", "size": [2, 1, 1], "color": "#00ff00" },
+                          { "type": "BoxCollider", "size": [2, 1, 1] } ] },
+        { "name": "FarAway", "position": [250, 0, 10],
+          "components": [ { "type": "MeshRenderer", "shape": "box", "size": [1, 1, 1] } ] },
+        { "name": "Lamp", "position": [30, 0, 10],
+          "components": [ { "type": "MeshRenderer", "shape": "box", "size": [1, 1, 1], "unlit": true },
+                          { "type": "Light" } ] },
+        { "name": "Sign", "position": [40, 0, 10],
+          "components": [ { "type": "MeshRenderer", "shape": "box", "size": [1, 1, 1], "texture": "2D/GamePlay/Panel" } ] },
+        { "name": "Off", "active": false, "position": [50, 0, 10],
+          "components": [ { "type": "MeshRenderer", "shape": "box", "size": [1, 1, 1] } ] }
+      ] } ] })");
+    ASSERT_TRUE(f.engine().scenes().loadNow("Demo"));
+    f.frames(2);
+    World& w = f.world();
+    auto* batch = w.findByPath("/Town")->getComponent<StaticBatch>();
+    EXPECT_EQ(batch->mergedParts(), 3);  // Bare, Kerb, FarAway
+    EXPECT_EQ(w.findByPath("/Town/Bare"), nullptr) << "a bare part is not needed as an object";
+    GameObject* kerb = w.findByPath("/Town/Kerb");
+    ASSERT_NE(kerb, nullptr) << "a tagged part with a collider stays";
+    EXPECT_FALSE(kerb->getComponent<MeshRenderer>()->enabled());
+    EXPECT_TRUE(w.findByPath("/Town/Lamp")->getComponent<MeshRenderer>()->enabled());
+    EXPECT_TRUE(w.findByPath("/Town/Sign")->getComponent<MeshRenderer>()->enabled());
+    EXPECT_TRUE(w.findByPath("/Town/Off")->getComponent<MeshRenderer>()->enabled());
+
+    GameObject* near = w.findByPath("/Town/Batch0_0");
+    GameObject* far = w.findByPath("/Town/Batch2_0");
+    ASSERT_TRUE(near && far);
+    const MeshPtr mesh = near->getComponent<MeshRenderer>()->currentMesh();
+    ASSERT_EQ(mesh->positions.size(), 48u);  // two boxes of 24 corners
+    ASSERT_EQ(mesh->colors.size(), 48u);
+    EXPECT_EQ(mesh->colors.front(), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(mesh->colors.back(), glm::vec4(0, 1, 0, 1));
+    glm::vec3 lo, hi;
+    mesh->bounds(lo, hi);
+    EXPECT_NEAR(lo.x, 9.5f, 1e-4f);  // in place: the first box's left face
+    EXPECT_NEAR(hi.x, 21.0f, 1e-4f);  // the kerb's right face
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+#include "tools/town/plan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/scene_loader.h"
+
+namespace town {
+
+namespace {
+
+constexpr float kBayLength = 16.0f;  // one bay and the gap to the next, metres
+
+struct Fail {
+    std::string what;
+};
+
+const nlohmann::json& need(const nlohmann::json& j, const char* key, const std::string& where) {
+    if (!j.contains(key))
+        throw Fail{where + ": missing \"" + key + "\""};
+    return j.at(key);
+}
+
+RoadPlace readPlace(const Plan& plan, const nlohmann::json& j, const std::string& where) {
+    const auto& road = need(j, "road", where);
+    if (!road.is_array() || road.size() != 2)
+        throw Fail{where + ": \"road\" must be two junction names"};
+    RoadPlace p{road[0].get<std::string>(), road[1].get<std::string>(),
+                need(j, "at", where).get<float>()};
+    if (!plan.joined(p.from, p.to))
+        throw Fail{where + ": no road from " + p.from + " to " + p.to};
+    if (p.at < 0.0f || p.at > plan.spacing)
+        throw Fail{where + ": \"at\" must lie on the road (0 to the junction spacing)"};
+    // The spot beside it is on the road's right: that must be a block of the town.
+    const glm::vec3 spot = plan.bayCentre(p);
+    const float edge = (std::max(plan.columns, plan.rows) - 1) * plan.spacing;
+    if (spot.x < 0.0f || spot.z < 0.0f || spot.x > (plan.columns - 1) * plan.spacing ||
+        spot.z > (plan.rows - 1) * plan.spacing || edge <= 0.0f)
+        throw Fail{where + ": the right of the road from " + p.from + " to " + p.to +
+                   " is outside the town"};
+    return p;
+}
+
+JunctionKind kindOf(char c, const std::string& where) {
+    switch (c) {
+        case 'L': return JunctionKind::Signal;
+        case '+': return JunctionKind::Plain;
+        case 'T': return JunctionKind::Tee;
+        case 'B': return JunctionKind::Bend;
+        default: throw Fail{where + ": unknown junction kind '" + std::string(1, c) + "'"};
+    }
+}
+
+}  // namespace
+
+glm::vec3 armDirection(Arm arm) {
+    switch (arm) {
+        case Arm::South: return {0, 0, -1};
+        case Arm::North: return {0, 0, 1};
+        case Arm::East: return {1, 0, 0};
+        case Arm::West: return {-1, 0, 0};
+    }
+    return {0, 0, 1};
+}
+
+const Junction* Plan::junction(const std::string& name) const {
+    for (const auto& j : junctions)
+        if (j.name == name)
+            return &j;
+    return nullptr;
+}
+
+const Junction* Plan::at(int column, int row) const {
+    if (column < 0 || row < 0 || column >= columns || row >= rows)
+        return nullptr;
+    return &junctions[static_cast<std::size_t>(row * columns + column)];
+}
+
+std::vector<Arm> Plan::arms(const Junction& j) const {
+    std::vector<Arm> out;
+    if (at(j.column, j.row - 1))
+        out.push_back(Arm::South);
+    if (at(j.column, j.row + 1))
+        out.push_back(Arm::North);
+    if (at(j.column + 1, j.row))
+        out.push_back(Arm::East);
+    if (at(j.column - 1, j.row))
+        out.push_back(Arm::West);
+    return out;
+}
+
+bool Plan::joined(const std::string& a, const std::string& b) const {
+    const Junction* ja = junction(a);
+    const Junction* jb = junction(b);
+    return ja && jb && std::abs(ja->column - jb->column) + std::abs(ja->row - jb->row) == 1;
+}
+
+std::vector<std::pair<const Junction*, const Junction*>> Plan::roads() const {
+    std::vector<std::pair<const Junction*, const Junction*>> out;
+    for (const auto& j : junctions) {
+        if (const Junction* e = at(j.column + 1, j.row))
+            out.emplace_back(&j, e);
+        if (const Junction* n = at(j.column, j.row + 1))
+            out.emplace_back(&j, n);
+    }
+    return out;
+}
+
+glm::vec3 Plan::direction(const RoadPlace& p) const {
+    return glm::normalize(junction(p.to)->centre - junction(p.from)->centre);
+}
+
+namespace {
+// The right-hand side of a driving direction on the ground (+x is right when facing +z).
+glm::vec3 rightOf(glm::vec3 d) { return {d.z, 0.0f, -d.x}; }
+}  // namespace
+
+glm::vec3 Plan::lanePoint(const RoadPlace& p) const {
+    const glm::vec3 d = direction(p);
+    return junction(p.from)->centre + d * p.at + rightOf(d) * (lane * 0.5f);
+}
+
+glm::vec3 Plan::bayCentre(const RoadPlace& p) const {
+    const glm::vec3 d = direction(p);
+    glm::vec3 c = junction(p.from)->centre + d * p.at + rightOf(d) * (halfRoad() + sidewalk + 3.0f);
+    c.y = kerb;
+    return c;
+}
+
+std::map<std::string, RoadPlace> Plan::spots() const {
+    std::map<std::string, RoadPlace> out = bays;
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        out["Start" + std::to_string(k + 1)] = levels[k].start;
+        if (levels[k].legs.size() > 1)
+            out["Waiting" + std::to_string(k + 1)] = waitingPlace(*this, levels[k]);
+    }
+    // Levels that share a start share its spot.
+    for (auto it = out.begin(); it != out.end();) {
+        bool seen = false;
+        for (auto other = out.begin(); other != it; ++other)
+            seen |= other->second.from == it->second.from && other->second.to == it->second.to &&
+                    std::abs(other->second.at - it->second.at) < 1.0f;
+        it = seen ? out.erase(it) : std::next(it);
+    }
+    return out;
+}
+
+float Plan::yawOf(glm::vec3 d) {
+    float yaw = glm::degrees(std::atan2(d.x, d.z));
+    if (yaw < 0.0f)
+        yaw += 360.0f;
+    return std::round(yaw * 1000.0f) / 1000.0f;
+}
+
+Turn turnBetween(glm::vec3 in, glm::vec3 out) {
+    const float dot = glm::dot(in, out);
+    const float cross = in.z * out.x - in.x * out.z;  // > 0: out lies to the right of in
+    if (dot > 0.7f)
+        return Turn::Straight;
+    if (dot < -0.7f)
+        return Turn::Back;
+    return cross > 0.0f ? Turn::Right : Turn::Left;
+}
+
+float LevelRoute::length() const {
+    float s = 0;
+    for (const auto& l : legs)
+        s += l.length;
+    return s;
+}
+int LevelRoute::junctions() const {
+    int n = 0;
+    for (const auto& l : legs)
+        n += l.junctions;
+    return n;
+}
+int LevelRoute::turns() const {
+    int n = 0;
+    for (const auto& l : legs)
+        n += l.turns;
+    return n;
+}
+int LevelRoute::lights() const {
+    int n = 0;
+    for (const auto& l : legs)
+        n += l.lights;
+    return n;
+}
+float LevelRoute::estimate(float speedKmh) const {
+    const float handOvers = legs.empty() ? 0.0f : static_cast<float>(legs.size() - 1);
+    return length() / (speedKmh / 3.6f) + 15.0f * static_cast<float>(lights()) +
+           4.0f * static_cast<float>(turns()) + 10.0f * handOvers;
+}
+
+RoadPlace waitingPlace(const Plan& plan, const Level& level) {
+    const RoadPlace& bay = plan.bays.at(level.legs.front().to);
+    return {bay.from, bay.to, bay.at + kBayLength};
+}
+
+LevelRoute routeOf(const Plan& plan, const Level& level) {
+    LevelRoute route;
+    RoadPlace from = level.start;
+    for (std::size_t k = 0; k < level.legs.size(); ++k) {
+        const Leg& leg = level.legs[k];
+        if (k > 0)
+            from = waitingPlace(plan, level);
+        LegRoute r;
+        r.points.push_back(plan.lanePoint(from));
+        for (const auto& name : leg.via)
+            r.points.push_back(plan.junction(name)->centre);
+        r.points.push_back(plan.lanePoint(plan.bays.at(leg.to)));
+        for (std::size_t i = 1; i < r.points.size(); ++i)
+            r.length += glm::distance(r.points[i - 1], r.points[i]);
+        for (std::size_t i = 0; i < leg.via.size(); ++i) {
+            const Junction& j = *plan.junction(leg.via[i]);
+            const glm::vec3 in = glm::normalize(r.points[i + 1] - r.points[i]);
+            const glm::vec3 out = glm::normalize(r.points[i + 2] - r.points[i + 1]);
+            if (turnBetween(in, out) != Turn::Straight)
+                ++r.turns;
+            if (j.kind != JunctionKind::Bend)
+                ++r.junctions;
+            if (j.kind == JunctionKind::Signal)
+                ++r.lights;
+        }
+        route.legs.push_back(std::move(r));
+    }
+    return route;
+}
+
+std::optional<Plan> loadPlan(const std::string& file, std::string& error) {
+    const auto parsed = dd::SceneLoader::parseFile(file, error);
+    if (!parsed)
+        return std::nullopt;
+    const nlohmann::json& j = *parsed;
+    Plan plan;
+    try {
+        const auto& grid = need(j, "grid", file);
+        plan.columns = need(grid, "columns", file + ": grid").get<int>();
+        plan.rows = need(grid, "rows", file + ": grid").get<int>();
+        plan.spacing = need(grid, "spacing", file + ": grid").get<float>();
+        const auto& road = need(j, "road", file);
+        plan.lane = need(road, "lane", file + ": road").get<float>();
+        plan.sidewalk = need(road, "sidewalk", file + ": road").get<float>();
+        plan.kerb = need(road, "kerb", file + ": road").get<float>();
+
+        const auto& rows = need(j, "junctions", file);
+        if (!rows.is_array() || static_cast<int>(rows.size()) != plan.rows)
+            throw Fail{file + ": \"junctions\" needs one line per grid row"};
+        plan.junctions.resize(static_cast<std::size_t>(plan.rows * plan.columns));
+        for (int line = 0; line < plan.rows; ++line) {
+            const int row = plan.rows - 1 - line;  // the north row is written first
+            std::string kinds;
+            for (char c : rows[static_cast<std::size_t>(line)].get<std::string>())
+                if (c != ' ')
+                    kinds += c;
+            const std::string where = file + ": junctions line " + std::to_string(line + 1);
+            if (static_cast<int>(kinds.size()) != plan.columns)
+                throw Fail{where + ": needs one kind per grid column"};
+            for (int c = 0; c < plan.columns; ++c) {
+                Junction& jn = plan.junctions[static_cast<std::size_t>(row * plan.columns + c)];
+                jn.name = "J" + std::to_string(c) + std::to_string(row);
+                jn.column = c;
+                jn.row = row;
+                jn.kind = kindOf(kinds[static_cast<std::size_t>(c)], where);
+                jn.centre = {c * plan.spacing, 0.0f, row * plan.spacing};
+            }
+        }
+        for (const auto& jn : plan.junctions) {
+            const std::size_t arms = plan.arms(jn).size();
+            const bool fits = (jn.kind == JunctionKind::Bend && arms == 2) ||
+                              (jn.kind == JunctionKind::Tee && arms == 3) ||
+                              ((jn.kind == JunctionKind::Signal || jn.kind == JunctionKind::Plain) &&
+                               arms == 4);
+            if (!fits)
+                throw Fail{file + ": junction " + jn.name + " has " + std::to_string(arms) +
+                           " roads, which its kind does not fit"};
+        }
+
+        plan.traffic = j.value("traffic", false);
+        const auto& signals = need(j, "signals", file);
+        plan.signals.green = signals.value("green", plan.signals.green);
+        plan.signals.amber = signals.value("amber", plan.signals.amber);
+        plan.signals.allRed = signals.value("allRed", plan.signals.allRed);
+        if (signals.contains("offsets")) {
+            for (const auto& [name, value] : signals.at("offsets").items()) {
+                auto it = std::find_if(plan.junctions.begin(), plan.junctions.end(),
+                                       [&](const Junction& x) { return x.name == name; });
+                if (it == plan.junctions.end() || it->kind != JunctionKind::Signal)
+                    throw Fail{file + ": signal offset for " + name +
+                               ", which is not a signalised junction"};
+                it->signalOffset = value.get<float>();
+            }
+        }
+
+        for (const auto& [name, place] : need(j, "bays", file).items())
+            plan.bays[name] = readPlace(plan, place, file + ": bay " + name);
+
+        for (const auto& l : need(j, "lots", file)) {
+            Lot lot;
+            const auto& block = need(l, "block", file + ": lot");
+            lot.column = block.at(0).get<int>();
+            lot.row = block.at(1).get<int>();
+            const std::string where = file + ": lot [" + std::to_string(lot.column) + ", " +
+                                      std::to_string(lot.row) + "]";
+            if (lot.column < 0 || lot.row < 0 || lot.column >= plan.columns - 1 ||
+                lot.row >= plan.rows - 1)
+                throw Fail{where + ": no such block"};
+            lot.kind = l.value("kind", "grass");
+            lot.landmark = l.value("landmark", "");
+            lot.sign = l.value("sign", "");
+            lot.bay = l.value("bay", "");
+            if (!lot.bay.empty() && !plan.bays.count(lot.bay))
+                throw Fail{where + ": unknown bay " + lot.bay};
+            plan.lots.push_back(lot);
+        }
+
+        int number = 0;
+        for (const auto& l : need(j, "levels", file)) {
+            ++number;
+            const std::string where = file + ": level " + std::to_string(number);
+            Level level;
+            level.start = readPlace(plan, need(l, "start", where), where + " start");
+            std::string at = level.start.to;  // the junction the vehicle drives toward
+            for (const auto& lg : need(l, "legs", where)) {
+                Leg leg;
+                leg.via = need(lg, "via", where).get<std::vector<std::string>>();
+                leg.to = need(lg, "to", where).get<std::string>();
+                if (!plan.bays.count(leg.to))
+                    throw Fail{where + ": unknown bay " + leg.to};
+                if (!level.legs.empty())
+                    at = plan.bays.at(level.legs.back().to).to;
+                if (leg.via.empty() || leg.via.front() != at)
+                    throw Fail{where + ": a leg must drive on to " + at + " first"};
+                for (std::size_t i = 1; i < leg.via.size(); ++i)
+                    if (!plan.joined(leg.via[i - 1], leg.via[i]))
+                        throw Fail{where + ": no road from " + leg.via[i - 1] + " to " +
+                                   leg.via[i]};
+                if (leg.via.back() != plan.bays.at(leg.to).from)
+                    throw Fail{where + ": bay " + leg.to + " lies on a road that does not leave " +
+                               leg.via.back()};
+                level.legs.push_back(std::move(leg));
+            }
+            plan.levels.push_back(std::move(level));
+        }
+        if (plan.levels.size() != 10)
+            throw Fail{file + ": the career needs ten levels"};
+        for (std::size_t k = 0; k < 10; ++k) {
+            const bool handOver = kIncomingVehicle[k] != 0;
+            if (plan.levels[k].legs.size() != (handOver ? 2u : 1u))
+                throw Fail{file + ": level " + std::to_string(k + 1) + " needs " +
+                           (handOver ? "two legs (it hands over)" : "one leg")};
+        }
+    } catch (const Fail& f) {
+        error = f.what;
+        return std::nullopt;
+    } catch (const nlohmann::json::exception& e) {
+        error = file + ": " + e.what();
+        return std::nullopt;
+    }
+    return plan;
+}
+
+}  // namespace town
