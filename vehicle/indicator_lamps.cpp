@@ -1,9 +1,9 @@
 #include "vehicle/indicator_lamps.h"
 
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/type_registry.h"
-#include "platform/world.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
+#include "platform/object/world.h"
 
 namespace {
 

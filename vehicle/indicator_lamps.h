@@ -6,8 +6,8 @@
 // dark.
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/object/component.h"
+#include "platform/object/handle.h"
 #include "platform/render/scene_components.h"
 
 class IndicatorLamps : public dd::Behaviour {
