@@ -339,27 +339,31 @@ MeshPtr ramp(float width, float height, float length) {
     return m;
 }
 
+// Scene shapes keep to a low-poly look (and few triangles for the software renderer): round
+// things have 16 sides, rounded edges one bevel facet a side.
+constexpr int kLowPolySides = 16;
+
 MeshPtr byKind(const std::string& kind, glm::vec3 size, const ShapeDetail& detail) {
     if (kind == "box") {
         return box(size);
     }
     if (kind == "roundedBox") {
-        return roundedBox(size, detail.cornerRadius);
+        return roundedBox(size, detail.cornerRadius, 1);
     }
     if (kind == "taperedBox") {
         return taperedBox(size, detail.topScale, detail.topShift);
     }
     if (kind == "capsule") {
-        return capsule(size.x, size.y, size.z > 0.0f ? size.z : size.x);
+        return capsule(size.x, size.y, size.z > 0.0f ? size.z : size.x, kLowPolySides);
     }
     if (kind == "tube") {
-        return tube(size.x, size.z, size.y);
+        return tube(size.x, size.z, size.y, kLowPolySides);
     }
     if (kind == "cylinder") {
-        return cylinder(size.x, size.y);
+        return cylinder(size.x, size.y, kLowPolySides);
     }
     if (kind == "wheel") {
-        return wheel(size.x, size.y);
+        return wheel(size.x, size.y, kLowPolySides);
     }
     if (kind == "plane") {
         return plane({size.x, size.z}, 4.0f);

@@ -45,7 +45,8 @@ struct ShapeDetail {
 /// "cylinder" and "wheel" radius = size.x, width = size.y; "capsule" radius = size.x,
 /// length = size.y, dome depth = size.z (0: half spheres); "tube" outer radius = size.x,
 /// length = size.y, inner radius = size.z; "plane" x/z; "ramp" width = size.x, height =
-/// size.y, length = size.z. Round shapes lie along x. Unknown kinds yield nullptr.
+/// size.y, length = size.z. Round shapes lie along x and have 16 sides, rounded boxes one
+/// bevel facet an edge side. Unknown kinds yield nullptr.
 MeshPtr byKind(const std::string& kind, glm::vec3 size, const ShapeDetail& detail = {});
 
 }  // namespace dd::meshgen

@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <initializer_list>
 #include <limits>
+#include <string>
 #include <unordered_map>
 
 #include "platform/base/log.h"
@@ -125,9 +126,22 @@ struct UiBatch {
     GLsizei count = 0;
 };
 
+// The current context draws in software (Mesa's llvmpipe, softpipe or swrast).
+bool softwareRasterizer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name != nullptr ? name : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast"}) {
+        if (renderer.find(soft) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class GlRenderer final : public Renderer {
   public:
-    bool init() {
+    bool init(const Settings& settings) {
+        chooseSamples(settings);
         for (int v = 0; v < kMeshVariants; ++v) {
             const char* defines = v == 0           ? ""
                                   : v == kTextured ? "#define TEXTURED\n"
@@ -226,11 +240,17 @@ class GlRenderer final : public Renderer {
         }
         glDeleteProgram(effectProgram_);
         glDeleteProgram(uiProgram_);
+        releaseTarget();
     }
+
+    int samples() const override { return samples_; }
 
     FrameStats draw(const RenderList& list, int width, int height) override {
         stats_ = {};
         dropStale();
+        // The world into the multisampled target (when there is one), the HUD over the
+        // resolved picture: text and images are smooth already.
+        const bool multisampled = bindTarget(width, height);
         glViewport(0, 0, width, height);
         const auto& env = list.environment;
         glClearColor(env.sky.r, env.sky.g, env.sky.b, 1.0f);
@@ -247,6 +267,13 @@ class GlRenderer final : public Renderer {
         const glm::mat4 viewProj = projection(list.view, aspect) * viewMatrix(list.view);
         drawMeshes(list, viewProj);
         drawEffects(list, viewProj);
+        if (multisampled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
         drawUi(list, width, height);
         return stats_;
     }
@@ -266,6 +293,66 @@ class GlRenderer final : public Renderer {
     }
 
   private:
+    // Samples per pixel for the 3D view: what was asked for, as far as the driver goes, none
+    // on a software rasterizer unless asked for there too.
+    void chooseSamples(const Settings& settings) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples_ = std::min(settings.samples, static_cast<int>(most));
+        if (samples_ > 1 && !settings.softwareSamples && softwareRasterizer()) {
+            log::info("Software rendering: edges are not smoothed (multisampling is too slow there)");
+            samples_ = 0;
+        } else if (settings.samples > 1 && samples_ <= 1) {
+            log::info("No multisampling from the graphics driver: edges are not smoothed");
+        }
+        samples_ = samples_ > 1 ? samples_ : 0;
+    }
+
+    // Binds the multisampled target for this size, made or remade as needed; false (drawing
+    // straight into the window) without multisampling or when the driver refuses the target.
+    bool bindTarget(int width, int height) {
+        if (samples_ == 0 || width <= 0 || height <= 0) {
+            return false;
+        }
+        if (target_ == 0 || width != targetW_ || height != targetH_) {
+            releaseTarget();
+            glGenFramebuffers(1, &target_);
+            glGenRenderbuffers(2, targetBuffers_.data());
+            glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[0]);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[1]);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width,
+                                             height);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, target_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      targetBuffers_[0]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      targetBuffers_[1]);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                log::info("The driver refuses a multisampled target: edges are not smoothed");
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                releaseTarget();
+                samples_ = 0;
+                return false;
+            }
+            targetW_ = width;
+            targetH_ = height;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        return true;
+    }
+
+    void releaseTarget() {
+        if (target_ != 0) {
+            glDeleteFramebuffers(1, &target_);
+            glDeleteRenderbuffers(2, targetBuffers_.data());
+        }
+        target_ = 0;
+        targetBuffers_ = {0, 0};
+        targetW_ = targetH_ = 0;
+    }
+
     static void attrib(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
         glEnableVertexAttribArray(index);
         glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
@@ -684,13 +771,17 @@ class GlRenderer final : public Renderer {
     bool blending_ = true;
     GLuint boundTexture_ = 0;
     FrameStats stats_;
+    int samples_ = 0;
+    GLuint target_ = 0;
+    std::array<GLuint, 2> targetBuffers_{0, 0};
+    int targetW_ = 0, targetH_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Renderer> createGlRenderer() {
+std::unique_ptr<Renderer> createGlRenderer(const Settings& settings) {
     auto r = std::make_unique<GlRenderer>();
-    if (!r->init()) {
+    if (!r->init(settings)) {
         return nullptr;
     }
     return r;
