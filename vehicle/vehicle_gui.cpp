@@ -28,7 +28,7 @@ float needleAngle(float rpm) {
 
 float speedometerAngle(float speed) {
     constexpr float kDialKmh = 60.0f;  // the top of the dial's scale
-    const float kmh = std::clamp(speed / 2.7f * 3.6f, 0.0f, kDialKmh);
+    const float kmh = std::clamp(kmhOf(speed), 0.0f, kDialKmh);
     return 225.0f - 270.0f * kmh / kDialKmh;
 }
 
