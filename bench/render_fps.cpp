@@ -63,12 +63,24 @@ void renderScene(benchmark::State& state, const std::string& scenesDir) {
 void BM_DemoSceneFrame(benchmark::State& state) {
     renderScene(state, "");
 }
-BENCHMARK(BM_DemoSceneFrame)->ArgName("msaa_in_software")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_DemoSceneFrame)
+    ->ArgName("msaa_in_software")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
 
 void BM_FourTrucksFrame(benchmark::State& state) {
     renderScene(state, DEPOTDRIVE_SOURCE_DIR "/tests/fixtures/trucks/lineup");
 }
-BENCHMARK(BM_FourTrucksFrame)->ArgName("msaa_in_software")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_FourTrucksFrame)
+    ->ArgName("msaa_in_software")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
 
 }  // namespace
 

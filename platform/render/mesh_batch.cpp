@@ -4,8 +4,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/object/game_object.h"
-#include "platform/render/scene_components.h"
 #include "platform/object/type_registry.h"
+#include "platform/render/scene_components.h"
 
 namespace dd {
 namespace {
@@ -77,8 +77,8 @@ bool MeshBatch::changed() {
         const bool active = r != nullptr && r->gameObject().activeInHierarchy();
         const MeshPtr mesh = r != nullptr ? r->currentMesh() : nullptr;
         const glm::vec4 color = r != nullptr ? r->color.vec() : glm::vec4(0.0f);
-        if (active != p.active || mesh.get() != p.mesh ||
-            (mesh && mesh->revision != p.revision) || color != p.color) {
+        if (active != p.active || mesh.get() != p.mesh || (mesh && mesh->revision != p.revision) ||
+            color != p.color) {
             any = true;
         }
     }
@@ -100,8 +100,7 @@ void MeshBatch::merge() {
         if (!p.active || !mesh) {
             continue;
         }
-        const glm::mat4 model =
-            toBatch * glm::translate(r->transform().localToWorld(), r->offset);
+        const glm::mat4 model = toBatch * glm::translate(r->transform().localToWorld(), r->offset);
         append(r->unlit ? *unlit : *lit, *mesh, model, p.color);
     }
     lit->markChanged();

@@ -300,7 +300,8 @@ class GlRenderer final : public Renderer {
         glGetIntegerv(GL_MAX_SAMPLES, &most);
         samples_ = std::min(settings.samples, static_cast<int>(most));
         if (samples_ > 1 && !settings.softwareSamples && softwareRasterizer()) {
-            log::info("Software rendering: edges are not smoothed (multisampling is too slow there)");
+            log::info(
+                "Software rendering: edges are not smoothed (multisampling is too slow there)");
             samples_ = 0;
         } else if (settings.samples > 1 && samples_ <= 1) {
             log::info("No multisampling from the graphics driver: edges are not smoothed");

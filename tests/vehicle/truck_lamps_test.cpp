@@ -64,8 +64,7 @@ TEST(TruckLamps, BrakeReverseAndIndicatorLampsFollowTheControllerAndTheHud) {
     std::string script = kScript;
     const std::string lamps = "\"" + kBrake + "\",\"" + kReverse + "\",\"" + kRearLeft + "\",\"" +
                               kFrontLeft + "\",\"" + kRearRight + "\",\"" + kHudBlinker + "\"";
-    for (auto at = script.find("\"LAMPS\""); at != std::string::npos;
-         at = script.find("\"LAMPS\""))
+    for (auto at = script.find("\"LAMPS\""); at != std::string::npos; at = script.find("\"LAMPS\""))
         script.replace(at, 7, lamps);
     const std::string trace = (dir.path() / "trace.jsonl").string();
     const auto run =
@@ -79,9 +78,10 @@ TEST(TruckLamps, BrakeReverseAndIndicatorLampsFollowTheControllerAndTheHud) {
         if (e["event"] != "probe")
             continue;
         const auto& v = e["values"];
-        at[e["t"].get<double>()] = {v[kBrake].get<double>(),    v[kReverse].get<double>(),
-                                    v[kRearLeft].get<double>(), v[kFrontLeft].get<double>(),
-                                    v[kRearRight].get<double>(), v[kHudBlinker]["active"].get<bool>()};
+        at[e["t"].get<double>()] = {
+            v[kBrake].get<double>(),     v[kReverse].get<double>(),
+            v[kRearLeft].get<double>(),  v[kFrontLeft].get<double>(),
+            v[kRearRight].get<double>(), v[kHudBlinker]["active"].get<bool>()};
     }
     ASSERT_EQ(at.size(), 10u);
     // Standing: brake lamps lit; driving off: dark; braking: lit again. No reverse lamp yet.
@@ -91,7 +91,7 @@ TEST(TruckLamps, BrakeReverseAndIndicatorLampsFollowTheControllerAndTheHud) {
     for (double t : {0.6, 4.0, 4.6})
         EXPECT_EQ(at[t].reverse, 0.0) << t;
     // The left indicator blinks with the HUD's blinker, front and rear; the right stays dark.
-    const std::pair<double, bool> blink[] = {{5.25, false}, {5.75, true}, {6.25, false},
+    const std::pair<double, bool> blink[] = {{5.25, false}, {5.75, true},  {6.25, false},
                                              {6.75, true},  {7.25, false}, {7.75, false}};
     for (const auto& [t, lit] : blink) {
         EXPECT_EQ(at[t].hudBlinker, lit) << t;

@@ -40,13 +40,14 @@ glm::vec3 onScreen(const GameObject& camera, glm::vec3 p) {
     v.rotation = camera.transform().rotation();
     v.fovDegrees = camera.getComponent<Camera>()->fieldOfView;
     v.nearPlane = camera.getComponent<Camera>()->nearClip;
-    const glm::vec4 clip = render::projection(v, 16.0f / 9.0f) * render::viewMatrix(v) *
-                           glm::vec4(p, 1.0f);
+    const glm::vec4 clip =
+        render::projection(v, 16.0f / 9.0f) * render::viewMatrix(v) * glm::vec4(p, 1.0f);
     return clip.w > 0 ? glm::vec3(clip) / clip.w : glm::vec3(9.0f);
 }
 
 TEST(TruckRigs, ChaseViewShowsTheWholeTruckAndTheRoadAheadAndTheDashboardViewIsInTheCab) {
-    for (const std::string truckName : {"TruckLoader", "CarTransporter", "FuelTruck", "DumperTruck"}) {
+    for (const std::string truckName :
+         {"TruckLoader", "CarTransporter", "FuelTruck", "DumperTruck"}) {
         testing::TruckScene s(("prefabs/" + truckName).c_str());
         GameObject* camera = s.engine.world().instantiate("prefabs/" + truckName + "Camera");
         ASSERT_NE(camera, nullptr) << truckName;
@@ -91,8 +92,10 @@ TEST(TruckRigs, ChaseViewShowsTheWholeTruckAndTheRoadAheadAndTheDashboardViewIsI
         rig->CameraSwitch();
         s.engine.frame(1.0 / 60.0);
         EXPECT_EQ(camera->transform().position(), views[1]->transform().position());
-        const Box cab = {s.truck->transform().find("Cab")->localToWorld(),
-                         s.truck->transform().find("Cab")->gameObject().getComponent<BoxCollider>()->size * 0.5f};
+        const Box cab = {
+            s.truck->transform().find("Cab")->localToWorld(),
+            s.truck->transform().find("Cab")->gameObject().getComponent<BoxCollider>()->size *
+                0.5f};
         EXPECT_TRUE(cab.contains(camera->transform().position())) << truckName;
         // The other two views look on from outside.
         for (GameObject* outside : {views[2], views[0]}) {
