@@ -5,6 +5,7 @@
 
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
+#include "platform/render/mesh_generators.h"
 #include "platform/render/scene_components.h"
 
 namespace dd {
@@ -86,7 +87,9 @@ bool MeshBatch::changed() {
 }
 
 void MeshBatch::merge() {
-    auto lit = std::make_shared<Mesh>(), unlit = std::make_shared<Mesh>();
+    auto lit = std::make_shared<Mesh>(), unlit = std::make_shared<Mesh>(),
+         shadow = std::make_shared<Mesh>();
+    shadow->name = gameObject().name() + " (shadow)";
     lit->name = gameObject().name() + " (merged)";
     unlit->name = gameObject().name() + " (merged, unlit)";
     const glm::mat4 toBatch = glm::inverse(transform().localToWorld());
@@ -102,24 +105,40 @@ void MeshBatch::merge() {
         }
         const glm::mat4 model = toBatch * glm::translate(r->transform().localToWorld(), r->offset);
         append(r->unlit ? *unlit : *lit, *mesh, model, p.color);
+        // The shadow is drawn in software on the main thread, so it takes each bulky part's
+        // box (twelve triangles, not the part's hundreds); small and thin parts (lamps,
+        // handles, rungs, bands, panes) vanish in a shadow and are left out.
+        glm::vec3 lo, hi;
+        mesh->bounds(lo, hi);
+        const glm::vec3 extent = hi - lo;
+        if (castShadow && !r->unlit && std::max({extent.x, extent.y, extent.z}) >= 0.5f &&
+            std::min({extent.x, extent.y, extent.z}) >= 0.1f) {
+            append(*shadow, *meshgen::box(extent),
+                   model * glm::translate(glm::mat4(1.0f), (lo + hi) * 0.5f), p.color);
+        }
     }
     lit->markChanged();
     unlit->markChanged();
     merged_ = true;
     lit_ = lit->indices.empty() ? nullptr : lit;
     unlit_ = unlit->indices.empty() ? nullptr : unlit;
+    shadow->markChanged();
+    shadow_ = shadow->indices.empty() ? nullptr : shadow;
 }
 
-void MeshBatch::meshes(MeshPtr& lit, MeshPtr& unlit) {
+void MeshBatch::meshes(MeshPtr& lit, MeshPtr& unlit, MeshPtr& shadow) {
     if (changed()) {
         merge();
     }
     lit = lit_;
     unlit = unlit_;
+    shadow = shadow_;
 }
 
 static const Register<MeshBatch> registerMeshBatch("MeshBatch", [](auto& t) {
     t.field("exclude", &MeshBatch::exclude);
+    t.field("castShadow", &MeshBatch::castShadow);
+    t.field("groundHeight", &MeshBatch::groundHeight);
 });
 
 }  // namespace dd

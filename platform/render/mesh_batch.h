@@ -19,11 +19,15 @@ class MeshRenderer;
 class MeshBatch : public Behaviour {
   public:
     std::vector<ObjectRef> exclude;  ///< subtrees that move on their own (steering wheel, tyres)
+    bool castShadow = false;         ///< the merged lit parts cast the sun's shadow on the ground
+    float groundHeight = 0.0f;       ///< world y of the ground the shadow falls on, metres
 
     void start() override;
     /// The merged meshes in the batch's object space, lit and unlit (either may be null),
-    /// merged afresh when a part changed since the last call.
-    void meshes(MeshPtr& lit, MeshPtr& unlit);
+    /// merged afresh when a part changed since the last call; `shadow` holds the boxes of the
+    /// parts bulky enough to show in a cast shadow (half a metre or more across, a tenth or
+    /// more thick), null unless castShadow.
+    void meshes(MeshPtr& lit, MeshPtr& unlit, MeshPtr& shadow);
     /// Number of parts merged.
     std::size_t partCount() const { return parts_.size(); }
 
@@ -38,7 +42,7 @@ class MeshBatch : public Behaviour {
     bool changed();
     void merge();
     std::vector<Part> parts_;
-    MeshPtr lit_, unlit_;
+    MeshPtr lit_, unlit_, shadow_;
     bool merged_ = false;
 };
 

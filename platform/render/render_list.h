@@ -38,6 +38,9 @@ struct MeshDraw {
     BitmapPtr texture;         ///< optional
     bool unlit = false;        ///< ignores sun and ambient (lamps, skid marks)
     bool transparent = false;  ///< drawn after opaque meshes without depth writes
+    bool castsShadow = false;   ///< its shape is cast by the sun onto the ground plane
+    bool shadowOnly = false;    ///< drawn only as that shadow, not itself
+    float groundHeight = 0.0f;  ///< world y of that plane, metres
 };
 
 /// A lamp that glows: a bright camera-facing disc with a soft halo.

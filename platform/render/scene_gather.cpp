@@ -42,14 +42,16 @@ void gather(World& world, int width, int height, RenderList& out) {
                 d.transparent = m->transparent;
                 out.meshes.push_back(std::move(d));
             } else if (auto* batch = dynamic_cast<MeshBatch*>(b)) {
-                MeshPtr lit, unlit;
-                batch->meshes(lit, unlit);
-                for (const MeshPtr& mesh : {lit, unlit}) {
+                MeshPtr lit, unlit, shadow;
+                batch->meshes(lit, unlit, shadow);
+                for (const MeshPtr& mesh : {lit, unlit, shadow}) {
                     if (mesh) {
                         MeshDraw d;
                         d.mesh = mesh;
                         d.model = o->transform().localToWorld();
                         d.unlit = mesh == unlit;
+                        d.castsShadow = d.shadowOnly = mesh == shadow;
+                        d.groundHeight = batch->groundHeight;
                         out.meshes.push_back(std::move(d));
                     }
                 }

@@ -50,8 +50,9 @@ TEST(MeshBatch, MergesPlainPartsIntoALitAndAnUnlitMeshAndLeavesTheRestAlone) {
     EXPECT_TRUE(b.wheel->enabled()) << "moving part";
     EXPECT_TRUE(b.decal->enabled()) << "textured part";
 
-    MeshPtr lit, unlit;
-    b.batch->meshes(lit, unlit);
+    MeshPtr lit, unlit, shadow;
+    b.batch->meshes(lit, unlit, shadow);
+    EXPECT_EQ(shadow, nullptr) << "casts no shadow unless asked";
     ASSERT_TRUE(lit && unlit);
     const MeshPtr box = b.cab->currentMesh();
     ASSERT_EQ(lit->positions.size(), box->positions.size());
@@ -82,9 +83,9 @@ TEST(MeshBatch, MergesPlainPartsIntoALitAndAnUnlitMeshAndLeavesTheRestAlone) {
 
 TEST(MeshBatch, MergesAgainWhenAPartIsDentedRecolouredOrHidden) {
     Bodywork b;
-    MeshPtr lit, unlit, again;
-    b.batch->meshes(lit, unlit);
-    b.batch->meshes(again, unlit);
+    MeshPtr lit, unlit, again, shadow;
+    b.batch->meshes(lit, unlit, shadow);
+    b.batch->meshes(again, unlit, shadow);
     EXPECT_EQ(again, lit) << "nothing changed, nothing merged";
 
     // A dent: the part's mesh replaced by an edited copy, as the damage effect does.
@@ -92,16 +93,21 @@ TEST(MeshBatch, MergesAgainWhenAPartIsDentedRecolouredOrHidden) {
     dented->positions[0].y += 0.5f;
     dented->markChanged();
     b.cab->setMesh(dented);
-    b.batch->meshes(again, unlit);
+    b.batch->meshes(again, unlit, shadow);
     ASSERT_NE(again, lit);
     EXPECT_FLOAT_EQ(again->positions[0].y, lit->positions[0].y + 0.5f);
 
     b.cab->color = Color{0, 1, 0, 1};
-    b.batch->meshes(lit, unlit);
+    b.batch->castShadow = true;
+    b.batch->meshes(lit, unlit, shadow);
     EXPECT_EQ(lit->colors[0], glm::vec4(0, 1, 0, 1));
+    // The shadow takes the boxes of the lit parts half a metre or more across: the 1 m cab,
+    // not the lamp.
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->indices.size(), 36u);
 
     b.cab->gameObject().setActive(false);
-    b.batch->meshes(lit, unlit);
+    b.batch->meshes(lit, unlit, shadow);
     EXPECT_EQ(lit, nullptr) << "no lit part left to draw";
     EXPECT_NE(unlit, nullptr);
 }
