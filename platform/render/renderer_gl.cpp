@@ -333,8 +333,8 @@ class GlRenderer final : public Renderer {
             glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[0]);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
             glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[1]);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8,
-                                             width, height);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width,
+                                             height);
             glBindRenderbuffer(GL_RENDERBUFFER, 0);
             glBindFramebuffer(GL_FRAMEBUFFER, target_);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
