@@ -34,8 +34,10 @@ int runWindowed(const Options& options) {
     EngineOptions eo = engineOptionsFrom(options);
     eo.headless = false;
     Engine engine(eo);
+    render::Settings look;
+    look.softwareSamples = screenshot;  // pictures have smooth edges whatever draws them
     auto& system = static_cast<WindowSystem&>(
-        engine.addSystem(std::make_unique<WindowSystem>(engine, std::move(win))));
+        engine.addSystem(std::make_unique<WindowSystem>(engine, std::move(win), look)));
     if (!system.ok()) {
         log::error("The renderer could not start (OpenGL 3.3 core needed)");
         return 1;

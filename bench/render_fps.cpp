@@ -1,5 +1,6 @@
-// Frames per second of the demo scene at 1280 × 720 in a window, and the process's peak
-// memory. Run under Xvfb with Mesa's software renderer:
+// Frames per second at 1280 × 720 in a window (multisampled where the driver offers it), and
+// the process's peak memory: the demo scene, and the four trucks side by side
+// (tests/fixtures/trucks/lineup). Run under Xvfb with Mesa's software renderer:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24"
 //   build/default/bench/bench_render_fps   (one command line)
 // llvmpipe shades on one thread per core; LP_NUM_THREADS=N pins that, so figures from
@@ -8,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
@@ -16,7 +18,10 @@
 
 namespace {
 
-void BM_DemoSceneFrame(benchmark::State& state) {
+// Renders the scene "Demo" of `scenesDir` (empty: the game's own) frame after frame with the
+// game's window settings; with msaa_in_software 1, multisampled even in software (the cost of
+// smooth edges there).
+void renderScene(benchmark::State& state, const std::string& scenesDir) {
     dd::log::setStderr(false);
     dd::window::Config config;
     config.hidden = false;
@@ -27,12 +32,15 @@ void BM_DemoSceneFrame(benchmark::State& state) {
         return;
     }
     dd::audio::init(true);
+    dd::render::Settings look;
+    look.softwareSamples = state.range(0) != 0;
     dd::EngineOptions o;
     o.headless = false;
     o.prefsFile = (std::filesystem::temp_directory_path() / "dd_bench_render.sqlite").string();
+    o.scenesDir = scenesDir;
     dd::Engine engine(o);
     auto& system = static_cast<dd::WindowSystem&>(
-        engine.addSystem(std::make_unique<dd::WindowSystem>(engine, std::move(win))));
+        engine.addSystem(std::make_unique<dd::WindowSystem>(engine, std::move(win), look)));
     if (!system.ok() || !engine.scenes().loadNow("Demo")) {
         state.SkipWithError("renderer or demo scene missing");
         return;
@@ -47,9 +55,32 @@ void BM_DemoSceneFrame(benchmark::State& state) {
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["draw_calls"] = system.stats().drawCalls;
+    state.counters["triangles"] = system.stats().triangles;
+    state.counters["samples"] = system.renderer().samples();
     dd::audio::shutdown();
 }
-BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+void BM_DemoSceneFrame(benchmark::State& state) {
+    renderScene(state, "");
+}
+BENCHMARK(BM_DemoSceneFrame)
+    ->ArgName("msaa_in_software")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
+
+void BM_FourTrucksFrame(benchmark::State& state) {
+    renderScene(state, DEPOTDRIVE_SOURCE_DIR "/tests/fixtures/trucks/lineup");
+}
+BENCHMARK(BM_FourTrucksFrame)
+    ->ArgName("msaa_in_software")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
 
 }  // namespace
 

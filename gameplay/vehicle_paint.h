@@ -11,7 +11,8 @@
 class VehiclePaint : public dd::Behaviour {
   public:
     std::vector<dd::ObjectRef> vehicles;    ///< the player's trucks
-    std::vector<std::string> parts{"Cab"};  ///< child paths of each truck that are painted
+    /// Child paths of each truck that are painted: the truck prefabs' cab shell.
+    std::vector<std::string> parts{"Looks/Cab/Shell"};
 
     void start() override;
     /// Paints the trucks with a choice of the palette (what start does with the stored one).

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/font.h"
 #include "platform/render/image.h"
 
 namespace {
@@ -35,6 +36,51 @@ struct Canvas {
                     const glm::vec3 rgb =
                         (glm::vec3(c) * a + glm::vec3(d) * d.a * (1.0f - a)) / outA;
                     d = vec4(rgb, outA);
+                }
+            }
+        }
+    }
+
+    // Paints text centred on `center`, `size` pixels high, with the game's font (DejaVu Sans):
+    // its atlas's coverage, sampled bilinearly, is the paint's alpha.
+    void text(const std::string& utf8, vec2 center, float size, vec4 c) {
+        const auto font = dd::text::Font::defaultFont();
+        if (!font) {
+            return;
+        }
+        dd::text::LayoutOptions o;
+        o.size = size;
+        o.h = dd::text::HAlign::Center;
+        o.v = dd::text::VAlign::Middle;
+        o.wrap = false;
+        const auto layout = font->layout(utf8, center - vec2(200.0f), center + vec2(200.0f), o);
+        const dd::Bitmap& atlas = *font->atlas();
+        auto coverage = [&](vec2 uv) {
+            const vec2 t = uv * vec2(atlas.width, atlas.height) - 0.5f;
+            const glm::ivec2 i0 = glm::floor(t);
+            const vec2 f = t - vec2(i0);
+            auto at = [&](int x, int y) {
+                x = std::clamp(x, 0, atlas.width - 1);
+                y = std::clamp(y, 0, atlas.height - 1);
+                return atlas.rgba[(static_cast<std::size_t>(y) * atlas.width + x) * 4 + 3] / 255.0f;
+            };
+            return glm::mix(glm::mix(at(i0.x, i0.y), at(i0.x + 1, i0.y), f.x),
+                            glm::mix(at(i0.x, i0.y + 1), at(i0.x + 1, i0.y + 1), f.x), f.y);
+        };
+        for (const auto& g : layout.glyphs) {
+            for (int y = static_cast<int>(g.p0.y); y < static_cast<int>(std::ceil(g.p1.y)); ++y) {
+                for (int x = static_cast<int>(g.p0.x); x < static_cast<int>(std::ceil(g.p1.x));
+                     ++x) {
+                    if (x < 0 || y < 0 || x >= w || y >= h) {
+                        continue;
+                    }
+                    const vec2 f = (vec2(x + 0.5f, y + 0.5f) - g.p0) / (g.p1 - g.p0);
+                    const float a = c.a * coverage(glm::mix(g.uv0, g.uv1, f));
+                    vec4& d = px[y * w + x];
+                    const float outA = a + d.a * (1.0f - a);
+                    if (outA > 0.0f) {
+                        d = vec4((glm::vec3(c) * a + glm::vec3(d) * d.a * (1.0f - a)) / outA, outA);
+                    }
                 }
             }
         }
@@ -88,6 +134,17 @@ std::function<float(vec2)> polygon(std::vector<vec2> pts) {
 const vec4 kDark{0.12f, 0.13f, 0.15f, 0.85f}, kRim{0.85f, 0.87f, 0.9f, 1.0f},
     kGreen{0.2f, 0.85f, 0.3f, 1.0f}, kOff{0.45f, 0.47f, 0.5f, 1.0f},
     kOrange{1.0f, 0.6f, 0.1f, 1.0f}, kRed{0.9f, 0.15f, 0.12f, 1.0f}, kWhite{1, 1, 1, 1};
+
+// A dial's opaque face: dark, so white numbers read on any scene behind it.
+const vec4 kFace{0.1f, 0.11f, 0.13f, 1.0f};
+
+// A scale mark along `dir` from radius r0 to r1 out of the dial's centre.
+void tick(Canvas& c, vec2 dir, float r0, float r1, float halfWidth, vec4 color) {
+    const vec2 a = vec2(128) + dir * r0, b = vec2(128) + dir * r1;
+    const vec2 n(-dir.y, dir.x);
+    c.fill(polygon({a - n * halfWidth, a + n * halfWidth, b + n * halfWidth, b - n * halfWidth}),
+           color);
+}
 
 Canvas pedal(vec4 body, vec4 ridges, int w, int h) {
     Canvas c(w, h);
@@ -316,20 +373,47 @@ int main(int argc, char** argv) {
         save(g, "GearSelected");
     }
     {
-        // Dial: ticks from +175° (0 RPM) clockwise to -85° (5200 RPM), as the needle turns.
+        // Speedometer: km/h on a 270° scale, 0 at the lower left (225°) clockwise to 60 at the
+        // lower right (-45°), as VehicleGUI turns its speedometer needle (speedometerAngle);
+        // the gap at the bottom is for the speed in figures.
         Canvas c(256, 256);
-        c.fill(circle({128, 128}, 124), kDark);
-        c.fill(ring({128, 128}, 120, 5), kRim);
-        for (int i = 0; i <= 13; ++i) {
-            const float deg = 175.0f - 20.0f * i;
-            const float r = glm::radians(deg);
+        const vec2 mid(128);
+        c.fill(circle(mid, 124), kFace);
+        c.fill(ring(mid, 120, 5), kRim);
+        for (int kmh = 0; kmh <= 60; kmh += 5) {
+            const float r = glm::radians(225.0f - 270.0f * kmh / 60.0f);
             const vec2 dir(std::cos(r), -std::sin(r));
-            const vec2 a = vec2(128) + dir * 96.0f, b = vec2(128) + dir * 112.0f;
-            const vec2 n(-dir.y, dir.x);
-            c.fill(polygon({a - n * 2.5f, a + n * 2.5f, b + n * 2.5f, b - n * 2.5f}),
-                   i >= 11 ? kRed : kRim);
+            const bool major = kmh % 10 == 0;
+            tick(c, dir, major ? 92.0f : 102.0f, 113.0f, major ? 2.8f : 1.6f, kRim);
+            if (major) {
+                c.text(std::to_string(kmh), mid + dir * 72.0f, 24.0f, kWhite);
+            }
         }
-        c.fill(circle({128, 128}, 10), kRim);
+        c.text("km/h", mid + vec2(0, 35), 22.0f, kOrange);
+        c.fill(circle(mid, 10), kRim);
+        save(c, "Speedometer");
+    }
+    {
+        // Tachometer: engine speed from +175° (0 RPM) clockwise to -85° (5200 RPM), as the
+        // tachometer needle turns; numbers in thousands, red from 4500; the gap at the lower
+        // left is for the gear.
+        Canvas c(256, 256);
+        const vec2 mid(128);
+        c.fill(circle(mid, 124), kFace);
+        c.fill(ring(mid, 120, 5), kRim);
+        for (int rpm = 0; rpm <= 5000; rpm += 500) {
+            const float r = glm::radians(175.0f - rpm / 20.0f);
+            const vec2 dir(std::cos(r), -std::sin(r));
+            const bool major = rpm % 1000 == 0;
+            tick(c, dir, major ? 92.0f : 102.0f, 113.0f, major ? 2.8f : 1.6f,
+                 rpm >= 4500 ? kRed : kRim);
+            if (major) {
+                c.text(std::to_string(rpm / 1000), mid + dir * 70.0f, 26.0f,
+                       rpm >= 4500 ? kRed : kWhite);
+            }
+        }
+        c.text("x1000 rpm", mid + vec2(0, -28), 18.0f, kOrange);
+        c.fill(circle(mid, 10), kRim);
         save(c, "Tachometer");
         // Needle pointing right from its pivot at the left end (pivot x = 0.1).
         Canvas n(128, 16);

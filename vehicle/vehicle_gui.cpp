@@ -26,6 +26,12 @@ float needleAngle(float rpm) {
     return std::clamp(rpm / 20.0f - 175.0f, -180.0f, 90.0f);
 }
 
+float speedometerAngle(float speed) {
+    constexpr float kDialKmh = 60.0f;  // the top of the dial's scale
+    const float kmh = std::clamp(kmhOf(speed), 0.0f, kDialKmh);
+    return 225.0f - 270.0f * kmh / kDialKmh;
+}
+
 }  // namespace dd::vehicle
 
 void VehicleGUI::update() {
@@ -50,6 +56,10 @@ void VehicleGUI::update() {
     if (auto* n = tachometerNeedle.get()) {
         n->transform().setRotation(dd::math::fromEuler({0.0f, 0.0f, -thisAngle}));
     }
+    if (auto* n = speedometerNeedle.get()) {
+        n->transform().setRotation(
+            dd::math::fromEuler({0.0f, 0.0f, dd::vehicle::speedometerAngle(speed)}));
+    }
     if (auto* b = barShiftGUI.get()) {
         b->transform().setLocalScale({power / 100.0f, 1.0f, 1.0f});
     }
@@ -57,6 +67,7 @@ void VehicleGUI::update() {
 
 static const dd::Register<VehicleGUI> registerVehicleGUI("VehicleGUI", [](auto& t) {
     t.field("tachometerNeedle", &VehicleGUI::tachometerNeedle);
+    t.field("speedometerNeedle", &VehicleGUI::speedometerNeedle);
     t.field("barShiftGUI", &VehicleGUI::barShiftGUI);
     t.field("speedText", &VehicleGUI::speedText);
     t.field("GearText", &VehicleGUI::GearText);

@@ -1,6 +1,6 @@
 #pragma once
-// The gauges of the vehicle in play: tachometer needle, speed and gear read-outs and the
-// boost bar. On the vehicle object, next to its VehicleControl.
+// The gauges of the vehicle in play: tachometer and speedometer needles, speed and gear
+// read-outs and the boost bar. On the vehicle object, next to its VehicleControl.
 #include <string>
 
 #include "platform/base/color.h"
@@ -15,6 +15,8 @@ class Text;
 class VehicleGUI : public dd::Behaviour {
   public:
     dd::ComponentRef<dd::Image> tachometerNeedle;
+    /// Needle of the speedometer dial ("2D/GamePlay/Speedometer"), turned by km/h; optional.
+    dd::ComponentRef<dd::Image> speedometerNeedle;
     dd::ComponentRef<dd::Image> barShiftGUI;
     dd::ComponentRef<dd::Text> speedText;
     dd::ComponentRef<dd::Text> GearText;
@@ -34,5 +36,9 @@ struct GearReadout {
 GearReadout gearReadout(int gear, float speed);
 /// Needle angle in degrees: clamp(rpm / 20 - 175, -180, 90).
 float needleAngle(float motorRPM);
+/// Speedometer needle angle in degrees, counter-clockwise from pointing right: 225 at 0 km/h
+/// down to -45 at 60 km/h and beyond, as the dial's scale is drawn. `speed` is the
+/// controller's (2.7 × metres per second), shown as 3.6 × metres per second.
+float speedometerAngle(float speed);
 
 }  // namespace dd::vehicle

@@ -21,9 +21,32 @@ MeshPtr plane(glm::vec2 size, float tileMetres = 0.0f);
 /// along x. Metres.
 MeshPtr ramp(float width, float height, float length);
 
-/// Builds a generator mesh from its kind ("box", "cylinder", "wheel", "plane", "ramp") and
-/// size: box x/y/z; cylinder and wheel radius = size.x, width = size.y; plane x/z; ramp
-/// width = size.x, height = size.y, length = size.z. Unknown kinds yield nullptr.
-MeshPtr byKind(const std::string& kind, glm::vec3 size);
+/// Cylinder along x whose ends are domes `domeDepth` metres deep (radius: half spheres;
+/// less: the shallow heads of a tank); `length` is end to end, domes included.
+MeshPtr capsule(float radius, float length, float domeDepth, int segments = 16);
+/// Box of the given full size whose edges and corners are rounded with `radius` metres
+/// (clamped to half the smallest side), `steps` facets per quarter round.
+MeshPtr roundedBox(glm::vec3 size, float radius, int steps = 2);
+/// Box whose top face is `topScale` (x, z) times the bottom face and moved `topShift`
+/// metres along z: bonnets, tipper bodies with a sloped tail, cab roofs. Flat faces.
+MeshPtr taperedBox(glm::vec3 size, glm::vec2 topScale, float topShift);
+/// Hollow cylinder along x (pipes, hose drums, rails): outer and inner radius, length.
+MeshPtr tube(float outerRadius, float innerRadius, float length, int segments = 16);
+
+/// The shape parameters that do not fit in a size.
+struct ShapeDetail {
+    float cornerRadius = 0.1f;       ///< roundedBox: edge radius, metres
+    glm::vec2 topScale{1.0f, 1.0f};  ///< taperedBox: top face size / bottom face size (x, z)
+    float topShift = 0.0f;           ///< taperedBox: top face moved along z, metres
+};
+
+/// Builds a generator mesh from its kind and size: "box", "roundedBox" (with
+/// detail.cornerRadius) and "taperedBox" (bottom size, detail.topScale and topShift) x/y/z;
+/// "cylinder" and "wheel" radius = size.x, width = size.y; "capsule" radius = size.x,
+/// length = size.y, dome depth = size.z (0: half spheres); "tube" outer radius = size.x,
+/// length = size.y, inner radius = size.z; "plane" x/z; "ramp" width = size.x, height =
+/// size.y, length = size.z. Round shapes lie along x and have 16 sides, rounded boxes one
+/// bevel facet an edge side. Unknown kinds yield nullptr.
+MeshPtr byKind(const std::string& kind, glm::vec3 size, const ShapeDetail& detail = {});
 
 }  // namespace dd::meshgen

@@ -33,11 +33,14 @@ struct Environment {
 
 struct MeshDraw {
     MeshPtr mesh;
-    glm::mat4 model{1.0f};     ///< object to world
-    glm::vec4 color{1.0f};     ///< material colour × vertex colour × texture
-    BitmapPtr texture;         ///< optional
-    bool unlit = false;        ///< ignores sun and ambient (lamps, skid marks)
-    bool transparent = false;  ///< drawn after opaque meshes without depth writes
+    glm::mat4 model{1.0f};      ///< object to world
+    glm::vec4 color{1.0f};      ///< material colour × vertex colour × texture
+    BitmapPtr texture;          ///< optional
+    bool unlit = false;         ///< ignores sun and ambient (lamps, skid marks)
+    bool transparent = false;   ///< drawn after opaque meshes without depth writes
+    bool castsShadow = false;   ///< its shape is cast by the sun onto the ground plane
+    bool shadowOnly = false;    ///< drawn only as that shadow, not itself
+    float groundHeight = 0.0f;  ///< world y of that plane, metres
 };
 
 /// A lamp that glows: a bright camera-facing disc with a soft halo.

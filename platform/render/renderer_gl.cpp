@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <initializer_list>
 #include <limits>
+#include <string>
 #include <unordered_map>
 
 #include "platform/base/log.h"
@@ -98,6 +99,9 @@ struct UiVertex {
     glm::vec4 color;
 };
 
+// Darkness of a cast shadow.
+constexpr float kCastShadowStrength = 0.38f;
+
 // Mesh program variants: index bit 0 = textured, bit 1 = fog.
 constexpr int kTextured = 1, kFog = 2, kMeshVariants = 4;
 
@@ -125,9 +129,22 @@ struct UiBatch {
     GLsizei count = 0;
 };
 
+// The current context draws in software (Mesa's llvmpipe, softpipe or swrast).
+bool softwareRasterizer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name != nullptr ? name : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast"}) {
+        if (renderer.find(soft) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class GlRenderer final : public Renderer {
   public:
-    bool init() {
+    bool init(const Settings& settings) {
+        chooseSamples(settings);
         for (int v = 0; v < kMeshVariants; ++v) {
             const char* defines = v == 0           ? ""
                                   : v == kTextured ? "#define TEXTURED\n"
@@ -154,9 +171,13 @@ class GlRenderer final : public Renderer {
         }
         effectProgram_ = link({shaders::kEffectVertex}, {shaders::kEffectFragment});
         uiProgram_ = link({shaders::kUiVertex}, {shaders::kUiFragment});
-        if (effectProgram_ == 0 || uiProgram_ == 0) {
+        shadowProgram_ = link({shaders::kShadowVertex}, {shaders::kShadowFragment});
+        if (effectProgram_ == 0 || uiProgram_ == 0 || shadowProgram_ == 0) {
             return false;
         }
+        shadowModel_ = glGetUniformLocation(shadowProgram_, "uModel");
+        shadowViewProj_ = glGetUniformLocation(shadowProgram_, "uViewProj");
+        shadowColor_ = glGetUniformLocation(shadowProgram_, "uColor");
         effectViewProj_ = glGetUniformLocation(effectProgram_, "uViewProj");
         effectCameraPos_ = glGetUniformLocation(effectProgram_, "uCameraPos");
         effectFogColor_ = glGetUniformLocation(effectProgram_, "uFogColor");
@@ -226,16 +247,25 @@ class GlRenderer final : public Renderer {
         }
         glDeleteProgram(effectProgram_);
         glDeleteProgram(uiProgram_);
+        glDeleteProgram(shadowProgram_);
+        releaseTarget();
     }
+
+    int samples() const override { return samples_; }
 
     FrameStats draw(const RenderList& list, int width, int height) override {
         stats_ = {};
         dropStale();
+        // The world into the multisampled target (when there is one), the HUD over the
+        // resolved picture: text and images are smooth already.
+        const bool multisampled = bindTarget(width, height);
         glViewport(0, 0, width, height);
         const auto& env = list.environment;
         glClearColor(env.sky.r, env.sky.g, env.sky.b, 1.0f);
         glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         // State the passes track to skip repeated calls.
         glEnable(GL_BLEND);
         blending_ = true;
@@ -246,7 +276,15 @@ class GlRenderer final : public Renderer {
             height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
         const glm::mat4 viewProj = projection(list.view, aspect) * viewMatrix(list.view);
         drawMeshes(list, viewProj);
+        drawCastShadows(list, viewProj);
         drawEffects(list, viewProj);
+        if (multisampled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
         drawUi(list, width, height);
         return stats_;
     }
@@ -266,6 +304,67 @@ class GlRenderer final : public Renderer {
     }
 
   private:
+    // Samples per pixel for the 3D view: what was asked for, as far as the driver goes, none
+    // on a software rasterizer unless asked for there too.
+    void chooseSamples(const Settings& settings) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples_ = std::min(settings.samples, static_cast<int>(most));
+        if (samples_ > 1 && !settings.softwareSamples && softwareRasterizer()) {
+            log::info(
+                "Software rendering: edges are not smoothed (multisampling is too slow there)");
+            samples_ = 0;
+        } else if (settings.samples > 1 && samples_ <= 1) {
+            log::info("No multisampling from the graphics driver: edges are not smoothed");
+        }
+        samples_ = samples_ > 1 ? samples_ : 0;
+    }
+
+    // Binds the multisampled target for this size, made or remade as needed; false (drawing
+    // straight into the window) without multisampling or when the driver refuses the target.
+    bool bindTarget(int width, int height) {
+        if (samples_ == 0 || width <= 0 || height <= 0) {
+            return false;
+        }
+        if (target_ == 0 || width != targetW_ || height != targetH_) {
+            releaseTarget();
+            glGenFramebuffers(1, &target_);
+            glGenRenderbuffers(2, targetBuffers_.data());
+            glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[0]);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[1]);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width,
+                                             height);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, target_);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      targetBuffers_[0]);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      targetBuffers_[1]);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                log::info("The driver refuses a multisampled target: edges are not smoothed");
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                releaseTarget();
+                samples_ = 0;
+                return false;
+            }
+            targetW_ = width;
+            targetH_ = height;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        return true;
+    }
+
+    void releaseTarget() {
+        if (target_ != 0) {
+            glDeleteFramebuffers(1, &target_);
+            glDeleteRenderbuffers(2, targetBuffers_.data());
+        }
+        target_ = 0;
+        targetBuffers_ = {0, 0};
+        targetW_ = targetH_ = 0;
+    }
+
     static void attrib(GLuint index, GLint size, GLsizei stride, std::size_t offset) {
         glEnableVertexAttribArray(index);
         glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
@@ -431,7 +530,7 @@ class GlRenderer final : public Renderer {
         seeThrough_.clear();
         const glm::vec3 camera = list.view.position;
         for (const auto& d : list.meshes) {
-            if (!d.mesh || d.mesh->indices.empty()) {
+            if (!d.mesh || d.mesh->indices.empty() || d.shadowOnly) {
                 continue;
             }
             const GpuMesh& g = upload(d.mesh);
@@ -538,6 +637,54 @@ class GlRenderer final : public Renderer {
         glFrontFace(GL_CCW);
         glDepthMask(GL_TRUE);
         setBlend(true);
+    }
+
+    // The shapes of the meshes that cast shadows, flattened onto their ground plane along the
+    // sun and drawn a few millimetres above it in one dark translucent colour. The stencil
+    // counts the shadow fragments of a pixel, so each pixel is darkened once however many
+    // flattened triangles overlap there (without stencil bits, overlaps darken twice).
+    void drawCastShadows(const RenderList& list, const glm::mat4& viewProj) {
+        const glm::vec3 sun = glm::length(list.environment.sunDirection) > 0.0f
+                                  ? glm::normalize(list.environment.sunDirection)
+                                  : glm::vec3(0, -1, 0);
+        if (sun.y > -0.05f) {
+            return;  // a sun at or below the horizon casts no ground shadow worth drawing
+        }
+        bool any = false;
+        for (const auto& d : list.meshes) {
+            if (!d.castsShadow || !d.mesh || d.mesh->indices.empty()) {
+                continue;
+            }
+            if (!any) {
+                any = true;
+                glUseProgram(shadowProgram_);
+                glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+                glUniform4f(shadowColor_, 0.0f, 0.0f, 0.0f, kCastShadowStrength);
+                glEnable(GL_DEPTH_TEST);
+                glDepthMask(GL_FALSE);
+                glDisable(GL_CULL_FACE);
+                glEnable(GL_STENCIL_TEST);
+                glStencilFunc(GL_EQUAL, 0, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+                setBlend(true);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            const float h = d.groundHeight + 0.02f;
+            glm::mat4 flatten(1.0f);
+            flatten[1] = glm::vec4(-sun.x / sun.y, 0.0f, -sun.z / sun.y, 0.0f);
+            flatten[3] = glm::vec4(h * sun.x / sun.y, h, h * sun.z / sun.y, 1.0f);
+            const glm::mat4 model = flatten * d.model;
+            glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(model));
+            const GpuMesh& g = upload(d.mesh);
+            glBindVertexArray(g.vao);
+            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            stats_.triangles += g.count / 3;
+        }
+        if (any) {
+            glDisable(GL_STENCIL_TEST);
+            glDepthMask(GL_TRUE);
+        }
     }
 
     static void quad(std::vector<EffectVertex>& out, glm::vec3 c, glm::vec3 right, glm::vec3 up,
@@ -687,7 +834,8 @@ class GlRenderer final : public Renderer {
     }
 
     std::array<MeshProgram, kMeshVariants> meshPrograms_{};
-    GLuint effectProgram_ = 0, uiProgram_ = 0;
+    GLuint effectProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0;
+    GLint shadowModel_ = -1, shadowViewProj_ = -1, shadowColor_ = -1;
     GLint effectViewProj_ = -1, effectCameraPos_ = -1, effectFogColor_ = -1, effectFogRange_ = -1,
           uiScreen_ = -1;
     GLuint effectVao_ = 0, effectVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, white_ = 0;
@@ -702,13 +850,17 @@ class GlRenderer final : public Renderer {
     bool blending_ = true;
     GLuint boundTexture_ = 0;
     FrameStats stats_;
+    int samples_ = 0;
+    GLuint target_ = 0;
+    std::array<GLuint, 2> targetBuffers_{0, 0};
+    int targetW_ = 0, targetH_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<Renderer> createGlRenderer() {
+std::unique_ptr<Renderer> createGlRenderer(const Settings& settings) {
     auto r = std::make_unique<GlRenderer>();
-    if (!r->init()) {
+    if (!r->init(settings)) {
         return nullptr;
     }
     return r;

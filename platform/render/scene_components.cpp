@@ -13,10 +13,13 @@ MeshPtr MeshRenderer::currentMesh() {
     if (mesh_) {
         return mesh_;
     }
-    if (!generated_ || generatedShape_ != shape || generatedSize_ != size) {
-        generated_ = meshgen::byKind(shape, size);
+    const glm::vec4 detail(cornerRadius, topScale, topShift);
+    if (!generated_ || generatedShape_ != shape || generatedSize_ != size ||
+        generatedDetail_ != detail) {
+        generated_ = meshgen::byKind(shape, size, {cornerRadius, topScale, topShift});
         generatedShape_ = shape;
         generatedSize_ = size;
+        generatedDetail_ = detail;
     }
     return generated_;
 }
@@ -76,6 +79,9 @@ Camera* mainCamera(World& world) {
 static const Register<MeshRenderer> registerMeshRenderer("MeshRenderer", [](auto& t) {
     t.field("shape", &MeshRenderer::shape);
     t.field("size", &MeshRenderer::size);
+    t.field("cornerRadius", &MeshRenderer::cornerRadius);
+    t.field("topScale", &MeshRenderer::topScale);
+    t.field("topShift", &MeshRenderer::topShift);
     t.field("offset", &MeshRenderer::offset);
     t.field("color", &MeshRenderer::color);
     t.field("texture", &MeshRenderer::texture);

@@ -17,8 +17,11 @@ class World;
 /// generator (`shape` and `size`) unless code sets `mesh` (skid marks, damage edits).
 class MeshRenderer : public Behaviour {
   public:
-    std::string shape = "box";     ///< "box", "cylinder", "wheel", "plane", "ramp"
+    std::string shape = "box";     ///< a meshgen::byKind kind: "box", "roundedBox", "capsule", ...
     glm::vec3 size{1.0f};          ///< metres, see meshgen::byKind for each shape
+    float cornerRadius = 0.1f;     ///< "roundedBox": edge radius, metres
+    glm::vec2 topScale{1.0f};      ///< "taperedBox": top face size / bottom face size (x, z)
+    float topShift = 0.0f;         ///< "taperedBox": top face moved along z, metres
     glm::vec3 offset{0.0f};        ///< local offset of the mesh from the object, metres
     Color color = Color::white();  ///< material colour (alpha < 1 is see-through)
     std::string texture;           ///< sprite resource path; "" for none
@@ -36,6 +39,7 @@ class MeshRenderer : public Behaviour {
     MeshPtr mesh_, generated_;
     std::string generatedShape_;
     glm::vec3 generatedSize_{0.0f};
+    glm::vec4 generatedDetail_{0.0f};
     BitmapPtr texture_;
     std::string loadedTexture_;
 };

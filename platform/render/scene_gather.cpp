@@ -5,6 +5,7 @@
 #include "platform/base/math.h"
 #include "platform/object/game_object.h"
 #include "platform/object/world.h"
+#include "platform/render/mesh_batch.h"
 #include "platform/render/scene_components.h"
 #include "platform/ui/ui_gather.h"
 
@@ -40,6 +41,20 @@ void gather(World& world, int width, int height, RenderList& out) {
                 d.unlit = m->unlit;
                 d.transparent = m->transparent;
                 out.meshes.push_back(std::move(d));
+            } else if (auto* batch = dynamic_cast<MeshBatch*>(b)) {
+                MeshPtr lit, unlit, shadow;
+                batch->meshes(lit, unlit, shadow);
+                for (const MeshPtr& mesh : {lit, unlit, shadow}) {
+                    if (mesh) {
+                        MeshDraw d;
+                        d.mesh = mesh;
+                        d.model = o->transform().localToWorld();
+                        d.unlit = mesh == unlit;
+                        d.castsShadow = d.shadowOnly = mesh == shadow;
+                        d.groundHeight = batch->groundHeight;
+                        out.meshes.push_back(std::move(d));
+                    }
+                }
             } else if (auto* l = dynamic_cast<Light*>(b)) {
                 if (l->type == "directional") {
                     if (!haveSun) {

@@ -103,10 +103,11 @@ std::optional<dd::Key> padKey(window::PadButton b) {
 
 }  // namespace
 
-WindowSystem::WindowSystem(Engine& engine, std::unique_ptr<window::Window> window)
+WindowSystem::WindowSystem(Engine& engine, std::unique_ptr<window::Window> window,
+                           const render::Settings& settings)
     : engine_(engine), window_(std::move(window)) {
     if (window_) {
-        renderer_ = render::createGlRenderer();
+        renderer_ = render::createGlRenderer(settings);
     }
 }
 

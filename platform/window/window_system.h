@@ -19,7 +19,8 @@ class Engine;
 class WindowSystem : public EngineSystem {
   public:
     /// Takes over an open window and makes its renderer; check ok() afterwards.
-    WindowSystem(Engine& engine, std::unique_ptr<window::Window> window);
+    WindowSystem(Engine& engine, std::unique_ptr<window::Window> window,
+                 const render::Settings& settings = {});
     ~WindowSystem() override;
 
     /// True when the window and the renderer are ready.
@@ -36,6 +37,7 @@ class WindowSystem : public EngineSystem {
     /// Sets the current device roll as the tilt's rest angle (what "straight" means).
     void calibrateTilt() { restRoll_ = lastRoll_; }
     window::Window& window() { return *window_; }
+    render::Renderer& renderer() { return *renderer_; }
 
   private:
     Engine& engine_;

@@ -18,12 +18,12 @@ nlohmann::json channels(const char* hex) {
 TEST(PaintShop, StepsStopAtBothEndsAndSelectKeepsThePaint) {
     test::MenuFlow flow;
     const auto run =
-        flow.run(R"({"t":0.1,"probe":["/Canvas/Rings/Ring1","/Truck/Cab:MeshRenderer.color"]}
+        flow.run(R"({"t":0.1,"probe":["/Canvas/Rings/Ring1","/Truck/Looks/Cab/Shell:MeshRenderer.color"]}
 {"t":0.2,"click":"Left"}
 {"t":0.3,"probe":["/_Paint:VehicleSelection.index","/Canvas/Rings/Ring1","/Canvas/Rings/Ring2"]}
 {"t":0.4,"click":"Right"}
 {"t":0.5,"click":"Right"}
-{"t":0.6,"probe":["/_Paint:VehicleSelection.index","/Canvas/Rings/Ring2","/Canvas/Rings/Ring3","/Truck/Cab:MeshRenderer.color"]}
+{"t":0.6,"probe":["/_Paint:VehicleSelection.index","/Canvas/Rings/Ring2","/Canvas/Rings/Ring3","/Truck/Looks/Cab/Shell:MeshRenderer.color"]}
 {"t":0.7,"click":"Right"}
 {"t":0.8,"click":"Right"}
 {"t":0.9,"click":"Right"}
@@ -33,7 +33,7 @@ TEST(PaintShop, StepsStopAtBothEndsAndSelectKeepsThePaint) {
 )",
                  "paint", "VehicleSelection");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const nlohmann::json factory = run.probe(0)["/Truck/Cab:MeshRenderer.color"];
+    const nlohmann::json factory = run.probe(0)["/Truck/Looks/Cab/Shell:MeshRenderer.color"];
     EXPECT_EQ(run.probe(0)["/Canvas/Rings/Ring1"]["active"], true);
     // Left at the first paint keeps it and switches the second indicator off.
     EXPECT_EQ(run.probe(1)["/_Paint:VehicleSelection.index"], 0);
@@ -42,7 +42,7 @@ TEST(PaintShop, StepsStopAtBothEndsAndSelectKeepsThePaint) {
     EXPECT_EQ(run.probe(2)["/_Paint:VehicleSelection.index"], 2);
     EXPECT_EQ(run.probe(2)["/Canvas/Rings/Ring2"]["active"], false);
     EXPECT_EQ(run.probe(2)["/Canvas/Rings/Ring3"]["active"], true);
-    EXPECT_NE(run.probe(2)["/Truck/Cab:MeshRenderer.color"], factory);
+    EXPECT_NE(run.probe(2)["/Truck/Looks/Cab/Shell:MeshRenderer.color"], factory);
     // Right at the last paint keeps it.
     EXPECT_EQ(run.probe(3)["/_Paint:VehicleSelection.index"], PaintPalette::Count - 1);
     EXPECT_EQ(run.probe(3)["/Canvas/Rings/Ring5"]["active"], false);

@@ -72,4 +72,18 @@ TEST_F(GaugeTest, NeedleAngleFollowsRpmAndBoostBarItsReserve) {
     }
 }
 
+TEST_F(GaugeTest, SpeedometerNeedlePointsAtTheKilometresPerHourOnItsDial) {
+    Image* dial = &engine->world().createObject("SpeedNeedle").addComponent<Image>();
+    gui->speedometerNeedle = dial;
+    // speed is 2.7 x m/s; the dial reads 3.6 x m/s, 0 at 225 degrees to 60 at -45.
+    const std::pair<float, float> cases[] = {
+        {0, 225}, {27, 63}, {40.5f, -18}, {100, -45}, {-3, 225}};
+    for (auto [speed, angle] : cases) {
+        set("speed", speed);
+        frame();
+        const glm::quat expected = math::fromEuler({0, 0, angle});
+        EXPECT_LT(math::angleBetween(dial->transform().rotation(), expected), 0.01f) << speed;
+    }
+}
+
 }  // namespace

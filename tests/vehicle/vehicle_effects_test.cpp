@@ -69,7 +69,8 @@ TEST(VehicleDamage, DentsFallOffWithDistanceAndSpareTheCentre) {
     auto* damage = s.truck->getComponent<VehicleDamage>();
     ASSERT_NE(damage, nullptr);
     s.steps(2);
-    GameObject* body = &s.truck->transform().find("Body")->gameObject();
+    // The cab's shell: one of the truck's meshes (the collider boxes carry none).
+    GameObject* body = &s.truck->transform().find("Looks/Cab/Shell")->gameObject();
     auto* renderer = body->getComponent<MeshRenderer>();
     const std::vector<glm::vec3> before = renderer->currentMesh()->positions;
     // A hit near the vehicle's origin does not dent.
@@ -110,7 +111,9 @@ TEST(VehicleDamage, TheCrashSoundPlaysPerHitAndADentWaitsForItToEnd) {
         ASSERT_FALSE(crash->clip.empty()) << prefab;
         s.steps(2);
         GameObject& body = s.truck->transform().find("Body")->gameObject();
-        auto* renderer = body.getComponent<MeshRenderer>();
+        // The cab's shell reaches down to the body's front corners, where the hits land.
+        auto* renderer =
+            s.truck->transform().find("Looks/Cab/Shell")->gameObject().getComponent<MeshRenderer>();
         // Head-on at 30 m/s just inside a front corner of the body (the first at the right, the
         // others at the left, where the first dent moved nothing).
         const glm::vec3 half = 0.5f * body.getComponent<BoxCollider>()->size;
