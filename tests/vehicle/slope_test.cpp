@@ -65,11 +65,11 @@ TEST(TruckOnSlope, BrakeHoldsEveryTruckParkedOnFifteenPercent) {
 }
 
 TEST(TruckOnSlope, EveryTruckPullsAwayUphillInGearOne) {
-    // Five per cent: at a standstill the engine gives 0.6 of its peak torque (the efficiency
-    // table at 0 RPM), which is what the trucks' power allows from rest.
+    // Twelve per cent, the steepest the town asks for. At a standstill the engine gives 0.6 of
+    // its peak torque (the efficiency table at 0 RPM), so this is what sets the trucks' power.
     for (const char* prefab : kTrucks) {
         SCOPED_TRACE(prefab);
-        Slope s(prefab, 0.05f);
+        Slope s(prefab, 0.12f);
         ASSERT_NE(s.truck, nullptr);
         s.run(0.1);
         UIManager::brake = true;
@@ -85,7 +85,7 @@ TEST(TruckOnSlope, EveryTruckPullsAwayUphillInGearOne) {
             lowest = std::min(lowest, s.position().z);
         }
         EXPECT_GT(lowest, start.z - 0.3f) << "it barely rolls back";
-        EXPECT_GT(s.position().z - start.z, 5.0f) << "it climbs";
+        EXPECT_GT(s.position().z - start.z, 1.5f) << "it climbs";
     }
 }
 
