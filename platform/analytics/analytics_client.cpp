@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/base/log.h"
-#include "platform/base/paths.h"
+#include "platform/base/data_folder.h"
 #include "platform/base/preference_store.h"
 #include "platform/base/trace.h"
 #include "platform/frame/engine.h"
@@ -57,7 +57,7 @@ void AnalyticsClient::record(const std::string& name, const std::string* paramet
     trace::event("analytics", fields);
     nlohmann::ordered_json line = {{"time", engine_.clock().realTime}};
     line.update(fields);
-    const std::string file = paths::dataDir() + "/analytics.jsonl";
+    const std::string file = paths::dataFolderFor(engine_.options().prefsFile) + "/analytics.jsonl";
     std::ofstream out(file, std::ios::app);
     if (!out)
         log::error("Analytics: cannot append to " + file);

@@ -1,7 +1,7 @@
 #pragma once
 // The analytics client: checks its dependencies, then records named events with an optional
 // integer parameter. This stand-in keeps everything on the machine: each recorded event is
-// appended to analytics.jsonl in the player's data folder and written to the trace as an
+// appended to analytics.jsonl in the run's data folder (beside the preference file) and written to the trace as an
 // "analytics" event.
 //
 // The dependency check completes in a later frame (at the next input poll), on the main thread,

@@ -11,10 +11,11 @@ namespace {
 class AnalyticsTest : public GameplayScene {
   protected:
     // The events the client recorded, one name per line of analytics.jsonl.
-    std::vector<std::string> recorded() const {
+    std::vector<std::string> recorded() {
         std::vector<std::string> names;
-        const char* data = std::getenv("XDG_DATA_HOME");
-        std::ifstream in(std::string(data) + "/depotdrive/analytics.jsonl");
+        // Beside the run's preference file, so parallel tests keep their own.
+        const auto folder = std::filesystem::path(prefs().file()).parent_path();
+        std::ifstream in((folder / "analytics.jsonl").string());
         for (std::string line; std::getline(in, line);)
             names.push_back(nlohmann::json::parse(line).at("name").get<std::string>());
         return names;
