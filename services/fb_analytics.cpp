@@ -11,7 +11,7 @@ void FbAnalytics::awake() {
     ins = this;
     gameObject().transform().root().gameObject().markSurvivesLoad();
     dd::ComponentRef<FbAnalytics> self = this;
-    dd::AnalyticsClient::of(engine()).checkAndFixDependencies([self](int status) {
+    engine().analytics().checkAndFixDependencies([self](int status) {
         if (FbAnalytics* logger = self.get())
             logger->onDependencies(status);
     });
@@ -21,19 +21,19 @@ void FbAnalytics::onDependencies(int status) {
     dependencyStatus = status;
     if (status != dd::AnalyticsClient::kAvailable)
         return;  // stays silent for the rest of the run
-    dd::AnalyticsClient::of(engine()).setAnalyticsCollectionEnabled(true);
+    engine().analytics().setAnalyticsCollectionEnabled(true);
     ready_ = true;
 }
 
 void FbAnalytics::LogEvent(const std::string& info) {
     if (ready_)
-        dd::AnalyticsClient::of(engine()).logEvent(info);
+        engine().analytics().logEvent(info);
 }
 
 void FbAnalytics::LogEvent(const std::string& info, const std::string& parameterName,
                            int parameterValue) {
     if (ready_)
-        dd::AnalyticsClient::of(engine()).logEvent(info, parameterName, parameterValue);
+        engine().analytics().logEvent(info, parameterName, parameterValue);
 }
 
 static const dd::Register<FbAnalytics> registerFbAnalytics("FbAnalytics", [](auto& t) {

@@ -12,13 +12,6 @@ namespace dd {
 
 AnalyticsClient::AnalyticsClient(Engine& engine) : engine_(engine) {}
 
-AnalyticsClient& AnalyticsClient::of(Engine& engine) {
-    if (auto* client = engine.system<AnalyticsClient>())
-        return *client;
-    return static_cast<AnalyticsClient&>(
-        engine.addSystem(std::make_unique<AnalyticsClient>(engine)));
-}
-
 void AnalyticsClient::checkAndFixDependencies(std::function<void(int)> done) {
     pending_.push_back(std::move(done));
 }

@@ -24,9 +24,8 @@ class AnalyticsClient : public EngineSystem {
     /// Status code of an available client.
     static constexpr int kAvailable = 0;
 
+    /// Made by the engine (Engine::analytics()).
     explicit AnalyticsClient(Engine& engine);
-    /// The engine's client, added on first use.
-    static AnalyticsClient& of(Engine& engine);
 
     /// Starts the dependency check; `done(status)` runs in a later frame.
     void checkAndFixDependencies(std::function<void(int status)> done);

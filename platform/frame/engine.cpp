@@ -2,11 +2,13 @@
 
 #include <cassert>
 
+#include "platform/analytics/analytics_client.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 #include "platform/base/preference_store.h"
 #include "platform/base/trace.h"
+#include "platform/physics/physics_system.h"
 #include "platform/url/url_opener.h"
 
 namespace dd {
@@ -23,10 +25,16 @@ Engine::Engine(const EngineOptions& options)
       previous_(g_current) {
     g_current = this;
     log::bindToThisThread();
+    physics_ = std::make_unique<PhysicsSystem>(*this);
+    analytics_ = std::make_unique<AnalyticsClient>(*this);
+    order_ = {physics_.get(), analytics_.get()};
 }
 
 Engine::~Engine() {
-    systems_.clear();
+    order_.clear();
+    frontEnds_.clear();
+    analytics_.reset();
+    physics_.reset();
     g_current = previous_;
 }
 
@@ -52,8 +60,9 @@ PreferenceStore& Engine::prefs() {
 }
 
 EngineSystem& Engine::addSystem(std::unique_ptr<EngineSystem> system) {
-    systems_.push_back(std::move(system));
-    return *systems_.back();
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(frontEnds_.size()), system.get());
+    frontEnds_.push_back(std::move(system));
+    return *frontEnds_.back();
 }
 
 void Engine::setVolume(double volume) {
@@ -91,7 +100,7 @@ void Engine::setFocus(bool focused) {
 void Engine::place(GameObject& object, glm::vec3 position, glm::quat rotation) {
     object.transform().setPosition(position);
     object.transform().setRotation(rotation);
-    for (auto& s : systems_)
+    for (EngineSystem* s : order_)
         s->objectPlaced(object);
 }
 
@@ -108,7 +117,7 @@ void Engine::frame(double realDelta) {
     // Sound sources run on real time in both modes, so a clip ends headless as it does aloud.
     audio::update(realDelta);
     input_.beginFrame();
-    for (auto& s : systems_)
+    for (EngineSystem* s : order_)
         s->poll();
 
     // 2. Physics in whole fixed steps of scaled time.
@@ -121,13 +130,13 @@ void Engine::frame(double realDelta) {
     world_.forEach(World::kLateList, [](Behaviour& b) { b.lateUpdate(); });
 
     // 7. Render.
-    for (auto& s : systems_)
+    for (EngineSystem* s : order_)
         s->render();
 
     // 8. Deferred destroys and scene loads.
     world_.flushDestroys();
     if (scenes_.applyPending()) {
-        for (auto& s : systems_)
+        for (EngineSystem* s : order_)
             s->sceneLoaded();
     }
 }
@@ -143,7 +152,7 @@ void Engine::physicsPhase() {
         clock_.inFixedStep = true;
         clock_.deltaTime = Clock::kFixedStep;
         world_.forEach(World::kFixedList, [](Behaviour& b) { b.fixedUpdate(); });
-        for (auto& s : systems_)
+        for (EngineSystem* s : order_)
             s->physicsStep(Clock::kFixedStep);
         clock_.fixedTime += Clock::kFixedStep;
         clock_.inFixedStep = false;

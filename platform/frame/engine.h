@@ -12,6 +12,17 @@
 //   6. lateUpdate moments
 //   7. render (windowed only)
 //   8. deferred destroys; a requested scene load takes effect here
+//
+// Systems plug into points of that frame (see engine_system.h). The engine makes its own in
+// its constructor, in this order, and they live as long as it does:
+//   physics    PhysicsSystem: the physics world and the engine's physics components
+//   analytics  AnalyticsClient: the analytics stand-in
+// The runner adds its front end with addSystem (the window and renderer, or the headless
+// script player; tests add their input feeds the same way). At each point of the frame the
+// front ends run first, in the order added, then physics, then analytics. On teardown the
+// front ends go first, then analytics, then physics, then the world and its objects.
+// Sound is one device for the process (audio::init and audio::shutdown, by the windowed
+// runner); the engine advances its sources at step 1.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,13 +40,14 @@
 namespace dd {
 
 class PreferenceStore;
+class PhysicsSystem;
+class AnalyticsClient;
 
 struct EngineOptions {
     std::string scenesDir;   ///< folder of scene files; empty: the game's scenes/
     std::string prefsFile;   ///< preference store file; empty: prefs.sqlite in the data dir
     std::string remoteConfigUrl;  ///< remote-configuration server; empty: the preference, or none
     std::uint64_t seed = 0;  ///< seeds every random choice the game makes
-    bool headless = true;
 };
 
 class Engine {
@@ -62,17 +74,19 @@ class Engine {
     PreferenceStore& prefs();
     const EngineOptions& options() const { return options_; }
 
-    /// Adds a subsystem; systems are called in the order added and destroyed in reverse.
+    /// The engine's own systems (see the top of this file).
+    PhysicsSystem& physics() { return *physics_; }
+    AnalyticsClient& analytics() { return *analytics_; }
+    /// Adds a front end; it runs before the engine's own systems at each point of the frame.
     EngineSystem& addSystem(std::unique_ptr<EngineSystem> system);
-    /// The first system of type T, or nullptr.
+    /// The first system of type T, front ends first, or nullptr.
     template <class T>
     T* system() const {
-        for (const auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get()))
+        for (EngineSystem* s : order_)
+            if (auto* t = dynamic_cast<T*>(s))
                 return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
 
     /// Sets the time scale (1 normal, 0 frozen).
     void setTimeScale(double scale) { clock_.timeScale = scale < 0.0 ? 0.0 : scale; }
@@ -106,7 +120,10 @@ class Engine {
     Input input_;
     Random random_;
     std::unique_ptr<PreferenceStore> prefs_;
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<AnalyticsClient> analytics_;
+    std::vector<std::unique_ptr<EngineSystem>> frontEnds_;
+    std::vector<EngineSystem*> order_;  // every system, in the order the frame calls them
     double accumulator_ = 0.0;
     bool focused_ = true;
     bool quitRequested_ = false;

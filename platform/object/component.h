@@ -63,6 +63,10 @@ class Component {
     bool enabled_ = true;
 
   protected:
+    /// Called once by its object when the component is put on it, before it wakes. Components
+    /// that an engine system keeps (physics) join that system's lists here.
+    virtual void attached() {}
+
     // Lifecycle state, managed by the world.
     bool awoken_ = false;
     bool destroyed_ = false;

@@ -1,21 +1,23 @@
 #include "platform/object/handle.h"
 
-#include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/object/world.h"
 
 namespace dd {
 
 ObjectRef::ObjectRef(const GameObject* object) {
     if (object) {
+        world_ = object->world().id();
         slot_ = object->slot_;
         generation_ = object->generation_;
     }
 }
 
 GameObject* ObjectRef::get() const {
-    if (slot_ == 0 || !Engine::exists())
+    if (slot_ == 0)
         return nullptr;
-    return Engine::current().world().resolve(slot_, generation_);
+    const World* world = World::byId(world_);
+    return world ? world->resolve(slot_, generation_) : nullptr;
 }
 
 AnyComponentRef::AnyComponentRef(const Component* component) {

@@ -10,7 +10,8 @@ namespace dd {
 class GameObject;
 class Component;
 
-/// A reference to a scene object that resolves to nullptr once the object is destroyed.
+/// A reference to a scene object that resolves to nullptr once the object is destroyed. It
+/// names the object's world, so it never resolves into another engine's world.
 class ObjectRef {
   public:
     ObjectRef() = default;
@@ -25,7 +26,8 @@ class ObjectRef {
     std::uint32_t generation() const { return generation_; }
 
   private:
-    std::uint32_t slot_ = 0;  // 0 is never a live slot
+    std::uint32_t world_ = 0;  // World::id() of the object's world; 0 is never a world
+    std::uint32_t slot_ = 0;   // 0 is never a live slot
     std::uint32_t generation_ = 0;
 };
 

@@ -9,6 +9,13 @@
 namespace dd {
 
 namespace {
+// Every world made in this process, by id; a destroyed world leaves nullptr. Slot 0 is never
+// a world, so a zero handle finds nothing.
+std::vector<World*>& worldsById() {
+    static std::vector<World*> worlds{nullptr};
+    return worlds;
+}
+
 // Visits an object and every descendant, parents before children.
 template <class Fn>
 void forEachInSubtree(GameObject& root, Fn&& fn) {
@@ -29,13 +36,16 @@ void World::retire(Behaviour& b) {
     engine_.scheduler().forget(b);
 }
 
-World::World(Engine& engine) : engine_(engine) {
+World::World(Engine& engine)
+    : engine_(engine), id_(static_cast<std::uint32_t>(worldsById().size())) {
+    worldsById().push_back(this);
     objects_.emplace_back();  // slot 0 is never used: a zero handle means "none"
     generations_.push_back(0);
 }
 
 World::~World() {
-    // Tear down without moments: the engine is going away.
+    // Tear down without moments: the engine is going away. Handles find nothing from here on.
+    worldsById()[id_] = nullptr;
     for (auto& o : objects_) {
         if (!o)
             continue;
@@ -43,6 +53,11 @@ World::~World() {
             c->destroyed_ = true;
     }
     objects_.clear();
+}
+
+World* World::byId(std::uint32_t id) {
+    const auto& worlds = worldsById();
+    return id < worlds.size() ? worlds[id] : nullptr;
 }
 
 GameObject& World::createDetached(const std::string& name) {

@@ -22,6 +22,10 @@ class World {
     World& operator=(const World&) = delete;
 
     Engine& engine() const { return engine_; }
+    /// Never reused in the process, so a handle that outlives its world finds nothing.
+    std::uint32_t id() const { return id_; }
+    /// The live world with this id, or nullptr once it is gone.
+    static World* byId(std::uint32_t id);
 
     /// A new, active root object in the world.
     GameObject& createObject(const std::string& name);
@@ -133,6 +137,7 @@ class World {
     void finish(Component& c);
 
     Engine& engine_;
+    std::uint32_t id_;
     std::vector<std::uint32_t> generations_;  // by slot; bumped when the slot is freed
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object, by slot

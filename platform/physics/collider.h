@@ -32,7 +32,6 @@ class Collider : public Component {
     glm::vec3 center{0.0f};  ///< shape centre in the object's frame, metres (before scale)
     float friction = 1.0f;   ///< surface friction; wheels on it grip with this factor
 
-    Collider();
     ~Collider() override;
     /// The rigid body this collider moves with (nearest on its object or ancestors), or nullptr.
     Rigidbody* attachedRigidbody() const;
@@ -47,7 +46,9 @@ class Collider : public Component {
 
   private:
     friend class PhysicsSystem;
-    PhysicsSystem* system_ = nullptr;
+    void attached() override;
+    PhysicsSystem* listedIn_ = nullptr;  // the engine's physics system, whose lists hold it
+    PhysicsSystem* system_ = nullptr;    // set while it is in the physics world
     physics::Fixture* fixture_ = nullptr;
     ShapeKey builtKey_{};  // what the fixture was built from
     glm::vec3 builtCenter_{0.0f};

@@ -28,29 +28,18 @@ struct RecordFields<physics::FrictionCurve> {
         std::pair{"asymptoteValue", &C::asymptoteValue}, std::pair{"stiffness", &C::stiffness});
 };
 
-namespace {
-
-// Components made while an engine runs put its physics system in place.
-void ensureSystem() {
-    if (Engine::exists()) {
-        PhysicsSystem::of(Engine::current());
-    }
-}
-
-}  // namespace
-
 // --- Collider ---------------------------------------------------------------------------
 
-Collider::Collider() {
-    PhysicsSystem::track(this);
-    ensureSystem();
+void Collider::attached() {
+    listedIn_ = &engine().physics();
+    listedIn_->track(this);
 }
 
 Collider::~Collider() {
-    if (system_ != nullptr) {
-        system_->release(*this);
+    if (listedIn_ != nullptr) {
+        listedIn_->release(*this);
+        listedIn_->untrack(this);
     }
-    PhysicsSystem::untrack(this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -108,16 +97,16 @@ GameObject& bodyRoot(GameObject& object) {
     return object.transform().root().gameObject();
 }
 
-Rigidbody::Rigidbody() {
-    PhysicsSystem::track(this);
-    ensureSystem();
+void Rigidbody::attached() {
+    listedIn_ = &engine().physics();
+    listedIn_->track(this);
 }
 
 Rigidbody::~Rigidbody() {
-    if (system_ != nullptr) {
-        system_->release(*this);
+    if (listedIn_ != nullptr) {
+        listedIn_->release(*this);
+        listedIn_->untrack(this);
     }
-    PhysicsSystem::untrack(this);
 }
 
 glm::vec3 Rigidbody::velocity() const {
@@ -160,16 +149,16 @@ glm::vec3 Rigidbody::worldCenterOfMass() const {
 
 // --- WheelCollider ----------------------------------------------------------------------
 
-WheelCollider::WheelCollider() {
-    PhysicsSystem::track(this);
-    ensureSystem();
+void WheelCollider::attached() {
+    listedIn_ = &engine().physics();
+    listedIn_->track(this);
 }
 
 WheelCollider::~WheelCollider() {
-    if (system_ != nullptr) {
-        system_->release(*this);
+    if (listedIn_ != nullptr) {
+        listedIn_->release(*this);
+        listedIn_->untrack(this);
     }
-    PhysicsSystem::untrack(this);
 }
 
 float WheelCollider::rpm() const {

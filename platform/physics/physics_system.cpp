@@ -13,19 +13,6 @@ namespace dd {
 
 namespace {
 
-std::vector<Collider*>& colliders() {
-    static std::vector<Collider*> v;
-    return v;
-}
-std::vector<Rigidbody*>& rigidbodies() {
-    static std::vector<Rigidbody*> v;
-    return v;
-}
-std::vector<WheelCollider*>& wheels() {
-    static std::vector<WheelCollider*> v;
-    return v;
-}
-
 template <class T>
 void erase(std::vector<T*>& v, T* item) {
     auto it = std::find(v.begin(), v.end(), item);
@@ -53,63 +40,56 @@ bool wanted(const Component& c) {
     return c.gameObject().activeInHierarchy() && c.enabled();
 }
 
+// A detached object (a scene being built) has no place in the physics world yet.
+bool inWorld(const Component& c) {
+    return c.gameObject().inWorld();
+}
+
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {}
+PhysicsSystem::PhysicsSystem(Engine& /*engine*/) {}
 
 PhysicsSystem::~PhysicsSystem() {
     // The world goes with this system: forget what pointed into it.
-    for (Collider* c : colliders()) {
-        if (c->system_ == this) {
-            c->system_ = nullptr;
-            c->fixture_ = nullptr;
-            c->staticBody_ = nullptr;
-        }
+    for (Collider* c : colliders_) {
+        c->listedIn_ = nullptr;
+        c->system_ = nullptr;
+        c->fixture_ = nullptr;
+        c->staticBody_ = nullptr;
     }
-    for (Rigidbody* r : rigidbodies()) {
-        if (r->system_ == this) {
-            r->system_ = nullptr;
-            r->body_ = nullptr;
-        }
+    for (Rigidbody* r : rigidbodies_) {
+        r->listedIn_ = nullptr;
+        r->system_ = nullptr;
+        r->body_ = nullptr;
     }
-    for (WheelCollider* w : wheels()) {
-        if (w->system_ == this) {
-            w->system_ = nullptr;
-            w->wheel_ = nullptr;
-            w->carrier_ = nullptr;
-        }
+    for (WheelCollider* w : wheels_) {
+        w->listedIn_ = nullptr;
+        w->system_ = nullptr;
+        w->wheel_ = nullptr;
+        w->carrier_ = nullptr;
     }
-}
-
-PhysicsSystem& PhysicsSystem::of(Engine& engine) {
-    if (auto* s = engine.system<PhysicsSystem>()) {
-        return *s;
-    }
-    return static_cast<PhysicsSystem&>(engine.addSystem(std::make_unique<PhysicsSystem>(engine)));
 }
 
 void PhysicsSystem::track(Collider* c) {
-    colliders().push_back(c);
+    colliders_.push_back(c);
+    stepping_ = true;
 }
 void PhysicsSystem::untrack(Collider* c) {
-    erase(colliders(), c);
+    erase(colliders_, c);
 }
 void PhysicsSystem::track(Rigidbody* r) {
-    rigidbodies().push_back(r);
+    rigidbodies_.push_back(r);
+    stepping_ = true;
 }
 void PhysicsSystem::untrack(Rigidbody* r) {
-    erase(rigidbodies(), r);
+    erase(rigidbodies_, r);
 }
 void PhysicsSystem::track(WheelCollider* w) {
-    wheels().push_back(w);
+    wheels_.push_back(w);
+    stepping_ = true;
 }
 void PhysicsSystem::untrack(WheelCollider* w) {
-    erase(wheels(), w);
-}
-
-bool PhysicsSystem::mine(const Component& c) const {
-    const GameObject* o = &c.gameObject();
-    return o != nullptr && o->inWorld() && &o->world().engine() == &engine_;
+    erase(wheels_, w);
 }
 
 void PhysicsSystem::release(Collider& c) {
@@ -144,12 +124,12 @@ void PhysicsSystem::release(Rigidbody& r) {
         return;
     }
     if (r.body_ != nullptr) {
-        for (Collider* c : colliders()) {
+        for (Collider* c : colliders_) {
             if (c->fixture_ != nullptr && &c->fixture_->body() == r.body_) {
                 release(*c);
             }
         }
-        for (WheelCollider* w : wheels()) {
+        for (WheelCollider* w : wheels_) {
             if (w->wheel_ != nullptr && &w->wheel_->body() == r.body_) {
                 release(*w);
             }
@@ -161,8 +141,8 @@ void PhysicsSystem::release(Rigidbody& r) {
 }
 
 void PhysicsSystem::syncMembership() {
-    for (Rigidbody* r : rigidbodies()) {
-        if (!mine(*r)) {
+    for (Rigidbody* r : rigidbodies_) {
+        if (!inWorld(*r)) {
             continue;
         }
         const bool want = wanted(*r);
@@ -181,8 +161,8 @@ void PhysicsSystem::syncMembership() {
             r->body_->setCenterOfMass(r->centerOfMass);
         }
     }
-    for (Collider* c : colliders()) {
-        if (!mine(*c)) {
+    for (Collider* c : colliders_) {
+        if (!inWorld(*c)) {
             continue;
         }
         const bool want = wanted(*c);
@@ -227,8 +207,8 @@ void PhysicsSystem::syncMembership() {
                        "\" was left out (see the line above)");
         }
     }
-    for (WheelCollider* w : wheels()) {
-        if (!mine(*w)) {
+    for (WheelCollider* w : wheels_) {
+        if (!inWorld(*w)) {
             continue;
         }
         const bool want = wanted(*w);
@@ -294,7 +274,7 @@ void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier) 
 }
 
 void PhysicsSystem::syncPosesIn() {
-    for (Rigidbody* r : rigidbodies()) {
+    for (Rigidbody* r : rigidbodies_) {
         if (r->system_ != this || r->body_ == nullptr) {
             continue;
         }
@@ -311,7 +291,7 @@ void PhysicsSystem::syncPosesIn() {
         }
         r->lastPose_ = now;
     }
-    for (Collider* c : colliders()) {
+    for (Collider* c : colliders_) {
         if (c->system_ != this || c->staticBody_ == nullptr) {
             continue;
         }
@@ -324,7 +304,7 @@ void PhysicsSystem::syncPosesIn() {
 }
 
 void PhysicsSystem::syncPosesOut() {
-    for (Rigidbody* r : rigidbodies()) {
+    for (Rigidbody* r : rigidbodies_) {
         if (r->system_ != this || r->body_ == nullptr ||
             r->body_->kind() != physics::BodyKind::Dynamic) {
             continue;
@@ -338,6 +318,9 @@ void PhysicsSystem::syncPosesOut() {
 }
 
 void PhysicsSystem::physicsStep(double /*dt*/) {
+    if (!stepping_) {
+        return;
+    }
     syncMembership();
     syncPosesIn();
     world_.step();

@@ -30,11 +30,9 @@ class GameObject;
 
 class PhysicsSystem : public EngineSystem {
   public:
+    /// Made by the engine (Engine::physics()).
     explicit PhysicsSystem(Engine& engine);
     ~PhysicsSystem() override;
-
-    /// The engine's physics system, added on first use.
-    static PhysicsSystem& of(Engine& engine);
 
     /// One physics step of dt seconds (always 0.02).
     void physicsStep(double dt) override;
@@ -49,13 +47,14 @@ class PhysicsSystem : public EngineSystem {
     bool raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t mask,
                  physics::RayHit& hit, Collider** collider = nullptr) const;
 
-    // Live physics components, kept by their constructors and destructors.
-    static void track(Collider* c);
-    static void untrack(Collider* c);
-    static void track(Rigidbody* r);
-    static void untrack(Rigidbody* r);
-    static void track(WheelCollider* w);
-    static void untrack(WheelCollider* w);
+    // The engine's physics components, listed when put on an object, unlisted by their
+    // destructors.
+    void track(Collider* c);
+    void untrack(Collider* c);
+    void track(Rigidbody* r);
+    void untrack(Rigidbody* r);
+    void track(WheelCollider* w);
+    void untrack(WheelCollider* w);
 
     /// Takes a component out of the world (its destructor, or its object became inactive).
     void release(Collider& c);
@@ -75,12 +74,16 @@ class PhysicsSystem : public EngineSystem {
     void hear(const Collider& self, const physics::ContactEvent& e, bool flip);
     void deliver(GameObject& listener, Collider& self, Collider& other,
                  const physics::CrossingTracker::News& n);
-    bool mine(const Component& c) const;
 
-    Engine& engine_;
     physics::PhysicsWorld world_;
     physics::CrossingTracker crossings_;
     std::vector<physics::CrossingTracker::News> news_;
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> rigidbodies_;
+    std::vector<WheelCollider*> wheels_;
+    // The world steps from the first physics component on: Bullet's broadphase carries state
+    // from step to step, so a level's physics does not depend on how many frames ran before.
+    bool stepping_ = false;
     std::vector<Behaviour*> recipients_;
 };
 

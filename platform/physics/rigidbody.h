@@ -21,7 +21,6 @@ class Rigidbody : public Component {
     bool isKinematic = false;      ///< moved by code, pushes others, not pushed
     glm::vec3 centerOfMass{0.0f};  ///< object frame, metres; may change every step
 
-    Rigidbody();
     ~Rigidbody() override;
 
     /// Linear velocity, m/s (zero before the body joins the world).
@@ -47,7 +46,9 @@ class Rigidbody : public Component {
 
   private:
     friend class PhysicsSystem;
-    PhysicsSystem* system_ = nullptr;
+    void attached() override;
+    PhysicsSystem* listedIn_ = nullptr;  // the engine's physics system, whose lists hold it
+    PhysicsSystem* system_ = nullptr;    // set while it is in the physics world
     physics::Body* body_ = nullptr;
     physics::Pose lastPose_;
 };

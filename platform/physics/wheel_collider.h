@@ -50,7 +50,6 @@ class WheelCollider : public Component {
     float brakeTorque = 0.0f;  ///< N·m
     float steerAngle = 0.0f;   ///< degrees, positive to the right
 
-    WheelCollider();
     ~WheelCollider() override;
     /// Spin in revolutions per minute.
     float rpm() const;
@@ -65,7 +64,9 @@ class WheelCollider : public Component {
 
   private:
     friend class PhysicsSystem;
-    PhysicsSystem* system_ = nullptr;
+    void attached() override;
+    PhysicsSystem* listedIn_ = nullptr;  // the engine's physics system, whose lists hold it
+    PhysicsSystem* system_ = nullptr;    // set while it is in the physics world
     physics::Wheel* wheel_ = nullptr;
     Rigidbody* carrier_ = nullptr;
 };

@@ -129,7 +129,7 @@ TEST_F(PhysicsScene, PlaceBringsABodyToRest) {
 }
 
 TEST_F(PhysicsScene, ShapesChangedByCodeAreReadAtTheNextStep) {
-    PhysicsSystem& physics = PhysicsSystem::of(engine);
+    PhysicsSystem& physics = engine.physics();
     GameObject& post = engine.world().createObject("Post");
     auto& box = post.addComponent<BoxCollider>();  // 1 m cube about the origin: top at 0.5
     GameObject& ball = engine.world().createObject("Ball");

@@ -1,0 +1,98 @@
+// The engine's own systems and their order, per-engine physics lists, and handles that keep
+// to their own world, with two engines alive at once.
+#include <gtest/gtest.h>
+
+#include "platform/analytics/analytics_client.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
+#include "platform/physics/rigidbody.h"
+#include "tests/support/test_support.h"
+
+namespace dd {
+namespace {
+
+EngineOptions optionsIn(const test::TempDir& dir, const std::string& name) {
+    EngineOptions o;
+    o.prefsFile = (dir.path() / (name + ".sqlite")).string();
+    o.scenesDir = dir.path().string();
+    return o;
+}
+
+void frames(Engine& engine, int n) {
+    for (int i = 0; i < n; ++i)
+        engine.frame(1.0 / 60.0);
+}
+
+// A front end that starts an analytics check in its first poll.
+class Asker : public EngineSystem {
+  public:
+    explicit Asker(Engine& engine) : engine_(engine) {}
+    void poll() override {
+        if (asked_)
+            return;
+        asked_ = true;
+        engine_.analytics().checkAndFixDependencies(
+            [this](int) { answeredInFrame = engine_.clock().frameCount; });
+    }
+    long long answeredInFrame = -1;
+
+  private:
+    Engine& engine_;
+    bool asked_ = false;
+};
+
+TEST(EngineSystems, FrontEndsPollBeforeTheEnginesOwnSystems) {
+    test::TempDir dir;
+    Engine engine(optionsIn(dir, "prefs"));
+    EXPECT_EQ(engine.system<PhysicsSystem>(), &engine.physics());
+    EXPECT_EQ(engine.system<AnalyticsClient>(), &engine.analytics());
+    auto& asker = static_cast<Asker&>(engine.addSystem(std::make_unique<Asker>(engine)));
+    frames(engine, 2);
+    // Analytics polls after the front end, so the check it started completes in that frame.
+    EXPECT_EQ(asker.answeredInFrame, 1);
+}
+
+GameObject& fallingBox(World& world) {
+    GameObject& box = world.createObject("Box");
+    box.transform().setPosition({0, 10, 0});
+    box.addComponent<Rigidbody>();
+    box.addComponent<BoxCollider>();
+    return box;
+}
+
+TEST(EngineSystems, PhysicsComponentsBelongToTheEngineOfTheirWorld) {
+    test::TempDir dir;
+    Engine first(optionsIn(dir, "first"));
+    Engine second(optionsIn(dir, "second"));  // the current engine from here on
+    GameObject& inFirst = fallingBox(first.world());
+    GameObject& inSecond = fallingBox(second.world());
+    frames(first, 30);
+    EXPECT_LT(inFirst.transform().position().y, 9.0f) << "the first engine's physics moves it";
+    EXPECT_FLOAT_EQ(inSecond.transform().position().y, 10.0f) << "the second engine has not run";
+    frames(second, 30);
+    EXPECT_LT(inSecond.transform().position().y, 9.0f);
+}
+
+TEST(EngineSystems, AHandleResolvesOnlyInItsOwnWorld) {
+    test::TempDir dir;
+    auto first = std::make_unique<Engine>(optionsIn(dir, "first"));
+    GameObject& original = first->world().createObject("Original");
+    const ObjectRef ref(&original);
+    {
+        Engine second(optionsIn(dir, "second"));
+        // The same slot and generation in another world is another object.
+        GameObject& lookalike = second.world().createObject("Lookalike");
+        ASSERT_EQ(ObjectRef(&lookalike).slot(), ref.slot());
+        ASSERT_EQ(ObjectRef(&lookalike).generation(), ref.generation());
+        EXPECT_EQ(ref.get(), &original);
+        EXPECT_NE(ObjectRef(&lookalike), ref);
+    }
+    EXPECT_EQ(ref.get(), &original);
+    first.reset();
+    EXPECT_EQ(ref.get(), nullptr) << "a handle that outlives its world finds nothing";
+}
+
+}  // namespace
+}  // namespace dd
