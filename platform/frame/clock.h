@@ -13,7 +13,8 @@ struct Clock {
     double time = 0.0;               ///< scaled seconds since start
     double levelLoadTime = 0.0;      ///< value of `time` when the current scene loaded
     double realTime = 0.0;           ///< real seconds since start
-    double fixedTime = 0.0;          ///< scaled seconds of physics steps run since start
+    double fixedTime = 0.0;          ///< scaled seconds of physics steps run: fixedSteps × step
+    long long fixedSteps = 0;        ///< physics steps run since start
     long long frameCount = 0;        ///< frames begun since start; 0 before the first frame
     bool inFixedStep = false;        ///< true while physics-step moments run
 

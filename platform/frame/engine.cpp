@@ -144,17 +144,17 @@ void Engine::frame(double realDelta) {
 void Engine::physicsPhase() {
     if (clock_.timeScale <= 0.0)
         return;
-    accumulator_ += clock_.deltaTime;
+    physicsTime_ += clock_.deltaTime;
     const double frameDelta = clock_.deltaTime;
     // The small tolerance keeps 3 frames of 1/60 s from missing their steps to rounding.
-    while (accumulator_ + 1e-9 >= Clock::kFixedStep) {
-        accumulator_ -= Clock::kFixedStep;
+    while (static_cast<double>(clock_.fixedSteps + 1) * Clock::kFixedStep <= physicsTime_ + 1e-9) {
         clock_.inFixedStep = true;
         clock_.deltaTime = Clock::kFixedStep;
         world_.forEach(World::kFixedList, [](Behaviour& b) { b.fixedUpdate(); });
         for (EngineSystem* s : order_)
             s->physicsStep(Clock::kFixedStep);
-        clock_.fixedTime += Clock::kFixedStep;
+        ++clock_.fixedSteps;
+        clock_.fixedTime = static_cast<double>(clock_.fixedSteps) * Clock::kFixedStep;
         clock_.inFixedStep = false;
     }
     clock_.deltaTime = frameDelta;

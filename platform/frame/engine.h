@@ -3,9 +3,9 @@
 //
 //   1. poll input and the window (systems' poll; UI pointer events fire button handlers;
 //      focus changes fire onApplicationPause)
-//   2. physics: the scaled frame time goes into an accumulator; for each whole 0.02 s step,
-//      every fixedUpdate moment, then the physics world's step and its contact moments
-//      (time scale 0 runs no steps)
+//   2. physics: the scaled frame time is added to the physics' time; while the whole 0.02 s
+//      steps run so far fall short of it, one more step: every fixedUpdate moment, then the
+//      physics world's step and its contact moments (a frame at time scale 0 adds nothing)
 //   3. start moments of behaviours enabled since the last frame
 //   4. update moments
 //   5. due calls scheduled by name, then routines whose waits are over
@@ -124,7 +124,7 @@ class Engine {
     std::unique_ptr<AnalyticsClient> analytics_;
     std::vector<std::unique_ptr<EngineSystem>> frontEnds_;
     std::vector<EngineSystem*> order_;  // every system, in the order the frame calls them
-    double accumulator_ = 0.0;
+    double physicsTime_ = 0.0;  // scaled seconds given to the physics; steps are counted whole
     bool focused_ = true;
     bool quitRequested_ = false;
     std::function<void(const std::string&)> urlOpener_;

@@ -33,6 +33,9 @@ struct TypeInfo;
 class Collider;
 struct Collision;
 
+/// The world's moment lists: update, fixedUpdate, lateUpdate (World::MomentList).
+inline constexpr int kMomentListCount = 3;
+
 class Component {
   public:
     Component() = default;
@@ -117,7 +120,7 @@ class Behaviour : public Component {
     friend class Engine;
     bool started_ = false;
     bool pendingStart_ = false;
-    int listIndex_[3] = {-1, -1, -1};  // positions in the world's moment lists
+    int listIndex_[kMomentListCount] = {-1, -1, -1};  // positions in the world's moment lists
 };
 
 /// Moments a behaviour type can override, as bits of TypeInfo::moments.

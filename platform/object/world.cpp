@@ -31,7 +31,7 @@ void forEachInSubtree(GameObject& root, Fn&& fn) {
 }  // namespace
 
 void World::retire(Behaviour& b) {
-    for (int l = 0; l < 3; ++l)
+    for (int l = 0; l < kMomentListCount; ++l)
         removeFromList(static_cast<MomentList>(l), b);
     engine_.scheduler().forget(b);
 }
@@ -93,25 +93,22 @@ void World::addToWorld(GameObject& root) {
     refreshActive(root);
 }
 
-GameObject* World::instantiate(const std::string& templatePath, Transform* parent) {
-    SceneLoadResult r = SceneLoader(engine_).instantiateTemplate(templatePath, parent);
-    if (!r.ok()) {
-        log::error(r.error);
+GameObject* World::addBuilt(const SceneLoadResult& built) {
+    if (!built.ok()) {
+        log::error(built.error);
         return nullptr;
     }
-    addToWorld(*r.roots.front());
-    return r.roots.front();
+    addToWorld(*built.roots.front());
+    return built.roots.front();
+}
+
+GameObject* World::instantiate(const std::string& templatePath, Transform* parent) {
+    return addBuilt(SceneLoader(engine_).instantiateTemplate(templatePath, parent));
 }
 
 GameObject* World::instantiate(const GameObject& original, Transform* parent) {
-    SceneLoadResult r =
-        SceneLoader(engine_).copyObject(original, parent ? parent : original.transform().parent());
-    if (!r.ok()) {
-        log::error(r.error);
-        return nullptr;
-    }
-    addToWorld(*r.roots.front());
-    return r.roots.front();
+    return addBuilt(
+        SceneLoader(engine_).copyObject(original, parent ? parent : original.transform().parent()));
 }
 
 void World::discardDetached(GameObject& root) {
@@ -208,7 +205,7 @@ void World::enableBehaviour(Behaviour& b) {
 }
 
 void World::disableBehaviour(Behaviour& b) {
-    for (int l = 0; l < 3; ++l)
+    for (int l = 0; l < kMomentListCount; ++l)
         removeFromList(static_cast<MomentList>(l), b);
     b.onDisable();
 }

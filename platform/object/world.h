@@ -13,6 +13,7 @@
 namespace dd {
 
 class Engine;
+struct SceneLoadResult;
 
 class World {
   public:
@@ -83,6 +84,7 @@ class World {
 
     // --- used by the engine's frame ---
     enum MomentList { kUpdateList = 0, kFixedList = 1, kLateList = 2 };
+    static_assert(kLateList + 1 == kMomentListCount);
     /// Calls fn(behaviour) for each started, active and enabled behaviour of the list.
     template <class Fn>
     void forEach(MomentList list, Fn&& fn) {
@@ -120,6 +122,8 @@ class World {
     void unregisterRoot(GameObject& object);
 
   private:
+    // Puts the one root a loader built into the world; an error line and nullptr if it failed.
+    GameObject* addBuilt(const SceneLoadResult& built);
     // Into the lists of the moments its type overrides.
     void addToLists(Behaviour& b);
     void addToList(MomentList list, Behaviour& b);
@@ -142,8 +146,8 @@ class World {
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object, by slot
     std::vector<GameObject*> roots_;                    // world roots, in creation order
-    std::vector<Behaviour*> lists_[3];
-    bool listDirty_[3] = {false, false, false};
+    std::vector<Behaviour*> lists_[kMomentListCount];
+    bool listDirty_[kMomentListCount] = {};
     int iterating_ = 0;
     std::vector<Behaviour*> pendingStarts_;
     std::vector<ObjectRef> destroyQueue_;

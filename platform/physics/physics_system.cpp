@@ -26,6 +26,13 @@ physics::Pose poseOf(const Transform& t) {
     return {t.position(), t.rotation()};
 }
 
+// A dynamic or kinematic body put at a pose by code stands still there.
+void placeAtRest(physics::Body& body, const physics::Pose& pose) {
+    body.setPose(pose);
+    body.setVelocity(glm::vec3(0.0f));
+    body.setAngularVelocity(glm::vec3(0.0f));
+}
+
 bool samePose(const physics::Pose& a, const physics::Pose& b) {
     return a.position == b.position && a.rotation == b.rotation;
 }
@@ -285,9 +292,7 @@ void PhysicsSystem::syncPosesIn() {
         if (r->body_->kind() == physics::BodyKind::Kinematic) {
             r->body_->setKinematicTarget(now);
         } else {
-            r->body_->setPose(now);
-            r->body_->setVelocity(glm::vec3(0.0f));
-            r->body_->setAngularVelocity(glm::vec3(0.0f));
+            placeAtRest(*r->body_, now);
         }
         r->lastPose_ = now;
     }
@@ -334,9 +339,7 @@ void PhysicsSystem::objectPlaced(GameObject& object) {
             continue;
         }
         r->lastPose_ = poseOf(r->transform());
-        r->body_->setPose(r->lastPose_);
-        r->body_->setVelocity(glm::vec3(0.0f));
-        r->body_->setAngularVelocity(glm::vec3(0.0f));
+        placeAtRest(*r->body_, r->lastPose_);
         for (const auto& w : r->body_->wheels()) {
             w->setOmega(0.0f);
         }

@@ -165,7 +165,7 @@ Fixture* PhysicsWorld::addFixture(Body* body, const FixtureDesc& desc) {
                                                                       : DISABLE_DEACTIVATION);
         fb.object->setWorldTransform(toBt(raw->worldPose()));
         backend_->world.addCollisionObject(fb.object.get(), static_cast<int>(layerBit(desc.layer)),
-                                           static_cast<int>(layerMasks_[desc.layer & 31]));
+                                           static_cast<int>(collidesWith(desc.layer)));
     } else {
         rebuildBody(body);
     }
@@ -226,9 +226,8 @@ bool PhysicsWorld::reshapeFixture(Fixture* fixture, const ShapeDesc& shape, cons
         backend_->world.removeCollisionObject(o);
         o->setCollisionShape(fb.shape.get());
         o->setWorldTransform(toBt(fixture->worldPose()));
-        backend_->world.addCollisionObject(
-            o, static_cast<int>(layerBit(fixture->desc_.layer)),
-            static_cast<int>(layerMasks_[fixture->desc_.layer & 31]));
+        backend_->world.addCollisionObject(o, static_cast<int>(layerBit(fixture->desc_.layer)),
+                                           static_cast<int>(collidesWith(fixture->desc_.layer)));
     } else {
         rebuildBody(body);
     }
@@ -256,7 +255,7 @@ void PhysicsWorld::rebuildBody(Body* body) {
         b.compound->addChildShape(toBt(local), f->backend_->shape.get());
         b.children.push_back(f.get());
         group |= layerBit(f->desc_.layer);
-        mask |= layerMasks_[f->desc_.layer & 31];
+        mask |= collidesWith(f->desc_.layer);
         rb.setFriction(f->desc_.friction);
     }
     if (b.children.empty()) {
@@ -534,7 +533,7 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
         for (auto& f : body->fixtures_) {
             if (btCollisionObject* o = f->backend_->object.get()) {
                 if (btBroadphaseProxy* p = o->getBroadphaseHandle()) {
-                    p->m_collisionFilterMask = static_cast<int>(layerMasks_[f->desc_.layer & 31]);
+                    p->m_collisionFilterMask = static_cast<int>(collidesWith(f->desc_.layer));
                 }
             }
         }
@@ -545,7 +544,7 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
-    return layerBit(a) != 0 && (layerMasks_[a & 31] & layerBit(b)) != 0;
+    return layerBit(a) != 0 && (collidesWith(a) & layerBit(b)) != 0;
 }
 
 void PhysicsWorld::setGravity(glm::vec3 g) {

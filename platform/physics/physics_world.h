@@ -233,6 +233,9 @@ class PhysicsWorld {
     friend class Body;
     friend class Fixture;
     void rebuildBody(Body* body);
+    // The layers that `layer` collides with; a layer past 0 … 31 wraps into that range, as
+    // kLayerCount is a power of two.
+    std::uint32_t collidesWith(int layer) const { return layerMasks_[layer & (kLayerCount - 1)]; }
     void refreshMass(Body* body);
     void stepWheels();
     void collectContacts();

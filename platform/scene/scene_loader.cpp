@@ -372,6 +372,23 @@ void discard(Engine& engine, const Builder& b) {
         engine.world().discardDetached(*r);
 }
 
+// Every way in loads the same way: `build(builder, roots)` builds the detached roots, then
+// their references are resolved; on a load error whatever was built is discarded and the
+// result carries the error instead.
+template <class Build>
+SceneLoadResult buildOrDiscard(Engine& engine, bool allowWorldRefs, Build&& build) {
+    Builder builder(engine, allowWorldRefs);
+    SceneLoadResult result;
+    try {
+        build(builder, result.roots);
+        builder.resolveAll(result.roots);
+    } catch (const LoadError& e) {
+        discard(engine, builder);
+        return {{}, e.text};
+    }
+    return result;
+}
+
 }  // namespace
 
 SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {}
@@ -401,9 +418,7 @@ SceneLoadResult SceneLoader::loadFile(const std::string& file) {
 }
 
 SceneLoadResult SceneLoader::loadJson(const json& scene, const std::string& source) {
-    Builder builder(engine_, false);
-    SceneLoadResult result;
-    try {
+    return buildOrDiscard(engine_, false, [&](Builder& builder, std::vector<GameObject*>& roots) {
         Where top{source, ""};
         if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
             fail(top, "objects", "a scene file is an object with a list \"objects\"");
@@ -411,29 +426,16 @@ SceneLoadResult SceneLoader::loadJson(const json& scene, const std::string& sour
             if (it.key() != "objects" && it.key() != "//")
                 fail(top, it.key(), "unknown scene key");
         for (const json& o : scene["objects"])
-            result.roots.push_back(&builder.build(o, nullptr, top, nullptr, 0));
-        builder.resolveAll(result.roots);
-    } catch (const LoadError& e) {
-        discard(engine_, builder);
-        return {{}, e.text};
-    }
-    return result;
+            roots.push_back(&builder.build(o, nullptr, top, nullptr, 0));
+    });
 }
 
 SceneLoadResult SceneLoader::instantiateTemplate(const std::string& templatePath,
                                                  Transform* parent) {
-    Builder builder(engine_, true);
-    SceneLoadResult r;
-    try {
+    return buildOrDiscard(engine_, true, [&](Builder& builder, std::vector<GameObject*>& roots) {
         Where top{engine_.scenes().templateFileOf(templatePath), ""};
-        r.roots.push_back(
-            &builder.build(json{{"template", templatePath}}, parent, top, nullptr, 0));
-        builder.resolveAll(r.roots);
-    } catch (const LoadError& e) {
-        discard(engine_, builder);
-        return {{}, e.text};
-    }
-    return r;
+        roots.push_back(&builder.build(json{{"template", templatePath}}, parent, top, nullptr, 0));
+    });
 }
 
 json SceneLoader::describe(const GameObject& object) {
@@ -494,18 +496,11 @@ void relativiseFields(json& o, const std::string& prefix) {
 SceneLoadResult SceneLoader::copyObject(const GameObject& original, Transform* parent) {
     json data = describe(original);
     relativiseFields(data, original.path());
-    Builder builder(engine_, true);
-    SceneLoadResult r;
-    try {
+    return buildOrDiscard(engine_, true, [&](Builder& builder, std::vector<GameObject*>& roots) {
         Where top{"copy of " + original.path(), ""};
         // The copy is its own template root, so "./" references land inside it.
-        r.roots.push_back(&builder.buildTemplateRoot(data, parent, top, 0));
-        builder.resolveAll(r.roots);
-    } catch (const LoadError& e) {
-        discard(engine_, builder);
-        return {{}, e.text};
-    }
-    return r;
+        roots.push_back(&builder.buildTemplateRoot(data, parent, top, 0));
+    });
 }
 
 }  // namespace dd

@@ -46,7 +46,7 @@ TEST_F(Lifecycle, MomentsRunInOrderOverALife) {
     o.setActive(false);
     o.setActive(true);
     fx.frames(1);
-    // Frame 3 brings the accumulator past the second step (0.05 s of 0.04 s).
+    // Frame 3 brings the physics time past the second step (0.05 s of 0.04 s).
     EXPECT_EQ(g_log, (std::vector<std::string>{"a.onDisable", "a.onEnable", "a.fixedUpdate",
                                                "a.update", "a.lateUpdate"}))
         << "start runs once per life";
