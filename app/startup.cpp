@@ -15,6 +15,7 @@ EngineOptions engineOptionsFrom(const Options& options) {
     e.prefsFile = options.prefsFile;
     e.remoteConfigUrl = options.remoteConfigUrl;
     e.seed = options.seed.value_or(0);
+    e.headless = options.headless;
     return e;
 }
 

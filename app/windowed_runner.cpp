@@ -32,6 +32,7 @@ int runWindowed(const Options& options) {
     }
     audio::init(screenshot);
     EngineOptions eo = engineOptionsFrom(options);
+    eo.headless = false;
     Engine engine(eo);
     render::Settings look;
     look.softwareSamples = screenshot;  // pictures have smooth edges whatever draws them

@@ -35,6 +35,7 @@ void renderScene(benchmark::State& state, const std::string& scenesDir) {
     dd::render::Settings look;
     look.softwareSamples = state.range(0) != 0;
     dd::EngineOptions o;
+    o.headless = false;
     o.prefsFile = (std::filesystem::temp_directory_path() / "dd_bench_render.sqlite").string();
     o.scenesDir = scenesDir;
     dd::Engine engine(o);

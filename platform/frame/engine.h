@@ -48,6 +48,7 @@ struct EngineOptions {
     std::string prefsFile;   ///< preference store file; empty: prefs.sqlite in the data dir
     std::string remoteConfigUrl;  ///< remote-configuration server; empty: the preference, or none
     std::uint64_t seed = 0;  ///< seeds every random choice the game makes
+    bool headless = true;    ///< no window: the headless runner
 };
 
 class Engine {
