@@ -47,8 +47,7 @@ class Collider : public Component {
   private:
     friend class PhysicsSystem;
     void attached() override;
-    PhysicsSystem* listedIn_ = nullptr;  // the engine's physics system, whose lists hold it
-    PhysicsSystem* system_ = nullptr;    // set while it is in the physics world
+    PhysicsSystem* system_ = nullptr;  // the engine's physics system, whose lists hold it
     physics::Fixture* fixture_ = nullptr;
     ShapeKey builtKey_{};  // what the fixture was built from
     glm::vec3 builtCenter_{0.0f};

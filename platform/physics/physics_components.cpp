@@ -28,18 +28,34 @@ struct RecordFields<physics::FrictionCurve> {
         std::pair{"asymptoteValue", &C::asymptoteValue}, std::pair{"stiffness", &C::stiffness});
 };
 
+namespace {
+
+// A physics component is on its engine's physics system's lists from the moment it is put on
+// an object until it goes (or the system goes first and forgets it).
+template <class C>
+void join(C& component, PhysicsSystem*& system) {
+    system = &component.engine().physics();
+    system->track(&component);
+}
+
+template <class C>
+void leave(C& component, PhysicsSystem* system) {
+    if (system != nullptr) {
+        system->release(component);
+        system->untrack(&component);
+    }
+}
+
+}  // namespace
+
 // --- Collider ---------------------------------------------------------------------------
 
 void Collider::attached() {
-    listedIn_ = &engine().physics();
-    listedIn_->track(this);
+    join(*this, system_);
 }
 
 Collider::~Collider() {
-    if (listedIn_ != nullptr) {
-        listedIn_->release(*this);
-        listedIn_->untrack(this);
-    }
+    leave(*this, system_);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -98,15 +114,11 @@ GameObject& bodyRoot(GameObject& object) {
 }
 
 void Rigidbody::attached() {
-    listedIn_ = &engine().physics();
-    listedIn_->track(this);
+    join(*this, system_);
 }
 
 Rigidbody::~Rigidbody() {
-    if (listedIn_ != nullptr) {
-        listedIn_->release(*this);
-        listedIn_->untrack(this);
-    }
+    leave(*this, system_);
 }
 
 glm::vec3 Rigidbody::velocity() const {
@@ -150,15 +162,11 @@ glm::vec3 Rigidbody::worldCenterOfMass() const {
 // --- WheelCollider ----------------------------------------------------------------------
 
 void WheelCollider::attached() {
-    listedIn_ = &engine().physics();
-    listedIn_->track(this);
+    join(*this, system_);
 }
 
 WheelCollider::~WheelCollider() {
-    if (listedIn_ != nullptr) {
-        listedIn_->release(*this);
-        listedIn_->untrack(this);
-    }
+    leave(*this, system_);
 }
 
 float WheelCollider::rpm() const {

@@ -59,18 +59,15 @@ PhysicsSystem::PhysicsSystem(Engine& /*engine*/) {}
 PhysicsSystem::~PhysicsSystem() {
     // The world goes with this system: forget what pointed into it.
     for (Collider* c : colliders_) {
-        c->listedIn_ = nullptr;
         c->system_ = nullptr;
         c->fixture_ = nullptr;
         c->staticBody_ = nullptr;
     }
     for (Rigidbody* r : rigidbodies_) {
-        r->listedIn_ = nullptr;
         r->system_ = nullptr;
         r->body_ = nullptr;
     }
     for (WheelCollider* w : wheels_) {
-        w->listedIn_ = nullptr;
         w->system_ = nullptr;
         w->wheel_ = nullptr;
         w->carrier_ = nullptr;
@@ -111,7 +108,6 @@ void PhysicsSystem::release(Collider& c) {
     }
     c.fixture_ = nullptr;
     c.staticBody_ = nullptr;
-    c.system_ = nullptr;
 }
 
 void PhysicsSystem::release(WheelCollider& w) {
@@ -123,7 +119,6 @@ void PhysicsSystem::release(WheelCollider& w) {
     }
     w.wheel_ = nullptr;
     w.carrier_ = nullptr;
-    w.system_ = nullptr;
 }
 
 void PhysicsSystem::release(Rigidbody& r) {
@@ -144,7 +139,6 @@ void PhysicsSystem::release(Rigidbody& r) {
         world_.destroyBody(r.body_);
     }
     r.body_ = nullptr;
-    r.system_ = nullptr;
 }
 
 void PhysicsSystem::syncMembership() {
@@ -161,7 +155,6 @@ void PhysicsSystem::syncMembership() {
         if (want && r->body_ == nullptr) {
             r->lastPose_ = poseOf(r->transform());
             r->body_ = world_.createBody(kind, r->lastPose_, r);
-            r->system_ = this;
         }
         if (r->body_ != nullptr) {
             r->body_->setMass(std::max(r->mass, 1e-3f));
@@ -196,7 +189,6 @@ void PhysicsSystem::syncMembership() {
         d.friction = c->friction;
         d.owner = c;
         const physics::Pose pose = poseOf(c->transform());
-        c->system_ = this;
         if (carrier != nullptr) {
             d.local = localPose(*c, carrier, scale);
             c->fixture_ = world_.addFixture(carrier, d);
@@ -233,7 +225,6 @@ void PhysicsSystem::syncMembership() {
                     .position;
             w->wheel_ = world_.addWheel(carrier, mount, physics::WheelSettings{}, w);
             w->carrier_ = rb;
-            w->system_ = this;
         }
         if (physics::Wheel* pw = w->wheel_) {
             physics::WheelSettings& s = pw->settings;

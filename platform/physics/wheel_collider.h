@@ -65,8 +65,7 @@ class WheelCollider : public Component {
   private:
     friend class PhysicsSystem;
     void attached() override;
-    PhysicsSystem* listedIn_ = nullptr;  // the engine's physics system, whose lists hold it
-    PhysicsSystem* system_ = nullptr;    // set while it is in the physics world
+    PhysicsSystem* system_ = nullptr;  // the engine's physics system, whose lists hold it
     physics::Wheel* wheel_ = nullptr;
     Rigidbody* carrier_ = nullptr;
 };

@@ -8,12 +8,16 @@
 namespace dd {
 namespace {
 
-TEST(FixedSteps, TenMinutesAtSixtyFramesAreThirtyThousandStepsToTheLastBit) {
-    test::TempDir dir;
+EngineOptions optionsIn(const test::TempDir& dir) {
     EngineOptions o;
     o.prefsFile = (dir.path() / "prefs.sqlite").string();
     o.scenesDir = dir.path().string();
-    Engine engine(o);
+    return o;
+}
+
+TEST(FixedSteps, TenMinutesAtSixtyFramesAreThirtyThousandStepsToTheLastBit) {
+    test::TempDir dir;
+    Engine engine(optionsIn(dir));
     for (int frame = 1; frame <= 36000; ++frame) {
         engine.frame(1.0 / 60.0);
         // Every sixth frame ends exactly on a step boundary (0.1 s = 5 steps).
@@ -25,10 +29,7 @@ TEST(FixedSteps, TenMinutesAtSixtyFramesAreThirtyThousandStepsToTheLastBit) {
 
 TEST(FixedSteps, AFrozenFrameAddsNoPhysicsTime) {
     test::TempDir dir;
-    EngineOptions o;
-    o.prefsFile = (dir.path() / "prefs.sqlite").string();
-    o.scenesDir = dir.path().string();
-    Engine engine(o);
+    Engine engine(optionsIn(dir));
     engine.frame(0.03);  // one step, 0.01 s over
     engine.setTimeScale(0.0);
     engine.frame(0.5);
