@@ -74,23 +74,30 @@ PhysicsSystem::~PhysicsSystem() {
     }
 }
 
+physics::PhysicsWorld& PhysicsSystem::world() {
+    if (!world_) {
+        world_ = std::make_unique<physics::PhysicsWorld>();
+    }
+    return *world_;
+}
+
 void PhysicsSystem::track(Collider* c) {
     colliders_.push_back(c);
-    stepping_ = true;
+    world();
 }
 void PhysicsSystem::untrack(Collider* c) {
     erase(colliders_, c);
 }
 void PhysicsSystem::track(Rigidbody* r) {
     rigidbodies_.push_back(r);
-    stepping_ = true;
+    world();
 }
 void PhysicsSystem::untrack(Rigidbody* r) {
     erase(rigidbodies_, r);
 }
 void PhysicsSystem::track(WheelCollider* w) {
     wheels_.push_back(w);
-    stepping_ = true;
+    world();
 }
 void PhysicsSystem::untrack(WheelCollider* w) {
     erase(wheels_, w);
@@ -101,10 +108,10 @@ void PhysicsSystem::release(Collider& c) {
         return;
     }
     if (c.fixture_ != nullptr) {
-        world_.removeFixture(c.fixture_);
+        world_->removeFixture(c.fixture_);
     }
     if (c.staticBody_ != nullptr) {
-        world_.destroyBody(c.staticBody_);
+        world_->destroyBody(c.staticBody_);
     }
     c.fixture_ = nullptr;
     c.staticBody_ = nullptr;
@@ -115,7 +122,7 @@ void PhysicsSystem::release(WheelCollider& w) {
         return;
     }
     if (w.wheel_ != nullptr) {
-        world_.removeWheel(w.wheel_);
+        world_->removeWheel(w.wheel_);
     }
     w.wheel_ = nullptr;
     w.carrier_ = nullptr;
@@ -136,7 +143,7 @@ void PhysicsSystem::release(Rigidbody& r) {
                 release(*w);
             }
         }
-        world_.destroyBody(r.body_);
+        world_->destroyBody(r.body_);
     }
     r.body_ = nullptr;
 }
@@ -154,7 +161,7 @@ void PhysicsSystem::syncMembership() {
         }
         if (want && r->body_ == nullptr) {
             r->lastPose_ = poseOf(r->transform());
-            r->body_ = world_.createBody(kind, r->lastPose_, r);
+            r->body_ = world_->createBody(kind, r->lastPose_, r);
         }
         if (r->body_ != nullptr) {
             r->body_->setMass(std::max(r->mass, 1e-3f));
@@ -191,11 +198,11 @@ void PhysicsSystem::syncMembership() {
         const physics::Pose pose = poseOf(c->transform());
         if (carrier != nullptr) {
             d.local = localPose(*c, carrier, scale);
-            c->fixture_ = world_.addFixture(carrier, d);
+            c->fixture_ = world_->addFixture(carrier, d);
         } else {
-            c->staticBody_ = world_.createBody(physics::BodyKind::Static, pose, c);
+            c->staticBody_ = world_->createBody(physics::BodyKind::Static, pose, c);
             d.local = localPose(*c, nullptr, scale);
-            c->fixture_ = world_.addFixture(c->staticBody_, d);
+            c->fixture_ = world_->addFixture(c->staticBody_, d);
             c->lastPose_ = pose;
         }
         c->builtKey_ = c->shapeKey();
@@ -223,7 +230,7 @@ void PhysicsSystem::syncMembership() {
                 relative(carrier->pose(),
                          {pose.position + pose.rotation * w->center, pose.rotation})
                     .position;
-            w->wheel_ = world_.addWheel(carrier, mount, physics::WheelSettings{}, w);
+            w->wheel_ = world_->addWheel(carrier, mount, physics::WheelSettings{}, w);
             w->carrier_ = rb;
         }
         if (physics::Wheel* pw = w->wheel_) {
@@ -265,7 +272,7 @@ void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier) 
     c.builtKey_ = key;
     c.builtCenter_ = c.center;
     c.builtScale_ = scale;
-    if (!world_.reshapeFixture(c.fixture_, c.shapeDesc(scale), localPose(c, carrier, scale))) {
+    if (!world_->reshapeFixture(c.fixture_, c.shapeDesc(scale), localPose(c, carrier, scale))) {
         log::error("physics: the new shape of the collider of \"" + c.gameObject().path() +
                    "\" was left out (see the line above)");
     }
@@ -314,12 +321,12 @@ void PhysicsSystem::syncPosesOut() {
 }
 
 void PhysicsSystem::physicsStep(double /*dt*/) {
-    if (!stepping_) {
+    if (!world_) {
         return;
     }
     syncMembership();
     syncPosesIn();
-    world_.step();
+    world_->step();
     syncPosesOut();
     dispatchContacts();
 }
@@ -344,13 +351,13 @@ void PhysicsSystem::objectPlaced(GameObject& object) {
 }
 
 Collider* PhysicsSystem::colliderOf(std::uint64_t serial) const {
-    physics::Fixture* f = world_.fixture(serial);
+    physics::Fixture* f = world_ ? world_->fixture(serial) : nullptr;
     return f != nullptr ? static_cast<Collider*>(f->owner()) : nullptr;
 }
 
 bool PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                             std::uint32_t mask, physics::RayHit& hit, Collider** collider) const {
-    auto h = world_.raycast(origin, direction, maxDistance, mask);
+    auto h = world_ ? world_->raycast(origin, direction, maxDistance, mask) : std::nullopt;
     if (!h) {
         return false;
     }
@@ -363,7 +370,7 @@ bool PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float maxDist
 
 void PhysicsSystem::dispatchContacts() {
     crossings_.begin();
-    for (const physics::ContactEvent& e : world_.events()) {
+    for (const physics::ContactEvent& e : world_->events()) {
         if (e.phase == physics::ContactPhase::Exit) {
             continue;  // a crossing ends when none of its pairs touches any more
         }
@@ -377,7 +384,7 @@ void PhysicsSystem::dispatchContacts() {
     }
     crossings_.finish(
         physics::kFixedStep,
-        [this](std::uint64_t x, std::uint64_t y) { return world_.boundsGap(x, y); }, news_);
+        [this](std::uint64_t x, std::uint64_t y) { return world_->boundsGap(x, y); }, news_);
     for (const physics::CrossingTracker::News& n : news_) {
         const std::uint64_t selfSerial = n.flip ? n.event.b : n.event.a;
         Collider* self = colliderOf(selfSerial);
@@ -386,16 +393,15 @@ void PhysicsSystem::dispatchContacts() {
             continue;  // gone with its object: a crossing of the dead is told to no one
         }
         Rigidbody* rb = self->attachedRigidbody();
-        GameObject& listener = n.key.listener == selfSerial || rb == nullptr
-                                   ? self->gameObject()
-                                   : rb->gameObject();
+        GameObject& listener =
+            n.key.listener == selfSerial || rb == nullptr ? self->gameObject() : rb->gameObject();
         deliver(listener, *self, *other, n);
     }
 }
 
 void PhysicsSystem::hear(const Collider& self, const physics::ContactEvent& e, bool flip) {
-    const physics::Fixture* mine = world_.fixture(flip ? e.b : e.a);
-    const physics::Fixture* far = world_.fixture(flip ? e.a : e.b);
+    const physics::Fixture* mine = world_->fixture(flip ? e.b : e.a);
+    const physics::Fixture* far = world_->fixture(flip ? e.a : e.b);
     const std::uint64_t otherBody = far->body().serial();
     // The body's object hears it (for a collider without a rigid body, its own object).
     crossings_.touch({mine->body().serial(), otherBody, e.trigger}, e, flip);

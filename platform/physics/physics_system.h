@@ -39,8 +39,8 @@ class PhysicsSystem : public EngineSystem {
     /// Bodies under the object come to rest at its transform's pose.
     void objectPlaced(GameObject& object) override;
 
-    /// The physics world (ray casts, layers).
-    physics::PhysicsWorld& world() { return world_; }
+    /// The physics world (ray casts, layers); made here if no physics component made it.
+    physics::PhysicsWorld& world();
     /// The collider that owns a fixture of this world, or nullptr.
     Collider* colliderOf(std::uint64_t fixtureSerial) const;
     /// Closest collider along a ray (origin, direction, metres, layer mask); triggers skipped.
@@ -75,15 +75,16 @@ class PhysicsSystem : public EngineSystem {
     void deliver(GameObject& listener, Collider& self, Collider& other,
                  const physics::CrossingTracker::News& n);
 
-    physics::PhysicsWorld world_;
+    // Made with the first physics component (or the first call of world()), and stepped from
+    // then on: Bullet's pools cost megabytes that a scene without physics does not need, and its
+    // broadphase carries state from step to step, so a level's physics does not depend on how
+    // many frames ran before anything physical existed.
+    std::unique_ptr<physics::PhysicsWorld> world_;
     physics::CrossingTracker crossings_;
     std::vector<physics::CrossingTracker::News> news_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> rigidbodies_;
     std::vector<WheelCollider*> wheels_;
-    // The world steps from the first physics component on: Bullet's broadphase carries state
-    // from step to step, so a level's physics does not depend on how many frames ran before.
-    bool stepping_ = false;
     std::vector<Behaviour*> recipients_;
 };
 
