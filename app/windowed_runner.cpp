@@ -30,10 +30,10 @@ int runWindowed(const Options& options) {
         log::error("No window: try --headless, or run under xvfb-run");
         return 1;
     }
-    audio::init(screenshot);
     EngineOptions eo = engineOptionsFrom(options);
     eo.headless = false;
     Engine engine(eo);
+    engine.audio().openDevice(screenshot);
     render::Settings look;
     look.softwareSamples = screenshot;  // pictures have smooth edges whatever draws them
     auto& system = static_cast<WindowSystem&>(
@@ -72,7 +72,6 @@ int runWindowed(const Options& options) {
         }
     }
     automation.stop();
-    audio::shutdown();
     return code;
 }
 

@@ -31,7 +31,6 @@ void renderScene(benchmark::State& state, const std::string& scenesDir) {
         state.SkipWithError("no window: run under xvfb-run");
         return;
     }
-    dd::audio::init(true);
     dd::render::Settings look;
     look.softwareSamples = state.range(0) != 0;
     dd::EngineOptions o;
@@ -39,6 +38,7 @@ void renderScene(benchmark::State& state, const std::string& scenesDir) {
     o.prefsFile = (std::filesystem::temp_directory_path() / "dd_bench_render.sqlite").string();
     o.scenesDir = scenesDir;
     dd::Engine engine(o);
+    engine.audio().openDevice(true);
     auto& system = static_cast<dd::WindowSystem&>(
         engine.addSystem(std::make_unique<dd::WindowSystem>(engine, std::move(win), look)));
     if (!system.ok() || !engine.scenes().loadNow("Demo")) {
@@ -57,7 +57,6 @@ void renderScene(benchmark::State& state, const std::string& scenesDir) {
     state.counters["draw_calls"] = system.stats().drawCalls;
     state.counters["triangles"] = system.stats().triangles;
     state.counters["samples"] = system.renderer().samples();
-    dd::audio::shutdown();
 }
 
 void BM_DemoSceneFrame(benchmark::State& state) {

@@ -30,7 +30,7 @@ void PlayerSettings::store(dd::Engine& engine) const {
 }
 
 void PlayerSettings::apply(dd::Engine& engine) const {
-    dd::audio::setMasterVolume(static_cast<float>(volumePercent) / 100.0f);
+    engine.audio().setMasterVolume(static_cast<float>(volumePercent) / 100.0f);
     engine.input().tiltSteering = tiltSteering;
     engine.input().tiltSensitivity = static_cast<float>(sensitivityPercent) / 100.0f;
 }

@@ -7,104 +7,73 @@
 #include "platform/base/log.h"
 
 namespace dd::audio {
-namespace {
 
-struct State {
-    std::unique_ptr<Backend> backend;  // null: silent
-    bool initialised = false;
-    float volume = 1.0f;
-    float master = 1.0f;  // the player's setting
-    std::vector<Source*> sources;
-};
+Mixer::Mixer() = default;
 
-State& state() {
-    static State s;
-    return s;
-}
-
-Backend* backend() {
-    return state().backend.get();
-}
-
-int newVoice() {
-    return backend() != nullptr ? backend()->createVoice() : -1;
-}
-
-void freeVoice(int& voice) {
-    if (voice >= 0 && backend() != nullptr) {
-        backend()->destroyVoice(voice);
+Mixer::~Mixer() {
+    for (Source* src : sources_) {
+        src->stop();
+        src->mixer_ = nullptr;
     }
-    voice = -1;
 }
 
-}  // namespace
-
-void init(bool silent) {
-    State& s = state();
-    if (s.initialised) {
+void Mixer::openDevice(bool silent) {
+    if (opened_) {
         return;
     }
-    s.initialised = true;
+    opened_ = true;
     if (!silent) {
-        s.backend = openOpenAl();
+        backend_ = openOpenAl();
     }
-    if (!s.backend) {
+    if (!backend_) {
         log::info(silent ? "Sound is off: running silent"
                          : "No audio device opened: running silent");
         return;
     }
-    s.backend->setListenerGain(s.volume * s.master);
+    backend_->setListenerGain(volume_ * master_);
 }
 
-void shutdown() {
-    State& s = state();
-    for (Source* src : s.sources) {
-        src->stop();
-    }
-    s.backend.reset();
-    s.initialised = false;
-}
-
-bool isSilent() {
-    return backend() == nullptr;
-}
-
-void setGlobalVolume(float volume) {
-    state().volume = std::clamp(volume, 0.0f, 1.0f);
-    if (backend() != nullptr) {
-        backend()->setListenerGain(state().volume * state().master);
+void Mixer::setGlobalVolume(float volume) {
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (backend_ != nullptr) {
+        backend_->setListenerGain(volume_ * master_);
     }
 }
 
-void setMasterVolume(float volume) {
-    state().master = std::clamp(volume, 0.0f, 1.0f);
-    setGlobalVolume(state().volume);
+void Mixer::setMasterVolume(float volume) {
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+    setGlobalVolume(volume_);
 }
 
-float masterVolume() {
-    return state().master;
-}
-
-float globalVolume() {
-    return state().volume;
-}
-
-void update(double seconds) {
+void Mixer::update(double seconds) {
     // Copy: a source may be destroyed by nothing here, but advancing must not see additions.
-    const auto sources = state().sources;
+    const auto sources = sources_;
     for (Source* s : sources) {
         s->advance(seconds);
     }
 }
 
-Source::Source() {
-    state().sources.push_back(this);
+Source::Source(Mixer& mixer) : mixer_(&mixer) {
+    mixer.sources_.push_back(this);
 }
 
 Source::~Source() {
     stop();
-    auto& v = state().sources;
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    if (mixer_ != nullptr) {
+        auto& v = mixer_->sources_;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+}
+
+int Source::newVoice() const {
+    return backend() != nullptr ? backend()->createVoice() : -1;
+}
+
+void Source::freeVoice(int& voice) const {
+    if (voice >= 0 && backend() != nullptr) {
+        backend()->destroyVoice(voice);
+    }
+    voice = -1;
 }
 
 void Source::setClip(ClipPtr clip) {

@@ -1,7 +1,8 @@
 #pragma once
-// Sound sources and the global volume. Play states are kept here, in game terms, and the
-// backend (OpenAL Soft, or silence when no device opens) only mirrors them, so a silent run
-// reports exactly what a run with sound would.
+// Sound: one mixer per engine holds its sources, the global volume and the device. Play
+// states are kept here, in game terms, and the backend (OpenAL Soft, or silence when no
+// device is open) only mirrors them, so a silent run reports exactly what a run with sound
+// would.
 #include <memory>
 #include <vector>
 
@@ -9,29 +10,48 @@
 
 namespace dd::audio {
 
-/// Opens the sound device; with `silent` true, or when no device opens, one info line says so
-/// and sound stays off with the same play states. Safe to call again (no-op once open).
-void init(bool silent = false);
-/// Closes the device; sources stop. Later sources run silent until init() again.
-void shutdown();
-/// True when no sound device is in use.
-bool isSilent();
-/// Global volume 0…1 (the listener's gain); default 1.
-void setGlobalVolume(float volume);
-/// Global volume 0…1.
-float globalVolume();
-/// The player's master volume 0…1 (a setting); the listener's gain is global × master, so
-/// pausing (global 0) and resuming (global 1) keep the player's choice. Default 1.
-void setMasterVolume(float volume);
-float masterVolume();
-/// Advances every source by this much real time in seconds (called once per frame).
-void update(double seconds);
+class Backend;
+class Source;
 
-/// One sound source: a clip that plays once or loops, with volume and pitch, plus
+/// The sound of one engine (Engine::audio()). It starts silent; the windowed game opens the
+/// device. Its sources stop and fall silent when it goes.
+class Mixer {
+  public:
+    Mixer();
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    /// Opens the sound device; with `silent` true, or when no device opens, one info line says
+    /// so and sound stays off with the same play states. Safe to call again (no-op once done).
+    void openDevice(bool silent = false);
+    /// True when no sound device is in use.
+    bool isSilent() const { return backend_ == nullptr; }
+    /// Global volume 0…1 (the listener's gain); default 1.
+    void setGlobalVolume(float volume);
+    /// Global volume 0…1.
+    float globalVolume() const { return volume_; }
+    /// The player's master volume 0…1 (a setting); the listener's gain is global × master, so
+    /// pausing (global 0) and resuming (global 1) keep the player's choice. Default 1.
+    void setMasterVolume(float volume);
+    float masterVolume() const { return master_; }
+    /// Advances every source by this much real time in seconds (called once per frame).
+    void update(double seconds);
+
+  private:
+    friend class Source;
+    std::unique_ptr<Backend> backend_;  // null: silent
+    bool opened_ = false;
+    float volume_ = 1.0f;
+    float master_ = 1.0f;  // the player's setting
+    std::vector<Source*> sources_;
+};
+
+/// One sound source of a mixer: a clip that plays once or loops, with volume and pitch, plus
 /// overlapping one-shot plays.
 class Source {
   public:
-    Source();
+    explicit Source(Mixer& mixer);
     ~Source();
     Source(const Source&) = delete;
     Source& operator=(const Source&) = delete;
@@ -63,7 +83,7 @@ class Source {
     /// Number of one-shots still sounding.
     int oneShotsPlaying() const { return static_cast<int>(oneShots_.size()); }
 
-    /// Advances this source by `seconds` of real time (see audio::update).
+    /// Advances this source by `seconds` of real time (see Mixer::update).
     void advance(double seconds);
 
   private:
@@ -73,8 +93,13 @@ class Source {
         float scale = 1.0f;
         int voice = -1;
     };
+    friend class Mixer;
     void pushState();
+    Backend* backend() const { return mixer_ != nullptr ? mixer_->backend_.get() : nullptr; }
+    int newVoice() const;
+    void freeVoice(int& voice) const;
 
+    Mixer* mixer_;  // null once the mixer has gone
     ClipPtr clip_;
     bool loop_ = false;
     float volume_ = 1.0f;

@@ -26,6 +26,7 @@ Engine::Engine(const EngineOptions& options)
     g_current = this;
     log::bindToThisThread();
     physics_ = std::make_unique<PhysicsSystem>(*this);
+    audio_ = std::make_unique<audio::Mixer>();
     analytics_ = std::make_unique<AnalyticsClient>(*this);
     order_ = {physics_.get(), analytics_.get()};
 }
@@ -34,6 +35,7 @@ Engine::~Engine() {
     order_.clear();
     frontEnds_.clear();
     analytics_.reset();
+    audio_.reset();
     physics_.reset();
     g_current = previous_;
 }
@@ -66,11 +68,11 @@ EngineSystem& Engine::addSystem(std::unique_ptr<EngineSystem> system) {
 }
 
 void Engine::setVolume(double volume) {
-    audio::setGlobalVolume(static_cast<float>(volume));  // clamped to 0..1 there
+    audio_->setGlobalVolume(static_cast<float>(volume));  // clamped to 0..1 there
 }
 
 double Engine::volume() const {
-    return audio::globalVolume();
+    return audio_->globalVolume();
 }
 
 void Engine::quit() {
@@ -115,7 +117,7 @@ void Engine::frame(double realDelta) {
     // 1. Input and window (and log lines other threads queued since the last frame).
     log::deliverQueued();
     // Sound sources run on real time in both modes, so a clip ends headless as it does aloud.
-    audio::update(realDelta);
+    audio_->update(realDelta);
     input_.beginFrame();
     for (EngineSystem* s : order_)
         s->poll();

@@ -16,13 +16,14 @@
 // Systems plug into points of that frame (see engine_system.h). The engine makes its own in
 // its constructor, in this order, and they live as long as it does:
 //   physics    PhysicsSystem: the physics world and the engine's physics components
+//   audio      audio::Mixer: the sound sources, the volume and the sound device
 //   analytics  AnalyticsClient: the analytics stand-in
 // The runner adds its front end with addSystem (the window and renderer, or the headless
 // script player; tests add their input feeds the same way). At each point of the frame the
 // front ends run first, in the order added, then physics, then analytics. On teardown the
-// front ends go first, then analytics, then physics, then the world and its objects.
-// Sound is one device for the process (audio::init and audio::shutdown, by the windowed
-// runner); the engine advances its sources at step 1.
+// front ends go first, then analytics, then audio, then physics, then the world and its
+// objects. The mixer is not a frame system: the engine advances its sources at step 1, before
+// the front ends poll. It starts silent; the windowed runner opens the sound device.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,9 @@ namespace dd {
 class PreferenceStore;
 class PhysicsSystem;
 class AnalyticsClient;
+namespace audio {
+class Mixer;
+}
 
 struct EngineOptions {
     std::string scenesDir;   ///< folder of scene files; empty: the game's scenes/
@@ -77,6 +81,7 @@ class Engine {
 
     /// The engine's own systems (see the top of this file).
     PhysicsSystem& physics() { return *physics_; }
+    audio::Mixer& audio() { return *audio_; }
     AnalyticsClient& analytics() { return *analytics_; }
     /// Adds a front end; it runs before the engine's own systems at each point of the frame.
     EngineSystem& addSystem(std::unique_ptr<EngineSystem> system);
@@ -91,7 +96,7 @@ class Engine {
 
     /// Sets the time scale (1 normal, 0 frozen).
     void setTimeScale(double scale) { clock_.timeScale = scale < 0.0 ? 0.0 : scale; }
-    /// Global audio volume 0..1 (the sound layer's listener gain).
+    /// Global audio volume 0..1 (the mixer's listener gain).
     double volume() const;
     void setVolume(double volume);
     /// Asks the app to end after this frame.
@@ -122,6 +127,7 @@ class Engine {
     Random random_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<audio::Mixer> audio_;
     std::unique_ptr<AnalyticsClient> analytics_;
     std::vector<std::unique_ptr<EngineSystem>> frontEnds_;
     std::vector<EngineSystem*> order_;  // every system, in the order the frame calls them

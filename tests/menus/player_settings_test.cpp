@@ -35,16 +35,16 @@ TEST(PlayerSettings, TheMasterVolumeOutlastsPauseAndResume) {
     s.tiltSteering = false;
     s.sensitivityPercent = 150;
     s.apply(fx.engine());
-    EXPECT_FLOAT_EQ(audio::masterVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(fx.engine().audio().masterVolume(), 0.4f);
     EXPECT_FALSE(fx.engine().input().tiltSteering);
     EXPECT_FLOAT_EQ(fx.engine().input().tiltSensitivity, 1.5f);
     // The pause dialog silences and restores the global volume; the player's choice stays.
     fx.engine().setVolume(0.0);
     fx.engine().setVolume(1.0);
-    EXPECT_FLOAT_EQ(audio::masterVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(fx.engine().audio().masterVolume(), 0.4f);
     EXPECT_DOUBLE_EQ(fx.engine().volume(), 1.0);
     PlayerSettings{}.apply(fx.engine());
-    EXPECT_FLOAT_EQ(audio::masterVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(fx.engine().audio().masterVolume(), 1.0f);
 }
 
 }  // namespace

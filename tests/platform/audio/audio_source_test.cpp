@@ -25,16 +25,15 @@ class AudioFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         dd::log::setStderr(false);
-        init(true);
+        mixer.openDevice(true);
     }
-    void TearDown() override {
-        shutdown();
-        dd::log::setStderr(true);
-    }
+    void TearDown() override { dd::log::setStderr(true); }
+    void update(double seconds) { mixer.update(seconds); }
+    Mixer mixer;
 };
 
 TEST_F(AudioFixture, OneShotClipStopsAtItsEndScaledByPitch) {
-    Source s;
+    Source s(mixer);
     s.setClip(clipOf(1.0));
     s.play();
     EXPECT_TRUE(s.isPlaying());
@@ -52,7 +51,7 @@ TEST_F(AudioFixture, OneShotClipStopsAtItsEndScaledByPitch) {
 // listener's gain.
 TEST_F(AudioFixture, EngineFramesPlayClipsOutAndTheEngineVolumeIsTheGlobalOne) {
     dd::test::EngineFixture fx;
-    Source s;
+    Source s(fx.engine().audio());
     s.setClip(clipOf(0.25));
     s.play();
     fx.frames(14);  // 0.233 s
@@ -60,13 +59,31 @@ TEST_F(AudioFixture, EngineFramesPlayClipsOutAndTheEngineVolumeIsTheGlobalOne) {
     fx.frames(2);  // 0.267 s
     EXPECT_FALSE(s.isPlaying());
     fx.engine().setVolume(0.0);
-    EXPECT_EQ(globalVolume(), 0.0f);
+    EXPECT_EQ(fx.engine().audio().globalVolume(), 0.0f);
     fx.engine().setVolume(1.0);
-    EXPECT_EQ(globalVolume(), 1.0f);
+    EXPECT_EQ(fx.engine().audio().globalVolume(), 1.0f);
+}
+
+// Each engine's frames advance its own sources; a source whose mixer went first is stopped.
+TEST_F(AudioFixture, SourcesBelongToTheirEnginesMixer) {
+    auto first = std::make_unique<dd::test::EngineFixture>();
+    dd::test::EngineFixture second;
+    Source inFirst(first->engine().audio());
+    inFirst.setClip(clipOf(0.25));
+    inFirst.play();
+    second.frames(30);
+    EXPECT_DOUBLE_EQ(inFirst.time(), 0.0) << "another engine's frames leave it be";
+    first->frames(6);
+    EXPECT_NEAR(inFirst.time(), 0.1, 1e-9);
+    first.reset();
+    EXPECT_FALSE(inFirst.isPlaying());
+    inFirst.play();  // plays on in silence, as without a device
+    inFirst.advance(0.1);
+    EXPECT_NEAR(inFirst.time(), 0.1, 1e-9);
 }
 
 TEST_F(AudioFixture, LoopPlaysUntilStoppedAndPlayRestarts) {
-    Source s;
+    Source s(mixer);
     s.setClip(clipOf(0.5));
     s.setLoop(true);
     s.play();
@@ -80,7 +97,7 @@ TEST_F(AudioFixture, LoopPlaysUntilStoppedAndPlayRestarts) {
 }
 
 TEST_F(AudioFixture, OneShotsOverlapAndKeepTheSourcePlaying) {
-    Source s;
+    Source s(mixer);
     auto brake = clipOf(1.0);
     s.playOneShot(brake);
     update(0.5);
@@ -94,7 +111,7 @@ TEST_F(AudioFixture, OneShotsOverlapAndKeepTheSourcePlaying) {
 }
 
 TEST_F(AudioFixture, NothingToPlayLeavesTheSourceStopped) {
-    Source s;
+    Source s(mixer);
     s.play();
     EXPECT_FALSE(s.isPlaying()) << "no clip";
     s.setClip(std::make_shared<Clip>());
@@ -104,15 +121,15 @@ TEST_F(AudioFixture, NothingToPlayLeavesTheSourceStopped) {
 }
 
 TEST_F(AudioFixture, ValuesAreClampedAndGlobalVolumeKept) {
-    Source s;
+    Source s(mixer);
     s.setVolume(3.0f);
     s.setPitch(-1.0f);
     EXPECT_FLOAT_EQ(s.volume(), 1.0f);
     EXPECT_GT(s.pitch(), 0.0f);
-    setGlobalVolume(0.25f);
-    EXPECT_FLOAT_EQ(globalVolume(), 0.25f);
-    setGlobalVolume(1.0f);
-    EXPECT_TRUE(isSilent());
+    mixer.setGlobalVolume(0.25f);
+    EXPECT_FLOAT_EQ(mixer.globalVolume(), 0.25f);
+    mixer.setGlobalVolume(1.0f);
+    EXPECT_TRUE(mixer.isSilent());
 }
 
 TEST(AudioClip, WavRoundTripAndMissingResourceReportsOnce) {
