@@ -25,7 +25,7 @@ Engine::Engine(const EngineOptions& options)
       previous_(g_current) {
     g_current = this;
     log::bindToThisThread();
-    physics_ = std::make_unique<PhysicsSystem>(*this);
+    physics_ = std::make_unique<PhysicsSystem>();
     audio_ = std::make_unique<audio::Mixer>();
     analytics_ = std::make_unique<AnalyticsClient>(*this);
     order_ = {physics_.get(), analytics_.get()};

@@ -54,7 +54,7 @@ bool inWorld(const Component& c) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Engine& /*engine*/) {}
+PhysicsSystem::PhysicsSystem() = default;
 
 PhysicsSystem::~PhysicsSystem() {
     // The world goes with this system: forget what pointed into it.

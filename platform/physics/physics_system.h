@@ -20,7 +20,6 @@
 
 namespace dd {
 
-class Engine;
 class Collider;
 class Rigidbody;
 class WheelCollider;
@@ -31,7 +30,7 @@ class GameObject;
 class PhysicsSystem : public EngineSystem {
   public:
     /// Made by the engine (Engine::physics()).
-    explicit PhysicsSystem(Engine& engine);
+    PhysicsSystem();
     ~PhysicsSystem() override;
 
     /// One physics step of dt seconds (always 0.02).
