@@ -104,9 +104,6 @@ void PhysicsSystem::untrack(WheelCollider* w) {
 }
 
 void PhysicsSystem::release(Collider& c) {
-    if (c.system_ != this) {
-        return;
-    }
     if (c.fixture_ != nullptr) {
         world_->removeFixture(c.fixture_);
     }
@@ -118,9 +115,6 @@ void PhysicsSystem::release(Collider& c) {
 }
 
 void PhysicsSystem::release(WheelCollider& w) {
-    if (w.system_ != this) {
-        return;
-    }
     if (w.wheel_ != nullptr) {
         world_->removeWheel(w.wheel_);
     }
@@ -129,9 +123,6 @@ void PhysicsSystem::release(WheelCollider& w) {
 }
 
 void PhysicsSystem::release(Rigidbody& r) {
-    if (r.system_ != this) {
-        return;
-    }
     if (r.body_ != nullptr) {
         for (Collider* c : colliders_) {
             if (c->fixture_ != nullptr && &c->fixture_->body() == r.body_) {
