@@ -50,7 +50,7 @@ AdService::AdService(Engine& engine)
     : engine_(engine), config_(loadConfig(engine)), random_(engine.options().seed ^ 0xad5u) {}
 
 AdService::~AdService() {
-    // The volume is the sound layer's, which outlives the engine: give back what we took.
+    // The volume is the engine mixer's, shared with the game: give back what we took.
     if (current_)
         engine_.setVolume(current_->volumeBefore);
 }
