@@ -48,11 +48,11 @@ class Mixer;
 }
 
 struct EngineOptions {
-    std::string scenesDir;   ///< folder of scene files; empty: the game's scenes/
-    std::string prefsFile;   ///< preference store file; empty: prefs.sqlite in the data dir
+    std::string scenesDir;        ///< folder of scene files; empty: the game's scenes/
+    std::string prefsFile;        ///< preference store file; empty: prefs.sqlite in the data dir
     std::string remoteConfigUrl;  ///< remote-configuration server; empty: the preference, or none
-    std::uint64_t seed = 0;  ///< seeds every random choice the game makes
-    bool headless = true;    ///< no window: the headless runner
+    std::uint64_t seed = 0;       ///< seeds every random choice the game makes
+    bool headless = true;         ///< no window: the headless runner
 };
 
 class Engine {
