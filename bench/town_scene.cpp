@@ -80,11 +80,11 @@ void BM_TownRender(benchmark::State& state) {
         state.SkipWithError("no window: run under xvfb-run");
         return;
     }
-    dd::audio::init(true);
     dd::EngineOptions o;
     o.headless = false;
     o.prefsFile = prefsFile();
     dd::Engine engine(o);
+    engine.audio().openDevice(true);
     auto& system = static_cast<dd::WindowSystem&>(
         engine.addSystem(std::make_unique<dd::WindowSystem>(engine, std::move(win))));
     if (!system.ok() || !engine.scenes().loadNow("GamePlay")) {
@@ -106,7 +106,6 @@ void BM_TownRender(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = system.stats().drawCalls;
     state.counters["triangles"] = system.stats().triangles;
-    dd::audio::shutdown();
 }
 BENCHMARK(BM_TownRender)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
