@@ -1,12 +1,11 @@
 #include "platform/scene/scene_loader.h"
 
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 #include "platform/base/math.h"
 #include "platform/frame/engine.h"
+#include "platform/json_text.h"
 
 namespace dd {
 namespace {
@@ -31,6 +30,11 @@ std::string describeWhere(const Where& w, const std::string& field) {
     return s;
 }
 
+// Most objects one load may build: templates of templates multiply, and 24 small ones each
+// holding two of the next would otherwise build 2^24 objects. The largest scene has a few
+// thousand.
+constexpr std::size_t kMaxObjectsPerLoad = 100000;
+
 [[noreturn]] void fail(const Where& w, const std::string& field, const std::string& what) {
     throw LoadError{describeWhere(w, field) + ": " + what};
 }
@@ -44,9 +48,12 @@ class Builder : public FieldContext {
     GameObject& build(const json& data, Transform* parent, const Where& at, GameObject* base,
                       int depth) {
         if (!data.is_object())
-            fail(at, "", "expected an object, got " + data.dump().substr(0, 40));
+            fail(at, "", "expected an object, got " + json_text::excerpt(data, 40));
         if (depth > 64)
             fail(at, "", "objects nest too deeply (a template that includes itself?)");
+        if (created_.size() >= kMaxObjectsPerLoad)
+            fail(at, "", "the load builds more than " + std::to_string(kMaxObjectsPerLoad) +
+                             " objects (templates that expand too far?)");
         if (data.contains("template"))
             return buildInstance(data, parent, at, depth);
 
@@ -182,7 +189,7 @@ class Builder : public FieldContext {
         if (!data.contains(key))
             return fallback;
         if (!data[key].is_string())
-            fail(at, key, "expected a string, got " + data[key].dump());
+            fail(at, key, "expected a string, got " + json_text::excerpt(data[key]));
         return data[key].get<std::string>();
     }
 
@@ -377,19 +384,15 @@ void discard(Engine& engine, const Builder& b) {
 SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {}
 
 std::optional<json> SceneLoader::parseFile(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
+    const auto text = json_text::readFile(file, error);
+    if (!text) {
+        error = file + ": cannot be read (" + error + ")";
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        return json::parse(buffer.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        error = file + ": malformed JSON: " + e.what();
-        return std::nullopt;
-    }
+    auto parsed = json_text::parse(*text, /*comments=*/true, error);
+    if (!parsed)
+        error = file + ": " + error;
+    return parsed;
 }
 
 SceneLoadResult SceneLoader::loadFile(const std::string& file) {
