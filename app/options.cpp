@@ -4,6 +4,14 @@
 #include <cmath>
 
 namespace dd::app {
+namespace {
+
+// The headless runner counts --seconds in whole frames (a long long); a year of frames is far
+// past any run and far inside that range.
+constexpr double kMaxSeconds = 365.0 * 24 * 3600;
+constexpr int kMaxFps = 1000;
+
+}  // namespace
 
 const char* usage() {
     return "usage: depotdrive [--headless] [--scene NAME|INDEX] [--prefs FILE] [--script FILE]\n"
@@ -49,8 +57,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             double s = 0;
             auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), s);
-            if (ec != std::errc() || end != v->data() + v->size() || !std::isfinite(s) || s < 0) {
-                error = "flag --seconds needs a number of seconds, got \"" + *v + "\"";
+            if (ec != std::errc() || end != v->data() + v->size() || !std::isfinite(s) || s < 0 ||
+                s > kMaxSeconds) {
+                error = "flag --seconds needs a number of seconds up to " +
+                        std::to_string(static_cast<long long>(kMaxSeconds)) + ", got \"" + *v + "\"";
                 return std::nullopt;
             }
             o.seconds = s;
@@ -84,6 +94,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             }
             if (flag == "--at") {
                 o.screenshotAt = n;
+            } else if (n > kMaxFps) {
+                // Checked before the conversion: a number past an int's range has no int.
+                error = "flag --fps needs a number from 0 to " + std::to_string(kMaxFps) +
+                        ", got \"" + *v + "\"";
+                return std::nullopt;
             } else {
                 o.fpsCap = static_cast<int>(n);
             }
