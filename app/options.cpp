@@ -11,6 +11,15 @@ namespace {
 constexpr double kMaxSeconds = 365.0 * 24 * 3600;
 constexpr int kMaxFps = 1000;
 
+// A value of digits only is a build index and must fit one; any other value is a scene name.
+bool isSceneNameOrIndex(const std::string& value) {
+    if (value.find_first_not_of("0123456789") != std::string::npos)
+        return true;  // a name
+    std::size_t index = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), index);
+    return ec == std::errc() && end == value.data() + value.size();
+}
+
 }  // namespace
 
 const char* usage() {
@@ -42,6 +51,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             if (v->empty()) {
                 error = "flag " + flag + " needs a non-empty value";
+                return std::nullopt;
+            }
+            if (flag == "--scene" && !isSceneNameOrIndex(*v)) {
+                error = "flag --scene needs a scene name or a build index, got \"" + *v + "\"";
                 return std::nullopt;
             }
             std::string& dst = flag == "--scene"    ? o.scene

@@ -11,9 +11,47 @@ namespace {
 
 using json = nlohmann::json;
 
-// Thrown from the parser's callback to stop at the first level past the limit, before the
-// value is built any deeper.
-struct TooDeep {};
+// "line L, column C" of a byte offset, as the parser counts them.
+std::string positionOf(std::string_view text, std::size_t offset) {
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+// Offset of the first bracket that opens a level past kMaxJsonDepth, or npos. Strings and
+// comments are skipped; on malformed text the parser reports what is wrong.
+std::size_t tooDeepAt(std::string_view text, bool comments) {
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\')
+                    ++i;
+        } else if (comments && c == '/' && next == '/') {
+            i = text.find('\n', i);
+            if (i == std::string_view::npos)
+                break;
+        } else if (comments && c == '/' && next == '*') {
+            i = text.find("*/", i + 2);
+            if (i == std::string_view::npos)
+                break;
+            ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
 
 // Parser messages quote the token read so far, which may be a whole long string.
 std::string shortened(std::string text, std::size_t maxChars = 160) {
@@ -84,21 +122,31 @@ std::optional<std::string> readFile(const std::string& file, std::string& reason
 std::optional<json> parse(std::string_view text, bool comments, std::string& error) {
     // The parser takes a NUL for the end of the text and would ignore whatever follows it.
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
-        error = "malformed JSON: a NUL byte at offset " + std::to_string(nul);
+        error = "malformed JSON: a NUL byte at " + positionOf(text, nul);
         return std::nullopt;
     }
-    const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t, json&) {
-        if (depth > kMaxJsonDepth)
-            throw TooDeep{};
-        return true;
-    };
+    // Checked before parsing: a value nested this deep overflows the stack of whatever walks
+    // it later (printing, copying, comparing).
+    if (const auto deep = tooDeepAt(text, comments); deep != std::string_view::npos) {
+        error = "malformed JSON: nested more than " + std::to_string(kMaxJsonDepth) +
+                " levels deep at " + positionOf(text, deep);
+        return std::nullopt;
+    }
     try {
-        return json::parse(text, limitDepth, /*allow_exceptions=*/true, comments);
-    } catch (const TooDeep&) {
-        error = "malformed JSON: nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+        return json::parse(text, nullptr, /*allow_exceptions=*/true, comments);
+    } catch (const json::out_of_range& e) {
+        // A number past a double's range ("1e400"); the message quotes it but says not where.
+        error = "malformed JSON: " + shortened(e.what());
+        const std::string what = e.what();
+        const auto open = what.find("parsing '");
+        const auto close = open == std::string::npos ? open : what.find('\'', open + 9);
+        if (close != std::string::npos) {
+            const auto at = text.find(what.substr(open + 9, close - open - 9));
+            if (at != std::string_view::npos)
+                error += " at " + positionOf(text, at);
+        }
     } catch (const json::exception& e) {
-        // Syntax errors, and numbers past a double's range ("1e400"), which the parser
-        // reports as out_of_range rather than as a parse error.
+        // Parse errors name their line and column themselves.
         error = "malformed JSON: " + shortened(e.what());
     }
     return std::nullopt;

@@ -10,7 +10,7 @@
 
 namespace dd::json_text {
 
-/// Deepest nesting of arrays and objects a file may use; real scenes stay below 40.
+/// Deepest nesting of arrays and objects a file may use; real scenes stay far below it.
 constexpr int kMaxJsonDepth = 200;
 
 /// The bytes of a regular file; nullopt with `reason` ("no such file", "a folder", ...) for a

@@ -336,7 +336,7 @@ void PreferenceStore::open() {
     const fs::file_status status = fs::status(file_, ec);
     if (fs::exists(status)) {
         if (!fs::is_regular_file(status)) {
-            refuse(fs::is_directory(status) ? "it is a folder" : "it is not a regular file");
+            refuse(fs::is_directory(status) ? "a folder" : "not a regular file");
             return;
         }
         if (!inOwnFolder) {
@@ -351,7 +351,8 @@ void PreferenceStore::open() {
         const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
         if (!fs::is_directory(folder, ec)) {
             if (!inOwnFolder) {
-                refuse("its folder " + folder.string() + " does not exist");
+                refuse("its folder " + folder.string() +
+                       " does not exist and lies outside the game's data folder");
                 return;
             }
             // The data folder may not exist on a first start; a failure shows up in the open.
@@ -408,8 +409,8 @@ void PreferenceStore::open() {
 
 void PreferenceStore::refuse(const std::string& reason) {
     refused_ = true;
-    log::error("preference store " + file_.string() + " is not a preference file of this game (" +
-               reason + "); left it untouched, preferences are kept in memory only");
+    log::error("preference store " + file_.string() + " is refused: " + reason +
+               "; the file is left untouched and preferences are kept in memory only");
     openInMemory();
 }
 
