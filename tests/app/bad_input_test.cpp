@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/preference_store.h"
+#include "platform/base/preference_store.h"
 #include "tests/support/test_support.h"
 
 namespace dd {

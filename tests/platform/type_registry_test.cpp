@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/game_object.h"
-#include "platform/type_registry.h"
+#include "platform/object/game_object.h"
+#include "platform/object/type_registry.h"
 #include "tests/support/test_support.h"
 
 namespace dd {
