@@ -4,8 +4,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/base/json_text.h"
 #include "platform/scene/field_codec.h"
-#include "platform/json_text.h"
 
 namespace dd::app {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 
 namespace dd::log {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/scene/field_codec.h"
 
+#include "platform/base/json_text.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
-#include "platform/json_text.h"
 
 namespace dd {
 

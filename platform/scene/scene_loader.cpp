@@ -3,9 +3,9 @@
 #include <map>
 #include <memory>
 
+#include "platform/base/json_text.h"
 #include "platform/base/math.h"
 #include "platform/frame/engine.h"
-#include "platform/json_text.h"
 
 namespace dd {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
-#include "platform/utf8.h"
+#include "platform/base/utf8.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace dd::fuzz {

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <string>
 
+#include "platform/base/log.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
-#include "platform/base/log.h"
 #include "platform/scene/scene_loader.h"
 #include "tests/fuzz/fuzz_target.h"
 

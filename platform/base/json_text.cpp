@@ -1,4 +1,4 @@
-#include "platform/json_text.h"
+#include "platform/base/json_text.h"
 
 #include <cerrno>
 #include <cstring>
