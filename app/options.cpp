@@ -73,7 +73,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (ec != std::errc() || end != v->data() + v->size() || !std::isfinite(s) || s < 0 ||
                 s > kMaxSeconds) {
                 error = "flag --seconds needs a number of seconds up to " +
-                        std::to_string(static_cast<long long>(kMaxSeconds)) + ", got \"" + *v + "\"";
+                        std::to_string(static_cast<long long>(kMaxSeconds)) + ", got \"" + *v +
+                        "\"";
                 return std::nullopt;
             }
             o.seconds = s;

@@ -11,7 +11,8 @@ constexpr double kShownLimit = 999999999.0;
 
 std::string speedText(float kmh) {
     // A NaN speed (physics fed a broken road) shows as standing still rather than as garbage.
-    const double speed = std::isnan(kmh) ? 0.0 : std::clamp(static_cast<double>(kmh), -kShownLimit, kShownLimit);
+    const double speed =
+        std::isnan(kmh) ? 0.0 : std::clamp(static_cast<double>(kmh), -kShownLimit, kShownLimit);
     const long long whole = std::llround(speed);  // halves away from zero
     const std::string digits = std::to_string(std::llabs(whole));
     std::string grouped = whole < 0 ? "-" : "";

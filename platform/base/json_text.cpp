@@ -81,9 +81,9 @@ bool writeExcerpt(const json& v, std::string& out, std::size_t budget, int depth
         if (!first && !append(","))
             return false;
         first = false;
-        if (v.is_object() && !(append(json(it.key()).dump(-1, ' ', false,
-                                                         json::error_handler_t::replace)) &&
-                               append(":")))
+        if (v.is_object() &&
+            !(append(json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace)) &&
+              append(":")))
             return false;
         if (!writeExcerpt(*it, out, budget, depth + 1))
             return false;

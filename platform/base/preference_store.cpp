@@ -177,7 +177,8 @@ int openForReading(const fs::path& file, bool immutable, sqlite3** db) {
         }
     }
     uri += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
-    const int rc = sqlite3_open_v2(uri.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const int rc =
+        sqlite3_open_v2(uri.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(*db, 1);
         sqlite3_busy_timeout(*db, 2000);
@@ -211,7 +212,8 @@ JournalSays readJournal(const fs::path& wal) {
         return says;
     }
     std::vector<unsigned char> frame(24 + pageSize);
-    while (in.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(frame.size()))) {
+    while (in.read(reinterpret_cast<char*>(frame.data()),
+                   static_cast<std::streamsize>(frame.size()))) {
         // A frame of an earlier generation carries other salts; SQLite stops there too.
         if (std::memcmp(frame.data() + 8, header + 16, 8) != 0) {
             break;
@@ -433,8 +435,8 @@ bool PreferenceStore::openReadOnlyCopy() {
         sqlite3_backup* copy = ok ? sqlite3_backup_init(db_, "main", disk, "main") : nullptr;
         ok = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
         ok = sqlite3_backup_finish(copy) == SQLITE_OK && ok;
-        ok = ok && (!fresh || sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) ==
-                                  SQLITE_OK);
+        ok = ok &&
+             (!fresh || sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK);
         ok = ok && prepareStatements();
     }
     sqlite3_close_v2(disk);

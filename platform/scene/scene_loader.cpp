@@ -52,8 +52,9 @@ class Builder : public FieldContext {
         if (depth > 64)
             fail(at, "", "objects nest too deeply (a template that includes itself?)");
         if (created_.size() >= kMaxObjectsPerLoad)
-            fail(at, "", "the load builds more than " + std::to_string(kMaxObjectsPerLoad) +
-                             " objects (templates that expand too far?)");
+            fail(at, "",
+                 "the load builds more than " + std::to_string(kMaxObjectsPerLoad) +
+                     " objects (templates that expand too far?)");
         if (data.contains("template"))
             return buildInstance(data, parent, at, depth);
 

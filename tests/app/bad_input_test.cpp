@@ -88,11 +88,10 @@ TEST_P(BadInputRun, ExitsWith2AndAMessageNamingTheFileOrFlag) {
     const Paths paths{dir.path() / "scenes", dir.path() / "bad.jsonl", dir.path() / "p.sqlite",
                       dir.path() / "spare"};
     fs::create_directories(paths.spare);
-    std::vector<std::string> args = {"--headless",           "--scenes",
-                                     paths.scenes.string(),  "--scene",
-                                     "Demo",                 "--seconds",
-                                     "0.5",                  "--trace",
-                                     (dir.path() / "trace.jsonl").string()};
+    std::vector<std::string> args = {
+        "--headless", "--scenes", paths.scenes.string(),
+        "--scene",    "Demo",     "--seconds",
+        "0.5",        "--trace",  (dir.path() / "trace.jsonl").string()};
     std::vector<std::string> extra = GetParam().setUp(paths);
     // The common --prefs goes only where the case names none of its own.
     if (std::find(extra.begin(), extra.end(), "--prefs") == extra.end()) {
@@ -121,8 +120,8 @@ std::string templatesThatMultiply(const Paths& p) {
     for (int k = 0; k < 24; ++k) {
         const std::string next = "\"T" + std::to_string(k + 1) + "\"";
         write(p.scenes / ("T" + std::to_string(k) + ".json"),
-              "{ \"name\": \"T" + std::to_string(k) + "\", \"children\": [ { \"template\": " + next +
-                  " }, { \"template\": " + next + " } ] }");
+              "{ \"name\": \"T" + std::to_string(k) + "\", \"children\": [ { \"template\": " +
+                  next + " }, { \"template\": " + next + " } ] }");
     }
     write(p.scenes / "T24.json", R"({ "name": "Leaf" })");
     return R"({ "objects": [ { "template": "T0" } ] })";
@@ -156,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"SceneVectorPastAFloat",
                  scene(R"({"objects":[{"name":"A","position":[0,3.5e38,-1e39]}]})"),
                  {"Demo.json: object \"/A\", field \"position\""}},
-        BadInput{"ScriptNumberPastADouble", script("{\"t\":1e400,\"quit\":true}\n"),
+        BadInput{"ScriptNumberPastADouble",
+                 script("{\"t\":1e400,\"quit\":true}\n"),
                  {"bad.jsonl:1: malformed JSON", "number overflow"}},
         BadInput{"ScriptNulThenText",
                  script(std::string("{\"t\":0,\"quit\":true}\0{\"t\":-1}\n", 29)),
@@ -178,10 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"flag --scene needs a scene name or a build index"}},
         BadInput{"SecondsPastAnyRun",
-                 [](const Paths&) { return std::vector<std::string>{"--seconds", "1e300"}; },
+                 [](const Paths&) {
+                     return std::vector<std::string>{"--seconds", "1e300"};
+                 },
                  {"flag --seconds needs a number of seconds"}},
         BadInput{"FpsPastAnInt",
-                 [](const Paths&) { return std::vector<std::string>{"--fps", "1e300"}; },
+                 [](const Paths&) {
+                     return std::vector<std::string>{"--fps", "1e300"};
+                 },
                  {"flag --fps needs a number from 0 to 1000"}},
         // Preference files that are not ours: refused, and left byte for byte as they were
         // (they live in the spare folder, which the test compares before and after).
@@ -204,13 +208,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"PrefsTheNullDevice",
                  prefsAt([](const Paths&) { return std::string("/dev/null"); }),
                  {"/dev/null is refused: not a regular file"}},
-        BadInput{"PrefsAFolder", prefsAt([](const Paths& p) { return p.spare.string(); }),
+        BadInput{"PrefsAFolder",
+                 prefsAt([](const Paths& p) { return p.spare.string(); }),
                  {"spare is refused: a folder"}},
-        BadInput{"PrefsInAMissingFolder",
-                 prefsAt([](const Paths& p) {
-                     return (p.spare / "no" / "such" / "p.sqlite").string();
-                 }),
-                 {"spare/no/such/p.sqlite is refused", "does not exist"}}),
+        BadInput{
+            "PrefsInAMissingFolder",
+            prefsAt([](const Paths& p) { return (p.spare / "no" / "such" / "p.sqlite").string(); }),
+            {"spare/no/such/p.sqlite is refused", "does not exist"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A stored string that is not UTF-8, probed by a script with --trace on: the run goes on and
@@ -224,9 +228,10 @@ TEST(BadInput, AStoredStringThatIsNotUtf8IsTracedReplaced) {
     }
     const std::string scriptFile = dir.write(
         "s.jsonl", "{\"t\":0,\"probe\":[\"pref:PlayerName\"]}\n{\"t\":0.1,\"quit\":true}\n");
-    const auto r = test::runGame({"--headless", "--scenes", test::repoRoot() + "/tests/fixtures/runner",
-                                  "--scene", "Demo", "--prefs", prefs.string(), "--script",
-                                  scriptFile, "--trace", (dir.path() / "t.jsonl").string()});
+    const auto r =
+        test::runGame({"--headless", "--scenes", test::repoRoot() + "/tests/fixtures/runner",
+                       "--scene", "Demo", "--prefs", prefs.string(), "--script", scriptFile,
+                       "--trace", (dir.path() / "t.jsonl").string()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     bool probed = false;
     for (const auto& line : test::readTrace((dir.path() / "t.jsonl").string())) {

@@ -186,7 +186,7 @@ class Mutator {
                 break;
             case 1:
                 if (node.is_object()) {
-                    static const char* keys[] = {"name", "template", "children", "components",
+                    static const char* keys[] = {"name", "template", "children",  "components",
                                                  "type", "position", "overrides", "active"};
                     node[keys[below(8)]] = oddValue();
                     break;

@@ -200,7 +200,8 @@ void PrintTo(const BadFile& file, std::ostream* out) {
 }
 
 void makePasswordFile(const fs::path& file) {
-    writeBytes(file, "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/usr/sbin/nologin\n");
+    writeBytes(file,
+               "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/usr/sbin/nologin\n");
 }
 
 // Another program's store in write-ahead mode, its journal still beside it.
@@ -404,12 +405,16 @@ TEST_F(PreferenceStoreTest, AReadOnlyStoreShowsItsValuesWithOneErrorLineAndSaves
         }
         dd::PreferenceStore store(file_);
         // Shown: the stored progress. Kept for the session: new writes. Saved: nothing.
-        if (store.getInt("LevelID") != 4 || store.getString("truck") != "tipper") _exit(11);
+        if (store.getInt("LevelID") != 4 || store.getString("truck") != "tipper")
+            _exit(11);
         store.setInt("LevelID", 5);
-        if (store.getInt("LevelID") != 5) _exit(12);
+        if (store.getInt("LevelID") != 5)
+            _exit(12);
         store.flush();
-        if (!store.readOnly() || store.refused()) _exit(13);
-        if (errors_.size() != 1 || errors_[0].find("read-only") == std::string::npos) _exit(14);
+        if (!store.readOnly() || store.refused())
+            _exit(13);
+        if (errors_.size() != 1 || errors_[0].find("read-only") == std::string::npos)
+            _exit(14);
         _exit(0);
     }
     int status = 0;

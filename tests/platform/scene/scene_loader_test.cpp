@@ -234,8 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NumberPastADouble",
                 "{ \"objects\": [ { \"name\": \"A\",\n  \"position\": [1e400, 0, 0] } ] }",
                 "number overflow parsing '1e400' at line 2, column 16"},
-        BadCase{"NotUtf8", "{ \"objects\": [ { \"name\": \"\xff\" } ] }",
-                "ill-formed UTF-8 byte"}),
+        BadCase{"NotUtf8", "{ \"objects\": [ { \"name\": \"\xff\" } ] }", "ill-formed UTF-8 byte"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Data built to hurt: nesting that would overflow the stack of whatever walks it, templates
@@ -267,16 +266,17 @@ TEST_F(SceneFiles, LimitsNestingObjectCountAndQuotedValues) {
     std::string sevens;
     for (int i = 0; i < 10000; ++i)
         sevens += i ? ",7777" : "7777";
-    failsWith("{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": "
-              "\"TestFields\", \"label\": [" +
-                  sevens + "] } ] } ] }",
-              "field \"TestFields.label\": expected a string, got [7777,7777");
+    failsWith(
+        "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": "
+        "\"TestFields\", \"label\": [" +
+            sevens + "] } ] } ] }",
+        "field \"TestFields.label\": expected a string, got [7777,7777");
     // 24 templates of two children each would build 2^24 objects.
     for (int k = 0; k < 24; ++k) {
         const std::string next = "\"T" + std::to_string(k + 1) + "\"";
-        fx.writeScene("T" + std::to_string(k),
-                      "{ \"name\": \"T" + std::to_string(k) + "\", \"children\": [ { \"template\": " +
-                          next + " }, { \"template\": " + next + " } ] }");
+        fx.writeScene("T" + std::to_string(k), "{ \"name\": \"T" + std::to_string(k) +
+                                                   "\", \"children\": [ { \"template\": " + next +
+                                                   " }, { \"template\": " + next + " } ] }");
     }
     fx.writeScene("T24", R"({ "name": "Leaf" })");
     failsWith(R"({ "objects": [ { "template": "T0" } ] })",
