@@ -267,13 +267,17 @@ Identified identify(const fs::path& file) {
     if (journal.frames) {
         return {Identity::Foreign, foreign};
     }
-    // No id anywhere: only a database without tables is as good as a new file.
+    // No id anywhere: only an intact database without tables is as good as a new file (the
+    // store writes to it at once, so a damaged one must be caught here, while it is unchanged).
     sqlite3* db = nullptr;
     Identified result{Identity::Foreign, foreign};
     std::vector<std::string> tables;
+    std::vector<std::string> check;
     if (openForReading(file, /*immutable=*/true, &db) == SQLITE_OK &&
         queryColumn(db, "SELECT count(*) FROM sqlite_schema", tables) == SQLITE_OK &&
-        tables.size() == 1 && tables[0] == "0") {
+        tables.size() == 1 && tables[0] == "0" &&
+        queryColumn(db, "PRAGMA quick_check", check) == SQLITE_OK && check.size() == 1 &&
+        check[0] == "ok") {
         result = {Identity::Empty, ""};
     }
     sqlite3_close_v2(db);

@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/json_text.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {
@@ -138,9 +139,12 @@ class Mutator {
         lines.push_back(b.substr(start));
         const bool whole = lines.size() <= 1 || json::accept(b, /*ignore_comments=*/true);
         Bytes& text = whole ? b : lines[below(lines.size())];
-        json value = json::parse(text, nullptr, false, /*ignore_comments=*/true);
-        if (value.is_discarded())
+        // The game's own parse, so a seed nested past its limit is not copied by recursion.
+        std::string error;
+        auto parsed = dd::json_text::parse(text, /*comments=*/true, error);
+        if (!parsed)
             return false;
+        json& value = *parsed;
         const std::size_t edits = 1 + below(3);
         for (std::size_t i = 0; i < edits; ++i)
             editNode(value, 0);

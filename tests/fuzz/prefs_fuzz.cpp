@@ -3,6 +3,7 @@
 // of someone else's, where a file that is not recognisably ours must be refused and left as
 // it was, byte for byte, with nothing new beside it. What follows "--wal--" in the input is
 // written as the file's write-ahead journal.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,23 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
 
 void write(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Aborts, naming the file, unless the folder holds exactly the files it held, byte for byte.
+void expectUnchanged(const fs::path& folder, const std::map<std::string, std::string>& before) {
+    const auto after = snapshot(folder);
+    for (const auto& [name, bytes] : after) {
+        const auto it = before.find(name);
+        if (it == before.end() || it->second != bytes) {
+            std::fprintf(stderr, "fuzz: the refused store's folder has %s %s\n",
+                         it == before.end() ? "a new file" : "a changed file", name.c_str());
+            std::abort();
+        }
+    }
+    if (after.size() != before.size()) {
+        std::fprintf(stderr, "fuzz: a file went missing beside a refused store\n");
+        std::abort();
+    }
 }
 
 }  // namespace
@@ -67,22 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)store.getFloat("Volume");
         (void)store.getString("PlayerName");
         (void)store.value("CarID");
-        if (refused && snapshot(folder) != before) {
-            dd::log::error("fuzz: a refused file was changed");
-            std::abort();
-        }
+        if (refused)
+            expectUnchanged(folder, before);
         store.setInt("LevelID", 3);
         store.setString("PlayerName", "fuzz");
         store.deleteKey("CarID");
         store.flush();
     }
     if (!foreignFolder && refused) {
-        dd::log::error("fuzz: a regular file in the game's own folder was refused");
+        std::fprintf(stderr, "fuzz: a regular file in the game's own folder was refused\n");
         std::abort();
     }
-    if (refused && snapshot(folder) != before) {
-        dd::log::error("fuzz: a refused file was changed");
-        std::abort();
-    }
+    if (refused)
+        expectUnchanged(folder, before);
     return 0;
 }

@@ -1,5 +1,7 @@
 // Fuzz target: a script file through the headless runner's parser. A bad line must end as one
 // error naming the file and the line.
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -15,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     if (!dd::app::loadScript(file, error)) {
         if (error.rfind(file, 0) != 0) {
-            dd::log::error("fuzz: the error does not start with the file name: " + error);
+            std::fprintf(stderr, "fuzz: the error does not start with the file name: %s\n", error.c_str());
             std::abort();
         }
         dd::log::error(error);
