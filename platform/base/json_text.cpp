@@ -53,12 +53,6 @@ std::size_t tooDeepAt(std::string_view text, bool comments) {
     return std::string_view::npos;
 }
 
-// Parser messages quote the token read so far, which may be a whole long string.
-std::string shortened(std::string text, std::size_t maxChars = 160) {
-    if (text.size() > maxChars)
-        text = text.substr(0, maxChars) + "...";
-    return text;
-}
 
 // Writes at most `budget` characters of `v` into `out`; returns false once it had to stop.
 bool writeExcerpt(const json& v, std::string& out, std::size_t budget, int depth) {
@@ -136,7 +130,7 @@ std::optional<json> parse(std::string_view text, bool comments, std::string& err
         return json::parse(text, nullptr, /*allow_exceptions=*/true, comments);
     } catch (const json::out_of_range& e) {
         // A number past a double's range ("1e400"); the message quotes it but says not where.
-        error = "malformed JSON: " + shortened(e.what());
+        error = "malformed JSON: " + clipped(e.what(), 160);
         const std::string what = e.what();
         const auto open = what.find("parsing '");
         const auto close = open == std::string::npos ? open : what.find('\'', open + 9);
@@ -147,7 +141,7 @@ std::optional<json> parse(std::string_view text, bool comments, std::string& err
         }
     } catch (const json::exception& e) {
         // Parse errors name their line and column themselves.
-        error = "malformed JSON: " + shortened(e.what());
+        error = "malformed JSON: " + clipped(e.what(), 160);
     }
     return std::nullopt;
 }
@@ -160,6 +154,12 @@ std::string excerpt(const json& value, std::size_t maxChars) {
         out += "...";
     }
     return out;
+}
+
+std::string clipped(std::string_view text, std::size_t maxChars) {
+    if (text.size() <= maxChars)
+        return std::string(text);
+    return std::string(text.substr(0, maxChars)) + "...";
 }
 
 }  // namespace dd::json_text

@@ -24,5 +24,7 @@ std::optional<nlohmann::json> parse(std::string_view text, bool comments, std::s
 
 /// A value as JSON text of at most `maxChars` characters ("..." marks a cut).
 std::string excerpt(const nlohmann::json& value, std::size_t maxChars = 60);
+/// Text from a file (a name, a path, a key) cut to `maxChars` characters for a message.
+std::string clipped(std::string_view text, std::size_t maxChars = 80);
 
 }  // namespace dd::json_text

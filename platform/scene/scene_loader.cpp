@@ -23,10 +23,15 @@ struct Where {
     std::string objectPath;
 };
 
+// Names, paths and keys come from the file and may be of any length: messages quote them cut.
+std::string inQuotes(std::string_view text) {
+    return "\"" + json_text::clipped(text) + "\"";
+}
+
 std::string describeWhere(const Where& w, const std::string& field) {
-    std::string s = w.file + ": object \"" + (w.objectPath.empty() ? "/" : w.objectPath) + "\"";
+    std::string s = w.file + ": object " + inQuotes(w.objectPath.empty() ? "/" : w.objectPath);
     if (!field.empty())
-        s += ", field \"" + field + "\"";
+        s += ", field " + inQuotes(field);
     return s;
 }
 
@@ -103,7 +108,7 @@ class Builder : public FieldContext {
             }
             GameObject* target = findObject(objectPath, roots, p.base);
             if (!target)
-                fail(p.where, p.field, "no object at \"" + objectPath + "\"");
+                fail(p.where, p.field, "no object at " + inQuotes(objectPath));
             if (!p.wanted) {
                 p.assignObject(target);
                 continue;
@@ -112,17 +117,17 @@ class Builder : public FieldContext {
             if (!typeName.empty()) {
                 const TypeInfo* named = TypeRegistry::instance().find(typeName);
                 if (!named)
-                    fail(p.where, p.field, "unknown component type \"" + typeName + "\"");
+                    fail(p.where, p.field, "unknown component type " + inQuotes(typeName));
                 found = target->getComponent(*named);
                 if (found && !p.wanted->isInstance(*found))
-                    fail(p.where, p.field, "\"" + typeName + "\" is not a " + p.wanted->name);
+                    fail(p.where, p.field, inQuotes(typeName) + " is not a " + p.wanted->name);
             } else {
                 found = target->getComponent(*p.wanted);
             }
             if (!found)
                 fail(p.where, p.field,
-                     "no " + (typeName.empty() ? p.wanted->name : typeName) + " on \"" +
-                         objectPath + "\"");
+                     "no " + json_text::clipped(typeName.empty() ? p.wanted->name : typeName) +
+                         " on " + inQuotes(objectPath));
             p.assignComponent(found);
         }
         pending_.clear();
@@ -258,7 +263,7 @@ class Builder : public FieldContext {
         const std::string typeName = c["type"].get<std::string>();
         const TypeInfo* type = TypeRegistry::instance().find(typeName);
         if (!type || !type->create)
-            fail(at, "type", "unknown component type \"" + typeName + "\"");
+            fail(at, "type", "unknown component type " + inQuotes(typeName));
         Component* comp = object.addComponent(*type);
         checks_.emplace_back(comp, at);
         base_ = base;
@@ -336,7 +341,7 @@ class Builder : public FieldContext {
         const std::string partPath = key.substr(0, std::min(at_, colon));
         Transform* part = partPath.empty() ? &root.transform() : root.transform().find(partPath);
         if (!part)
-            fail(at, key, "the template has no part \"" + partPath + "\"");
+            fail(at, key, "the template has no part " + inQuotes(partPath));
         Where partWhere{at.file, at.objectPath + (partPath.empty() ? "" : "/" + partPath)};
         if (at_ != std::string::npos && (colon == std::string::npos || at_ < colon)) {
             applyProperty(part->gameObject(), key.substr(at_ + 1), value, partWhere);
@@ -348,7 +353,7 @@ class Builder : public FieldContext {
         const std::string typeName = key.substr(colon + 1, dot - colon - 1);
         const TypeInfo* type = TypeRegistry::instance().find(typeName);
         if (!type)
-            fail(partWhere, key, "unknown component type \"" + typeName + "\"");
+            fail(partWhere, key, "unknown component type " + inQuotes(typeName));
         Component* comp = part->gameObject().getComponent(*type);
         if (!comp)
             fail(partWhere, key, "the part has no " + typeName);

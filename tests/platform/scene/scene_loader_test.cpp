@@ -271,6 +271,9 @@ TEST_F(SceneFiles, LimitsNestingObjectCountAndQuotedValues) {
         "\"TestFields\", \"label\": [" +
             sevens + "] } ] } ] }",
         "field \"TestFields.label\": expected a string, got [7777,7777");
+    failsWith("{ \"objects\": [ { \"name\": \"" + std::string(5000, 'N') + "\", \"" +
+                  std::string(5000, 'k') + "\": 1 } ] }",
+              "NNNN...\", field \"kkkk");
     // 24 templates of two children each would build 2^24 objects.
     for (int k = 0; k < 24; ++k) {
         const std::string next = "\"T" + std::to_string(k + 1) + "\"";
