@@ -15,7 +15,12 @@ int runHeadless(const Options& options) {
     {
         Engine engine(engineOptions);
         automation.attach(engine);
-        loadFirstScene(engine, options);
+        // A store that is not ours, or a starting scene whose file is broken, ends the run:
+        // an empty world that exits 0 would pass for a good run.
+        if (!openPreferences(engine) || !loadFirstScene(engine, options)) {
+            automation.stop();
+            return 2;  // the error line says which file
+        }
         while (!engine.quitRequested() && !automation.timeUp(engine)) {
             engine.frame(kHeadlessFrame);
             if (automation.scriptDone())

@@ -4,6 +4,23 @@
 #include <cmath>
 
 namespace dd::app {
+namespace {
+
+// The headless runner counts --seconds in whole frames (a long long); a year of frames is far
+// past any run and far inside that range.
+constexpr double kMaxSeconds = 365.0 * 24 * 3600;
+constexpr int kMaxFps = 1000;
+
+// A value of digits only is a build index and must fit one; any other value is a scene name.
+bool isSceneNameOrIndex(const std::string& value) {
+    if (value.find_first_not_of("0123456789") != std::string::npos)
+        return true;  // a name
+    std::size_t index = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), index);
+    return ec == std::errc() && end == value.data() + value.size();
+}
+
+}  // namespace
 
 const char* usage() {
     return "usage: depotdrive [--headless] [--scene NAME|INDEX] [--prefs FILE] [--script FILE]\n"
@@ -36,6 +53,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 error = "flag " + flag + " needs a non-empty value";
                 return std::nullopt;
             }
+            if (flag == "--scene" && !isSceneNameOrIndex(*v)) {
+                error = "flag --scene needs a scene name or a build index, got \"" + *v + "\"";
+                return std::nullopt;
+            }
             std::string& dst = flag == "--scene"    ? o.scene
                                : flag == "--prefs"  ? o.prefsFile
                                : flag == "--script" ? o.scriptFile
@@ -49,8 +70,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             double s = 0;
             auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), s);
-            if (ec != std::errc() || end != v->data() + v->size() || !std::isfinite(s) || s < 0) {
-                error = "flag --seconds needs a number of seconds, got \"" + *v + "\"";
+            if (ec != std::errc() || end != v->data() + v->size() || !std::isfinite(s) || s < 0 ||
+                s > kMaxSeconds) {
+                error = "flag --seconds needs a number of seconds up to " +
+                        std::to_string(static_cast<long long>(kMaxSeconds)) + ", got \"" + *v +
+                        "\"";
                 return std::nullopt;
             }
             o.seconds = s;
@@ -84,6 +108,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             }
             if (flag == "--at") {
                 o.screenshotAt = n;
+            } else if (n > kMaxFps) {
+                // Checked before the conversion: a number past an int's range has no int.
+                error = "flag --fps needs a number from 0 to " + std::to_string(kMaxFps) +
+                        ", got \"" + *v + "\"";
+                return std::nullopt;
             } else {
                 o.fpsCap = static_cast<int>(n);
             }

@@ -1,9 +1,11 @@
 #include "app/script.h"
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include "platform/base/json_text.h"
+#include "platform/scene/field_codec.h"
 
 namespace dd::app {
 namespace {
@@ -77,11 +79,13 @@ std::string parseLine(const json& j, ScriptAction& a) {
             if (!v.is_number())
                 return "\"steer\" needs a number";
             a.number = v.get<double>();
+            if (float f; !dd::detail::readFloat(v, f))
+                return "\"steer\" needs a number within a float's range";
             return "";
         case Kind::Tap:
-            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+                !dd::detail::readFloat(v[0], a.point.x) || !dd::detail::readFloat(v[1], a.point.y))
                 return "\"tap\" needs [x, y] in screen fractions";
-            a.point = {v[0].get<float>(), v[1].get<float>()};
             return "";
         case Kind::Focus:
             if (!v.is_boolean())
@@ -108,15 +112,19 @@ std::string parseLine(const json& j, ScriptAction& a) {
                 return "\"place\" needs an object path starting with /";
             if (j.contains("position")) {
                 const json& p = j["position"];
-                if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() ||
-                    !p[2].is_number())
+                glm::vec3 position;
+                if (!p.is_array() || p.size() != 3)
                     return "\"position\" needs [x, y, z]";
-                a.position = glm::vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+                for (int i = 0; i < 3; ++i)
+                    if (!p[i].is_number() || !dd::detail::readFloat(p[i], position[i]))
+                        return "\"position\" needs [x, y, z]";
+                a.position = position;
             }
             if (j.contains("yaw")) {
-                if (!j["yaw"].is_number())
+                float yaw = 0.0f;
+                if (!j["yaw"].is_number() || !dd::detail::readFloat(j["yaw"], yaw))
                     return "\"yaw\" needs a number of degrees";
-                a.yaw = j["yaw"].get<double>();
+                a.yaw = yaw;
             }
             if (!a.position && !a.yaw)
                 return "\"place\" needs \"position\" or \"yaw\"";
@@ -161,11 +169,8 @@ std::optional<std::vector<ScriptAction>> parseScript(const std::string& text,
         ScriptAction a;
         a.line = number;
         std::string what;
-        try {
-            what = parseLine(json::parse(line), a);
-        } catch (const json::parse_error& e) {
-            what = "malformed JSON";
-        }
+        if (auto parsed = dd::json_text::parse(line, /*comments=*/false, what))
+            what = parseLine(*parsed, a);
         if (what.empty() && a.t + 1e-12 < lastT)
             what = "\"t\" goes back in time";
         if (!what.empty()) {
@@ -179,14 +184,13 @@ std::optional<std::vector<ScriptAction>> parseScript(const std::string& text,
 }
 
 std::optional<std::vector<ScriptAction>> loadScript(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read script file " + file;
+    std::string reason;
+    const auto text = dd::json_text::readFile(file, reason);
+    if (!text) {
+        error = "cannot read script file " + file + " (" + reason + ")";
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return parseScript(buffer.str(), file, error);
+    return parseScript(*text, file, error);
 }
 
 }  // namespace dd::app

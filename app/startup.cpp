@@ -1,6 +1,9 @@
 #include "app/startup.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 
 #include "menus/settings_dialog.h"
 #include "platform/base/log.h"
@@ -23,7 +26,11 @@ void openLogFile() {
     log::setFile(paths::dataDir() + "/depotdrive.log");
 }
 
-void loadFirstScene(Engine& engine, const Options& options) {
+bool openPreferences(Engine& engine) {
+    return !engine.prefs().refused();
+}
+
+bool loadFirstScene(Engine& engine, const Options& options) {
     // The player's volume and steering settings hold from the first frame on.
     PlayerSettings::load(engine).apply(engine);
     std::string name = options.scene;
@@ -38,16 +45,26 @@ void loadFirstScene(Engine& engine, const Options& options) {
         !name.empty() &&
         std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
     if (name.empty() || isIndex) {
-        const std::size_t index = name.empty() ? 0 : std::stoul(name);
+        std::size_t index = 0;
+        if (!name.empty()) {
+            // An index past size_t's range is just as much not in the build.
+            const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), index);
+            if (ec != std::errc())
+                index = SIZE_MAX;
+        }
         const auto& order = SceneManager::buildOrder();
         if (index >= order.size()) {
             log::error("Scene with build index " + name +
                        " couldn't be loaded because it is not in the build");
-            return;
+            return true;
         }
         name = order[index];
     }
-    engine.scenes().loadNow(name);
+    if (!engine.scenes().inBuild(name)) {
+        log::error("Scene '" + name + "' couldn't be loaded because it is not in the build");
+        return true;
+    }
+    return engine.scenes().loadNow(name);
 }
 
 }  // namespace dd::app

@@ -9,8 +9,12 @@ namespace dd::app {
 EngineOptions engineOptionsFrom(const Options& options);
 /// Opens the log file in the data directory.
 void openLogFile();
-/// Loads --scene (a name or a build index), else build index 0. A scene that cannot be loaded
-/// leaves an error line and an empty world.
-void loadFirstScene(Engine& engine, const Options& options);
+/// Opens the preference store; false (after its error line) if the file at --prefs is not a
+/// store of ours and was left alone: the runner then stops with exit code 2.
+bool openPreferences(Engine& engine);
+/// Loads --scene (a name or a build index), else build index 0. A scene that is not in the
+/// build leaves an error line and an empty world; one whose file fails to load leaves its
+/// error line and returns false: the runner then stops with exit code 2.
+bool loadFirstScene(Engine& engine, const Options& options);
 
 }  // namespace dd::app

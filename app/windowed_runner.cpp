@@ -48,7 +48,11 @@ int runWindowed(const Options& options) {
                                          static_cast<float>(system.window().height())});
     // Headless runs only trace the addresses; the windowed game opens them in the browser.
     engine.setUrlOpener([](const std::string& address) { url::openInBrowser(address); });
-    loadFirstScene(engine, options);
+    if (!openPreferences(engine) || !loadFirstScene(engine, options)) {
+        automation.stop();
+        audio::shutdown();
+        return 2;  // the error line says which file
+    }
 
     int code = 0;
     using clock = std::chrono::steady_clock;

@@ -1,5 +1,7 @@
 #include "core/game_manager.h"
 
+#include <limits>
+
 #include "core/game_configurations.h"
 #include "core/preference_keys.h"
 #include "platform/base/log.h"
@@ -46,7 +48,9 @@ void GameManager::LoadPersistantProperites() {
         prefs.getInt(PrefKeys::unlockedLevelsKey, GameConfigurations::UnlockedLevelsAtStart);
     if (prefs.getString(PrefKeys::Rateuskey) == "true")
         _rated = true;
-    const int starts = prefs.getInt(PrefKeys::gamecountkey, 0) + 1;
+    // Counting stops at the largest int: a stored count there must not overflow.
+    const int stored = prefs.getInt(PrefKeys::gamecountkey, 0);
+    const int starts = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
     _GameCounter = starts;
     prefs.setInt(PrefKeys::gamecountkey, starts);
     prefs.flush();

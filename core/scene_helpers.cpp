@@ -17,6 +17,11 @@ int prefInt(const char* key) {
     return prefs().getInt(key);
 }
 
+int prefIndex(const char* key) {
+    const int number = prefInt(key);
+    return number >= 1 ? number - 1 : -1;
+}
+
 bool freeMode() {
     return prefInt(PrefKeys::FreeMode) == 1;
 }

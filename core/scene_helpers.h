@@ -21,6 +21,9 @@ dd::PreferenceStore& prefs();
 /// Shorthands for the keys every gameplay component reads.
 int prefInt(const char* key);
 bool freeMode();  ///< "FreeMode" is 1
+/// A 1-based number stored under key ("LevelID", "CarID") as a 0-based list index; -1 when
+/// the stored number is below 1, so no stored value makes the subtraction overflow.
+int prefIndex(const char* key);
 
 /// Sets an object's own active flag; an unset or destroyed reference is skipped.
 void setActive(const dd::ObjectRef& object, bool active);

@@ -18,7 +18,7 @@ void Arrow::update() {
     if (mode == 1 && isCamera) {
         vehicleCamera = vehicle::mainCamera();
         if (const VehicleCamera* camera = vehicleCamera.get())
-            applyView(camera->Switch, scene::prefInt(PrefKeys::FreeModeCarID) - 1);
+            applyView(camera->Switch, scene::prefIndex(PrefKeys::FreeModeCarID));
     }
     if (mode != 0 || !isCamera)
         return;
@@ -37,7 +37,7 @@ void Arrow::update() {
         (view == 1 ? arrowDashBoardViewPosition : arrowOriginalposition).get();
     if (anchor)
         transform().setPosition(anchor->transform().position());
-    applyView(view, scene::prefInt(PrefKeys::CarID) - 1);
+    applyView(view, scene::prefIndex(PrefKeys::CarID));
 }
 
 void Arrow::applyView(int view, int vehicleIndex) {

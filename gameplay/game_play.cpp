@@ -49,7 +49,7 @@ void GamePlay::start() {
 void GamePlay::GetSelectedLevel() {
     const int level = scene::prefInt(PrefKeys::LevelID);
     dd::GameObject* layouts = scene::find("Levels");
-    currentLevel = scene::child(layouts, level - 1);
+    currentLevel = scene::child(layouts, scene::prefIndex(PrefKeys::LevelID));
     if (currentLevel) {
         scene::setActive(currentLevel, true);
         scene::setActive(scene::child(currentLevel.get(), currentTaskIndex), true);

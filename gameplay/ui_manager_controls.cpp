@@ -128,7 +128,7 @@ void UIManager::OnGearPressed(dd::GameObject* button) {
     VehicleCamera* camera = vehicle::mainCamera();
     const int view = camera ? camera->Switch : -1;  // -1: no chase camera, no view to suit
     const bool career = !scene::freeMode();
-    const int m = scene::prefInt(career ? PrefKeys::CarID : PrefKeys::FreeModeCarID) - 1;
+    const int m = scene::prefIndex(career ? PrefKeys::CarID : PrefKeys::FreeModeCarID);
     dd::GameObject* mirror = scene::entry(backViewMirrors, m);
     dd::GameObject* reverseCamera = scene::entry(SwitchCameraForReverse, m);
     if (a == 7) {

@@ -2,7 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -59,9 +66,9 @@ int queryColumn(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Checks an opened file and readies it: journal, sync level, and the table on a fresh file.
-OpenResult prepareFile(sqlite3* db) {
-    // Read-only checks first: a foreign file must not be altered before it is set aside.
+// Checks an opened file without changing it: our application_id, our table layout and an
+// intact file, or no tables at all (`fresh`).
+OpenResult checkFile(sqlite3* db, bool& fresh) {
     std::vector<std::string> appId;
     std::vector<std::string> tables;
     int rc = queryColumn(db, "PRAGMA application_id", appId);
@@ -71,7 +78,7 @@ OpenResult prepareFile(sqlite3* db) {
     if (rc != SQLITE_OK || appId.size() != 1 || tables.size() != 1) {
         return failure(db, rc);
     }
-    bool fresh = appId[0] == "0" && tables[0] == "0";
+    fresh = appId[0] == "0" && tables[0] == "0";
     if (!fresh) {
         if (appId[0] != std::to_string(kApplicationId)) {
             return {Outcome::Damaged, "foreign application_id " + appId[0]};
@@ -93,9 +100,18 @@ OpenResult prepareFile(sqlite3* db) {
             return {Outcome::Damaged, check.empty() ? "integrity check failed" : check[0]};
         }
     }
+    return {};
+}
 
+// Checks an opened file and readies it: journal, sync level, and the table on a fresh file.
+OpenResult prepareFile(sqlite3* db) {
+    // Read-only checks first: a damaged file must not be altered before it is set aside.
+    bool fresh = false;
+    if (OpenResult checked = checkFile(db, fresh); checked.outcome != Outcome::Ok) {
+        return checked;
+    }
     std::vector<std::string> mode;
-    rc = queryColumn(db, "PRAGMA journal_mode=WAL", mode);
+    int rc = queryColumn(db, "PRAGMA journal_mode=WAL", mode);
     if (rc != SQLITE_OK) {
         return failure(db, rc);
     }
@@ -147,6 +163,142 @@ fs::path withSuffix(const fs::path& file, const char* suffix) {
     return result;
 }
 
+// Opens a file for reading only, as a URI so SQLite is told what it may do. Immutable, SQLite
+// reads the main file alone and creates no lock or index file beside it.
+int openForReading(const fs::path& file, bool immutable, sqlite3** db) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    uri += immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+    const int rc =
+        sqlite3_open_v2(uri.c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(*db, 1);
+        sqlite3_busy_timeout(*db, 2000);
+    }
+    return rc;
+}
+
+std::uint32_t bigEndian(const unsigned char* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
+           std::uint32_t(p[3]);
+}
+
+// What a write-ahead journal says about whose its file is: whether it holds frames of its
+// current generation, and the application_id in the newest page 1 among them (0 if none).
+// Read by hand: SQLite itself would create an index file beside a journal it reads.
+struct JournalSays {
+    bool frames = false;
+    std::uint32_t applicationId = 0;
+};
+
+JournalSays readJournal(const fs::path& wal) {
+    JournalSays says;
+    std::ifstream in(wal, std::ios::binary);
+    unsigned char header[32];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) ||
+        (bigEndian(header) & ~1u) != 0x377F0682u) {
+        return says;
+    }
+    const std::uint32_t pageSize = bigEndian(header + 8);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) {
+        return says;
+    }
+    std::vector<unsigned char> frame(24 + pageSize);
+    while (in.read(reinterpret_cast<char*>(frame.data()),
+                   static_cast<std::streamsize>(frame.size()))) {
+        // A frame of an earlier generation carries other salts; SQLite stops there too.
+        if (std::memcmp(frame.data() + 8, header + 16, 8) != 0) {
+            break;
+        }
+        says.frames = true;
+        if (bigEndian(frame.data()) == 1) {
+            says.applicationId = bigEndian(frame.data() + 24 + 68);
+        }
+    }
+    return says;
+}
+
+// Whose a file outside our own folder is, judged without writing a byte to it or beside it.
+enum class Identity { Ours, Empty, Foreign };
+
+struct Identified {
+    Identity identity = Identity::Foreign;
+    std::string reason;
+};
+
+Identified identify(const fs::path& file) {
+    unsigned char header[100] = {};
+    std::size_t size = 0;
+    if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+        size = std::fread(header, 1, sizeof header, in);
+        std::fclose(in);
+    } else {
+        return {Identity::Foreign, std::string("cannot be read: ") + std::strerror(errno)};
+    }
+    // A store of ours killed while being made keeps its id in the journal until a checkpoint.
+    const JournalSays journal = readJournal(withSuffix(file, "-wal"));
+    if (size == 0 && !journal.frames) {
+        return {Identity::Empty, ""};
+    }
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+    if (size > 0 && (size < sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0)) {
+        return {Identity::Foreign, "not a SQLite file"};
+    }
+    // The application_id lives at byte 68 of page 1, big-endian; the journal's page 1 is newer.
+    std::uint32_t id = size > 0 ? bigEndian(header + 68) : 0;
+    if (journal.applicationId != 0) {
+        id = journal.applicationId;
+    }
+    if (id == static_cast<std::uint32_t>(kApplicationId)) {
+        return {Identity::Ours, ""};
+    }
+    const std::string foreign = "a SQLite file of another program";
+    if (id != 0) {
+        return {Identity::Foreign, foreign + " (application_id " + std::to_string(id) + ")"};
+    }
+    if (journal.frames) {
+        return {Identity::Foreign, foreign};
+    }
+    // No id anywhere: only an intact database without tables is as good as a new file (the
+    // store writes to it at once, so a damaged one must be caught here, while it is unchanged).
+    sqlite3* db = nullptr;
+    Identified result{Identity::Foreign, foreign};
+    std::vector<std::string> tables;
+    std::vector<std::string> check;
+    if (openForReading(file, /*immutable=*/true, &db) == SQLITE_OK &&
+        queryColumn(db, "SELECT count(*) FROM sqlite_schema", tables) == SQLITE_OK &&
+        tables.size() == 1 && tables[0] == "0" &&
+        queryColumn(db, "PRAGMA quick_check", check) == SQLITE_OK && check.size() == 1 &&
+        check[0] == "ok") {
+        result = {Identity::Empty, ""};
+    }
+    sqlite3_close_v2(db);
+    return result;
+}
+
+// True if `file` lies inside `folder` (after following links), not beside or above it.
+bool isInside(const fs::path& file, const fs::path& folder) {
+    if (folder.empty()) {
+        return false;
+    }
+    std::error_code ec;
+    const fs::path f = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    const fs::path d = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (ec) {
+        return false;
+    }
+    const fs::path relative = f.lexically_relative(d);
+    return !relative.empty() && relative != "." && *relative.begin() != "..";
+}
+
 // Renames the file to "<file>.damaged" and takes its journal files along: a journal left
 // behind would be replayed into the fresh store. Returns an error text, empty on success.
 std::string setAside(const fs::path& file, const fs::path& aside) {
@@ -172,7 +324,8 @@ std::string setAside(const fs::path& file, const fs::path& aside) {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(const fs::path& file) : file_(file) {
+PreferenceStore::PreferenceStore(const fs::path& file, const fs::path& ownFolder)
+    : file_(file), ownFolder_(ownFolder) {
     open();
 }
 
@@ -182,11 +335,37 @@ PreferenceStore::~PreferenceStore() {
 }
 
 void PreferenceStore::open() {
+    // What is at the path decides what the store may do with it, before SQLite touches it.
+    const bool inOwnFolder = isInside(file_, ownFolder_);
+    bool ours = inOwnFolder;
     std::error_code ec;
-    if (file_.has_parent_path()) {
-        // The data directory may not exist on a first start; a failure shows up in the open.
-        fs::create_directories(file_.parent_path(), ec);
+    const fs::file_status status = fs::status(file_, ec);
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) {
+            refuse(fs::is_directory(status) ? "a folder" : "not a regular file");
+            return;
+        }
+        if (!inOwnFolder) {
+            const Identified id = identify(file_);
+            if (id.identity == Identity::Foreign) {
+                refuse(id.reason);
+                return;
+            }
+            ours = id.identity == Identity::Ours;
+        }
+    } else {
+        const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+        if (!fs::is_directory(folder, ec)) {
+            if (!inOwnFolder) {
+                refuse("its folder " + folder.string() +
+                       " does not exist and lies outside the game's data folder");
+                return;
+            }
+            // The data folder may not exist on a first start; a failure shows up in the open.
+            fs::create_directories(folder, ec);
+        }
     }
+
     const std::string name = file_.string();
     OpenResult result = openFile(file_, &db_);
     if (result.outcome == Outcome::Ok) {
@@ -197,6 +376,13 @@ void PreferenceStore::open() {
         finalizeStatements();
         sqlite3_close_v2(db_);
         db_ = nullptr;
+    }
+    if (result.outcome == Outcome::Damaged && !ours) {
+        refuse(result.reason);
+        return;
+    }
+    if (result.outcome == Outcome::Unavailable && openReadOnlyCopy()) {
+        return;
     }
 
     // Exactly one error line whatever happens below, so the log says once what went wrong.
@@ -225,6 +411,50 @@ void PreferenceStore::open() {
                    memoryOnly);
     }
     openInMemory();
+}
+
+void PreferenceStore::refuse(const std::string& reason) {
+    refused_ = true;
+    log::error("preference store " + file_.string() + " is refused: " + reason +
+               "; the file is left untouched and preferences are kept in memory only");
+    openInMemory();
+}
+
+bool PreferenceStore::openReadOnlyCopy() {
+    // Only a file that is there and cannot be written; other failures are reported as such.
+    const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (!fs::is_regular_file(file_, ec) ||
+        (access(file_.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK) == 0)) {
+        return false;
+    }
+    sqlite3* disk = nullptr;
+    bool fresh = false;
+    const bool journal = fs::exists(withSuffix(file_, "-wal"), ec);
+    bool ok = openForReading(file_, /*immutable=*/!journal, &disk) == SQLITE_OK &&
+              checkFile(disk, fresh).outcome == Outcome::Ok;
+    if (ok) {
+        // The session runs on a copy in memory, so the game keeps its progress between scenes.
+        ok = sqlite3_open(":memory:", &db_) == SQLITE_OK;
+        sqlite3_backup* copy = ok ? sqlite3_backup_init(db_, "main", disk, "main") : nullptr;
+        ok = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(copy) == SQLITE_OK && ok;
+        ok = ok &&
+             (!fresh || sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK);
+        ok = ok && prepareStatements();
+    }
+    sqlite3_close_v2(disk);
+    if (!ok) {
+        finalizeStatements();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return false;
+    }
+    inMemory_ = true;
+    readOnly_ = true;
+    log::error("preference store " + file_.string() +
+               " is read-only: progress is shown but not saved");
+    return true;
 }
 
 void PreferenceStore::openInMemory() {

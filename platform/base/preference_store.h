@@ -18,12 +18,22 @@ namespace dd {
 /// replaces the old value. Not thread-safe: use one store from one thread.
 class PreferenceStore {
   public:
-    /// Opens or creates the store file. A damaged or foreign file (not SQLite, or SQLite
-    /// without our table layout / a wrong application_id) is renamed to "<file>.damaged"
-    /// (replacing an older one), reported with one dd::log::error line naming the file, and
-    /// replaced by an empty store. Never throws for a bad file. If even the fresh file cannot
-    /// be created, falls back to an in-memory store with one error line.
-    explicit PreferenceStore(const std::filesystem::path& file);
+    /// Opens or creates the store file. Only a file that is recognisably ours is ever changed:
+    /// - A file of ours that is damaged (not SQLite, or SQLite without our table layout, a
+    ///   wrong application_id or failing its integrity check) is renamed to "<file>.damaged"
+    ///   (replacing an older one), reported with one dd::log::error line naming the file, and
+    ///   replaced by an empty store. A file is ours if it carries our application_id, or if it
+    ///   lies inside `ownFolder` (the game's data folder, where only the game writes).
+    /// - Anything else at the path (another program's file, a folder, a device) is refused:
+    ///   left byte for byte as it was, one error line, refused() is true and the store keeps
+    ///   preferences in memory. A missing folder is created only inside `ownFolder`; elsewhere
+    ///   the path is refused too.
+    /// - An intact store that cannot be written (a read-only file or folder) is read into
+    ///   memory with one error line: its values are shown, writes last until the store closes.
+    /// - If even a fresh file cannot be created, falls back to an in-memory store with one
+    ///   error line. Never throws for a bad file.
+    explicit PreferenceStore(const std::filesystem::path& file,
+                             const std::filesystem::path& ownFolder = {});
     /// Closes the file; SQLite checkpoints the journal into it.
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -54,6 +64,10 @@ class PreferenceStore {
     void flush();
     /// The file given to the constructor (also when the store fell back to memory).
     const std::filesystem::path& file() const;
+    /// True if the file was not ours to open and was left alone (see the constructor).
+    bool refused() const { return refused_; }
+    /// True if the store is an intact file read into memory because it cannot be written.
+    bool readOnly() const { return readOnly_; }
     /// Called after every successful set* with the key and the new value (int, float or
     /// string json); the headless runner traces these. Deletes are not reported. Only one
     /// observer; pass {} to clear.
@@ -65,6 +79,10 @@ class PreferenceStore {
 
     void open();
     void openInMemory();
+    // Refuses the file with one error line and keeps preferences in memory.
+    void refuse(const std::string& reason);
+    // Reads an intact store that cannot be written into memory; false if it is not one.
+    bool openReadOnlyCopy();
     bool prepareStatements();
     void finalizeStatements();
     // Positions get_ on key's row if it holds a value of this kind; the caller must reset it.
@@ -75,8 +93,11 @@ class PreferenceStore {
     bool execute(sqlite3_stmt* statement, const std::string& key, const char* what);
 
     std::filesystem::path file_;
+    std::filesystem::path ownFolder_;
     sqlite3* db_ = nullptr;
     bool inMemory_ = false;
+    bool refused_ = false;
+    bool readOnly_ = false;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* has_ = nullptr;

@@ -48,7 +48,9 @@ void event(const std::string& name, const nlohmann::ordered_json& fields) {
     line["event"] = name;
     for (auto it = fields.begin(); it != fields.end(); ++it)
         line[it.key()] = it.value();
-    *f << line.dump() << '\n';
+    // Fields may carry bytes from scene data or stored preferences: what is not UTF-8 is
+    // replaced, so every line stays readable JSON.
+    *f << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     f->flush();
 }
 

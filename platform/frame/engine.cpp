@@ -53,7 +53,9 @@ PreferenceStore& Engine::prefs() {
     if (!prefs_) {
         const std::string file =
             options_.prefsFile.empty() ? paths::dataDir() + "/prefs.sqlite" : options_.prefsFile;
-        prefs_ = std::make_unique<PreferenceStore>(file);
+        // Only files in the game's own data folder are its by place; a file named by
+        // --prefs elsewhere must prove it is a store of ours before anything changes it.
+        prefs_ = std::make_unique<PreferenceStore>(file, paths::dataDir());
         prefs_->setWriteObserver([](const std::string& key, const nlohmann::json& value) {
             trace::event("pref", {{"key", key}, {"value", value}});
         });

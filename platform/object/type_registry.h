@@ -19,6 +19,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/base/log.h"
 #include "platform/object/component.h"
 #include "platform/scene/field_codec.h"
 
@@ -122,6 +123,34 @@ std::uint32_t momentsOf() {
     return m;
 }
 
+// True if a called-by-name argument converts to the parameter type A; otherwise writes one
+// error line naming the operation. A number a parameter cannot hold is refused: converting it
+// would be undefined.
+template <class A>
+bool argFits(const std::string& opName, const OpArg& arg) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_arithmetic_v<D> && !std::is_same_v<D, bool>) {
+        if (arg.kind != OpArg::Kind::Number)
+            return true;  // no number given: the parameter gets 0
+        const double n = arg.number;
+        bool fits = false;
+        if constexpr (std::is_integral_v<D>) {
+            // Conversion cuts toward zero, so anything above min - 1 and below max + 1 fits.
+            using L = std::numeric_limits<D>;
+            const double end = 2.0 * static_cast<double>(L::max() / 2 + 1);
+            fits = n > static_cast<double>(L::min()) - 1.0 && n < end;
+        } else {
+            fits = std::fabs(n) <= static_cast<double>(std::numeric_limits<D>::max());
+        }
+        if (!fits) {
+            log::error("operation \"" + opName + "\": the argument " + std::to_string(n) +
+                       " is out of range");
+            return false;
+        }
+    }
+    return true;
+}
+
 // Converts a called-by-name argument to an operation's parameter type.
 template <class A>
 std::decay_t<A> convertArg(const OpArg& arg) {
@@ -202,12 +231,12 @@ class TypeBuilder {
     template <class R, class... A>
     TypeBuilder& op(const std::string& name, R (T::*fn)(A...)) {
         static_assert(sizeof...(A) <= 1, "operations take at most one argument");
-        info_.ops.push_back(OpInfo{name, [fn](Component& c, const OpArg& arg) {
+        info_.ops.push_back(OpInfo{name, [fn, name](Component& c, const OpArg& arg) {
                                        T& self = static_cast<T&>(c);
                                        if constexpr (sizeof...(A) == 0) {
                                            (void)arg;
                                            (self.*fn)();
-                                       } else {
+                                       } else if (detail::argFits<A...>(name, arg)) {
                                            (self.*fn)(detail::convertArg<A...>(arg));
                                        }
                                    }});
@@ -218,12 +247,12 @@ class TypeBuilder {
     template <class R, class... A>
     TypeBuilder& op(const std::string& name, R (T::*fn)(A...) const) {
         static_assert(sizeof...(A) <= 1, "operations take at most one argument");
-        info_.ops.push_back(OpInfo{name, [fn](Component& c, const OpArg& arg) {
+        info_.ops.push_back(OpInfo{name, [fn, name](Component& c, const OpArg& arg) {
                                        const T& self = static_cast<const T&>(c);
                                        if constexpr (sizeof...(A) == 0) {
                                            (void)arg;
                                            (void)(self.*fn)();
-                                       } else {
+                                       } else if (detail::argFits<A...>(name, arg)) {
                                            (void)(self.*fn)(detail::convertArg<A...>(arg));
                                        }
                                    }});
@@ -234,12 +263,12 @@ class TypeBuilder {
     template <class... A>
     TypeBuilder& routine(const std::string& name, Routine (T::*fn)(A...)) {
         static_assert(sizeof...(A) <= 1, "routines called by name take at most one argument");
-        info_.ops.push_back(OpInfo{name, [fn](Component& c, const OpArg& arg) {
+        info_.ops.push_back(OpInfo{name, [fn, name](Component& c, const OpArg& arg) {
                                        T& self = static_cast<T&>(c);
                                        if constexpr (sizeof...(A) == 0) {
                                            (void)arg;
                                            self.startRoutine((self.*fn)());
-                                       } else {
+                                       } else if (detail::argFits<A...>(name, arg)) {
                                            self.startRoutine(
                                                (self.*fn)(detail::convertArg<A...>(arg)));
                                        }

@@ -14,9 +14,11 @@
 //   template             "prefabs/FuelTruck"
 //   record               {"spring": 35000, "damper": 4500} (a struct; see record_codec.h)
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -57,6 +59,29 @@ struct EnumNames;
 namespace detail {
 std::string expected(const char* what, const nlohmann::json& got);
 std::string readColor(const nlohmann::json& j, Color& out);
+/// Reads a JSON number into a float; false if it lies beyond a float's range.
+bool readFloat(const nlohmann::json& j, float& out);
+
+/// True if the JSON number is a whole number that T can hold. Checked before converting:
+/// converting a value T cannot hold is undefined.
+template <class T>
+bool fitsWhole(const nlohmann::json& j) {
+    using L = std::numeric_limits<T>;
+    if (j.is_number_unsigned())
+        return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(L::max());
+    if (j.is_number_integer()) {
+        const std::int64_t v = j.get<std::int64_t>();
+        if constexpr (std::is_signed_v<T>)
+            return v >= static_cast<std::int64_t>(L::min()) &&
+                   v <= static_cast<std::int64_t>(L::max());
+        else
+            return v >= 0 && static_cast<std::uint64_t>(v) <= L::max();
+    }
+    const double d = j.get<double>();
+    // max + 1 is a power of two, so it is exact as a double where max itself may not be.
+    const double end = 2.0 * static_cast<double>(L::max() / 2 + 1);
+    return d == std::floor(d) && d >= static_cast<double>(L::min()) && d < end;
+}
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires {
     EnumNames<E>::values;
@@ -84,9 +109,18 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
         if (!j.is_number())
             return detail::expected("a number", j);
         if constexpr (std::is_integral_v<T>) {
-            const double d = j.get<double>();
-            if (d != std::floor(d))
-                return detail::expected("a whole number", j);
+            if (!detail::fitsWhole<T>(j)) {
+                const std::string range = "a whole number from " +
+                                          std::to_string(std::numeric_limits<T>::min()) + " to " +
+                                          std::to_string(std::numeric_limits<T>::max());
+                return detail::expected(range.c_str(), j);
+            }
+        } else if constexpr (std::is_same_v<T, float>) {
+            float f = 0.0f;
+            if (!detail::readFloat(j, f))
+                return detail::expected("a number within a float's range", j);
+            v = f;
+            return "";
         }
         v = j.get<T>();
         return "";
@@ -117,9 +151,8 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
         if (!j.is_array() || j.size() != N)
             return detail::expected("a vector of numbers", j);
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number())
-                return detail::expected("a vector of numbers", j);
-            v[i] = j[i].get<float>();
+            if (!j[i].is_number() || !detail::readFloat(j[i], v[i]))
+                return detail::expected("a vector of numbers within a float's range", j);
         }
         return "";
     }

@@ -1,10 +1,9 @@
 #include "platform/scene/scene_loader.h"
 
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
+#include "platform/base/json_text.h"
 #include "platform/base/math.h"
 #include "platform/frame/engine.h"
 
@@ -24,12 +23,22 @@ struct Where {
     std::string objectPath;
 };
 
+// Names, paths and keys come from the file and may be of any length: messages quote them cut.
+std::string inQuotes(std::string_view text) {
+    return "\"" + json_text::clipped(text) + "\"";
+}
+
 std::string describeWhere(const Where& w, const std::string& field) {
-    std::string s = w.file + ": object \"" + (w.objectPath.empty() ? "/" : w.objectPath) + "\"";
+    std::string s = w.file + ": object " + inQuotes(w.objectPath.empty() ? "/" : w.objectPath);
     if (!field.empty())
-        s += ", field \"" + field + "\"";
+        s += ", field " + inQuotes(field);
     return s;
 }
+
+// Most objects one load may build: templates of templates multiply, and 24 small ones each
+// holding two of the next would otherwise build 2^24 objects. The largest scene has a few
+// thousand.
+constexpr std::size_t kMaxObjectsPerLoad = 100000;
 
 [[noreturn]] void fail(const Where& w, const std::string& field, const std::string& what) {
     throw LoadError{describeWhere(w, field) + ": " + what};
@@ -44,9 +53,13 @@ class Builder : public FieldContext {
     GameObject& build(const json& data, Transform* parent, const Where& at, GameObject* base,
                       int depth) {
         if (!data.is_object())
-            fail(at, "", "expected an object, got " + data.dump().substr(0, 40));
+            fail(at, "", "expected an object, got " + json_text::excerpt(data, 40));
         if (depth > 64)
             fail(at, "", "objects nest too deeply (a template that includes itself?)");
+        if (created_.size() >= kMaxObjectsPerLoad)
+            fail(at, "",
+                 "the load builds more than " + std::to_string(kMaxObjectsPerLoad) +
+                     " objects (templates that expand too far?)");
         if (data.contains("template"))
             return buildInstance(data, parent, at, depth);
 
@@ -95,7 +108,7 @@ class Builder : public FieldContext {
             }
             GameObject* target = findObject(objectPath, roots, p.base);
             if (!target)
-                fail(p.where, p.field, "no object at \"" + objectPath + "\"");
+                fail(p.where, p.field, "no object at " + inQuotes(objectPath));
             if (!p.wanted) {
                 p.assignObject(target);
                 continue;
@@ -104,17 +117,17 @@ class Builder : public FieldContext {
             if (!typeName.empty()) {
                 const TypeInfo* named = TypeRegistry::instance().find(typeName);
                 if (!named)
-                    fail(p.where, p.field, "unknown component type \"" + typeName + "\"");
+                    fail(p.where, p.field, "unknown component type " + inQuotes(typeName));
                 found = target->getComponent(*named);
                 if (found && !p.wanted->isInstance(*found))
-                    fail(p.where, p.field, "\"" + typeName + "\" is not a " + p.wanted->name);
+                    fail(p.where, p.field, inQuotes(typeName) + " is not a " + p.wanted->name);
             } else {
                 found = target->getComponent(*p.wanted);
             }
             if (!found)
                 fail(p.where, p.field,
-                     "no " + (typeName.empty() ? p.wanted->name : typeName) + " on \"" +
-                         objectPath + "\"");
+                     "no " + json_text::clipped(typeName.empty() ? p.wanted->name : typeName) +
+                         " on " + inQuotes(objectPath));
             p.assignComponent(found);
         }
         pending_.clear();
@@ -182,7 +195,7 @@ class Builder : public FieldContext {
         if (!data.contains(key))
             return fallback;
         if (!data[key].is_string())
-            fail(at, key, "expected a string, got " + data[key].dump());
+            fail(at, key, "expected a string, got " + json_text::excerpt(data[key]));
         return data[key].get<std::string>();
     }
 
@@ -250,7 +263,7 @@ class Builder : public FieldContext {
         const std::string typeName = c["type"].get<std::string>();
         const TypeInfo* type = TypeRegistry::instance().find(typeName);
         if (!type || !type->create)
-            fail(at, "type", "unknown component type \"" + typeName + "\"");
+            fail(at, "type", "unknown component type " + inQuotes(typeName));
         Component* comp = object.addComponent(*type);
         checks_.emplace_back(comp, at);
         base_ = base;
@@ -328,7 +341,7 @@ class Builder : public FieldContext {
         const std::string partPath = key.substr(0, std::min(at_, colon));
         Transform* part = partPath.empty() ? &root.transform() : root.transform().find(partPath);
         if (!part)
-            fail(at, key, "the template has no part \"" + partPath + "\"");
+            fail(at, key, "the template has no part " + inQuotes(partPath));
         Where partWhere{at.file, at.objectPath + (partPath.empty() ? "" : "/" + partPath)};
         if (at_ != std::string::npos && (colon == std::string::npos || at_ < colon)) {
             applyProperty(part->gameObject(), key.substr(at_ + 1), value, partWhere);
@@ -340,7 +353,7 @@ class Builder : public FieldContext {
         const std::string typeName = key.substr(colon + 1, dot - colon - 1);
         const TypeInfo* type = TypeRegistry::instance().find(typeName);
         if (!type)
-            fail(partWhere, key, "unknown component type \"" + typeName + "\"");
+            fail(partWhere, key, "unknown component type " + inQuotes(typeName));
         Component* comp = part->gameObject().getComponent(*type);
         if (!comp)
             fail(partWhere, key, "the part has no " + typeName);
@@ -394,19 +407,15 @@ SceneLoadResult buildOrDiscard(Engine& engine, bool allowWorldRefs, Build&& buil
 SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {}
 
 std::optional<json> SceneLoader::parseFile(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
+    const auto text = json_text::readFile(file, error);
+    if (!text) {
+        error = file + ": cannot be read (" + error + ")";
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        return json::parse(buffer.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        error = file + ": malformed JSON: " + e.what();
-        return std::nullopt;
-    }
+    auto parsed = json_text::parse(*text, /*comments=*/true, error);
+    if (!parsed)
+        error = file + ": " + error;
+    return parsed;
 }
 
 SceneLoadResult SceneLoader::loadFile(const std::string& file) {

@@ -1,4 +1,9 @@
 // Level start, the task sequence, lives and the vehicle hand-over, on the fixture scene.
+#include <limits>
+#include <map>
+#include <variant>
+#include <vector>
+
 #include "gameplay/speed_text.h"
 #include "gameplay_scene.h"
 #include "rules/vehicle_collision.h"
@@ -25,8 +30,19 @@ TEST(SpeedText, RoundsToWholeKilometresWithThousandsSeparators) {
         const char* text;
     };
     for (Case c : {Case{0.0f, "0 Km/Hr"}, Case{41.6f, "42 Km/Hr"}, Case{0.5f, "1 Km/Hr"},
-                   Case{999.5f, "1,000 Km/Hr"}, Case{1234567.0f, "1,234,567 Km/Hr"}})
+                   Case{999.5f, "1,000 Km/Hr"}, Case{1234567.0f, "1,234,567 Km/Hr"},
+                   Case{-12.4f, "-12 Km/Hr"}})
         EXPECT_EQ(speedText(c.kmh), c.text) << c.kmh;
+}
+
+// A broken road can feed physics a NaN or a huge speed: the label stays a number.
+TEST(SpeedText, NaNAndHugeSpeedsStayNumbers) {
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(speedText(std::numeric_limits<float>::quiet_NaN()), "0 Km/Hr");
+    EXPECT_EQ(speedText(inf), "999,999,999 Km/Hr");
+    EXPECT_EQ(speedText(-inf), "-999,999,999 Km/Hr");
+    EXPECT_EQ(speedText(1e19f), "999,999,999 Km/Hr");
+    EXPECT_EQ(speedText(-std::numeric_limits<float>::max()), "-999,999,999 Km/Hr");
 }
 
 TEST_F(GamePlayTest, CareerLevelsStartWithTheirVehicle) {
@@ -213,15 +229,29 @@ TEST_F(GamePlayTest, FreeModeTrafficCarWarningHidesTwoSecondsAfterTheFirstContac
     EXPECT_FALSE(active("/Canvas/CollideWithObject"));
 }
 
-// Cases the scene flow never produces: the level keeps running and claims nothing.
+// Cases the scene flow never produces: the level keeps running and claims nothing. The
+// extremes of an int must not overflow on the way to a list index (the sanitize preset
+// catches that), neither in the controller nor in the HUD's gear buttons.
 TEST_F(GamePlayTest, UnknownLevelOrVehicleKeepsTheLevelRunning) {
-    load({{"FreeMode", 0}, {"LevelID", 42}, {"CarID", 9}});
-    frames(30);
-    EXPECT_EQ(scene(), "GamePlay");
-    EXPECT_FALSE(prefs().hasKey("GameOver"));
-    EXPECT_EQ(text("/Canvas/Speed"), "0 Km/Hr");  // as authored: no vehicle, no speed
-    EXPECT_EQ(GamePlay::vehicleControl.get(), nullptr);
-    EXPECT_FALSE(Arrow::isCamera);
+    const int lowest = std::numeric_limits<int>::min();
+    const int highest = std::numeric_limits<int>::max();
+    for (const auto& stored : std::vector<std::map<std::string, PrefValue>>{
+             {{"FreeMode", 0}, {"LevelID", 42}, {"CarID", 9}},
+             {{"FreeMode", 0}, {"LevelID", lowest}, {"CarID", lowest}},
+             {{"FreeMode", 0}, {"LevelID", highest}, {"CarID", highest}},
+             {{"FreeMode", 1}, {"LevelID", lowest}, {"FreeModeCarID", lowest}}}) {
+        SCOPED_TRACE("LevelID " + std::to_string(std::get<int>(stored.at("LevelID"))));
+        load(stored);
+        frames(30);
+        click("/Canvas/GearButtons/7");
+        click("/Canvas/GearButtons/1");
+        frames(1);
+        EXPECT_EQ(scene(), "GamePlay");
+        EXPECT_FALSE(prefs().hasKey("GameOver"));
+        EXPECT_EQ(text("/Canvas/Speed"), "0 Km/Hr");  // as authored: no vehicle, no speed
+        EXPECT_EQ(GamePlay::vehicleControl.get(), nullptr);
+        EXPECT_FALSE(Arrow::isCamera);
+    }
 }
 
 TEST_F(GamePlayTest, CareerLevelWithoutLifeIconsIsNotEndedByCollisions) {

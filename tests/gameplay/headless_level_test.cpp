@@ -68,8 +68,9 @@ TEST(HeadlessLevel, ThreeTaskLevelCompletesOnTheFrameAfterItsLastCheckpoint) {
         "\n"
         R"({"t": 2.0, "place": "/Vehicles/FuelTruck", "position": [0, 1, 60]})"
         "\n";
-    const HeadlessRun run =
-        runLevel(fs::temp_directory_path() / "dd_headless_level", 1, script, 3.0);
+    // A folder of this run's own: test runs side by side must not share one.
+    const dd::test::TempDir dir;
+    const HeadlessRun run = runLevel(dir.path() / "level", 1, script, 3.0);
     ASSERT_EQ(run.exitCode, 0);
 
     const auto probe = run.frameOf([](const auto& e) { return e.at("event") == "probe"; });

@@ -192,10 +192,34 @@ TEST_F(PreferenceStoreTest, ObserverSeesEachWriteWithItsKind) {
 struct BadFile {
     const char* name;
     void (*make)(const fs::path& file);
+    bool carriesOurId;  ///< recognisably ours wherever it lies
 };
 
 void PrintTo(const BadFile& file, std::ostream* out) {
     *out << file.name;
+}
+
+void makePasswordFile(const fs::path& file) {
+    writeBytes(file,
+               "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/usr/sbin/nologin\n");
+}
+
+// Another program's store in write-ahead mode, its journal still beside it.
+void makeForeignWithJournal(const fs::path& file) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t "
+                           "(a); INSERT INTO t VALUES (1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // Copy the pair while the connection is open, so the journal is not folded back in.
+    fs::copy_file(file, fs::path(file.string() + ".copy"));
+    fs::copy_file(fs::path(file.string() + "-wal"), fs::path(file.string() + ".copy-wal"));
+    sqlite3_close(db);
+    fs::remove(file);
+    fs::rename(fs::path(file.string() + ".copy"), file);
+    fs::rename(fs::path(file.string() + ".copy-wal"), fs::path(file.string() + "-wal"));
 }
 
 void makeRandomBytes(const fs::path& file) {
@@ -251,10 +275,12 @@ TEST_P(PreferenceStoreBadFileTest, IsSetAsideOnceAndReplacedByAnEmptyStore) {
     writeBytes(dir_ / "prefs.db.damaged-wal", "journal of the older damaged file");
 
     {
-        dd::PreferenceStore store(file_);
+        // In the game's own folder every file at the store's path is an earlier one of ours.
+        dd::PreferenceStore store(file_, dir_);
         ASSERT_EQ(errors_.size(), 1u);
         EXPECT_NE(errors_[0].find(file_.string()), std::string::npos) << errors_[0];
-        EXPECT_EQ(readBytes(aside), original);
+        EXPECT_FALSE(store.refused());
+        EXPECT_TRUE(readBytes(aside) == original);
         EXPECT_FALSE(fs::exists(dir_ / "prefs.db.damaged-wal"));
         EXPECT_FALSE(store.hasKey("key1"));
         store.setInt("fresh", 1);
@@ -266,14 +292,141 @@ TEST_P(PreferenceStoreBadFileTest, IsSetAsideOnceAndReplacedByAnEmptyStore) {
     EXPECT_EQ(reopened.getInt("fresh"), 1);
 }
 
+// Outside the game's own folder only a file with our application_id is ours to set aside;
+// anything else is refused and left byte for byte as it was, journal files included.
 INSTANTIATE_TEST_SUITE_P(
     Files, PreferenceStoreBadFileTest,
-    ::testing::Values(BadFile{"RandomBytes", makeRandomBytes},
-                      BadFile{"ForeignSchema", makeForeignSchema},
-                      BadFile{"OurLayoutOtherApplication", makeOurLayoutOtherApplication},
-                      BadFile{"OurIdWithoutOurTable", makeOurIdWithoutOurTable},
-                      BadFile{"TrashedPages", makeTrashedPages}),
+    ::testing::Values(BadFile{"RandomBytes", makeRandomBytes, false},
+                      BadFile{"PasswordFile", makePasswordFile, false},
+                      BadFile{"ForeignSchema", makeForeignSchema, false},
+                      BadFile{"OurLayoutOtherApplication", makeOurLayoutOtherApplication, false},
+                      BadFile{"OurIdWithoutOurTable", makeOurIdWithoutOurTable, true},
+                      BadFile{"TrashedPages", makeTrashedPages, true}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+
+class PreferenceStoreOutsideOurFolderTest : public PreferenceStoreBadFileTest {};
+
+TEST_P(PreferenceStoreOutsideOurFolderTest, OnlyOursIsSetAsideTheRestIsLeftUntouched) {
+    GetParam().make(file_);
+    const fs::path otherFolder = dir_ / "data";
+    fs::create_directory(otherFolder);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        if (entry.is_regular_file()) {
+            before[entry.path().filename().string()] = readBytes(entry.path());
+        }
+    }
+    {
+        dd::PreferenceStore store(file_, otherFolder);
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_NE(errors_[0].find(file_.string()), std::string::npos) << errors_[0];
+        EXPECT_EQ(store.refused(), !GetParam().carriesOurId) << errors_[0];
+        store.setInt("session", 1);
+        EXPECT_EQ(store.getInt("session"), 1);
+    }
+    if (GetParam().carriesOurId) {
+        EXPECT_TRUE(readBytes(dir_ / "prefs.db.damaged") == before["prefs.db"]);
+        return;
+    }
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        if (entry.is_regular_file()) {
+            after[entry.path().filename().string()] = readBytes(entry.path());
+        }
+    }
+    EXPECT_TRUE(after == before);
+    for (const auto& [name, bytes] : after) {
+        EXPECT_TRUE(before.count(name) && before[name] == bytes) << name << " changed or appeared";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreferenceStoreOutsideOurFolderTest,
+    ::testing::Values(BadFile{"RandomBytes", makeRandomBytes, false},
+                      BadFile{"PasswordFile", makePasswordFile, false},
+                      BadFile{"ForeignSchema", makeForeignSchema, false},
+                      BadFile{"ForeignWithJournal", makeForeignWithJournal, false},
+                      BadFile{"OurLayoutOtherApplication", makeOurLayoutOtherApplication, false},
+                      BadFile{"OurIdWithoutOurTable", makeOurIdWithoutOurTable, true},
+                      BadFile{"TrashedPages", makeTrashedPages, true}),
+    [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
+
+TEST_F(PreferenceStoreTest, RefusesSpecialFilesAndFoldersAndCreatesFoldersOnlyInItsOwn) {
+    {
+        // The null device: no journal may appear beside it.
+        dd::PreferenceStore store("/dev/null", dir_);
+        EXPECT_TRUE(store.refused());
+        EXPECT_FALSE(fs::exists("/dev/null-wal") || fs::exists("/dev/null-journal") ||
+                     fs::exists("/dev/null.damaged"));
+    }
+    {
+        fs::create_directory(dir_ / "folder");
+        dd::PreferenceStore store(dir_ / "folder", dir_);
+        EXPECT_TRUE(store.refused());
+        EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+    }
+    {
+        const fs::path own = dir_ / "own";
+        fs::create_directory(own);
+        dd::PreferenceStore store(dir_ / "elsewhere" / "deeper" / "prefs.db", own);
+        EXPECT_TRUE(store.refused());
+        EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
+    }
+    ASSERT_EQ(errors_.size(), 3u);
+    EXPECT_NE(errors_[0].find("/dev/null"), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[2].find("does not exist"), std::string::npos) << errors_[2];
+
+    // Inside its own folder the store makes the folders it needs.
+    dd::PreferenceStore store(dir_ / "own" / "saves" / "prefs.db", dir_ / "own");
+    EXPECT_FALSE(store.refused());
+    store.setInt("kept", 5);
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "own" / "saves" / "prefs.db"));
+    EXPECT_EQ(errors_.size(), 3u);
+}
+
+// The store file and its folder made read-only; as root, whom permissions do not stop, the
+// check runs in a child that has given up root.
+TEST_F(PreferenceStoreTest, AReadOnlyStoreShowsItsValuesWithOneErrorLineAndSavesNothing) {
+    {
+        dd::PreferenceStore store(file_);
+        store.setInt("LevelID", 4);
+        store.setString("truck", "tipper");
+    }
+    const std::string original = readBytes(file_);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0) {
+            _exit(10);
+        }
+        dd::PreferenceStore store(file_);
+        // Shown: the stored progress. Kept for the session: new writes. Saved: nothing.
+        if (store.getInt("LevelID") != 4 || store.getString("truck") != "tipper")
+            _exit(11);
+        store.setInt("LevelID", 5);
+        if (store.getInt("LevelID") != 5)
+            _exit(12);
+        store.flush();
+        if (!store.readOnly() || store.refused())
+            _exit(13);
+        if (errors_.size() != 1 || errors_[0].find("read-only") == std::string::npos)
+            _exit(14);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(readBytes(file_) == original);
+    dd::PreferenceStore store(file_);
+    EXPECT_EQ(store.getInt("LevelID"), 4);
+}
 
 TEST_F(PreferenceStoreTest, FallsBackToMemoryWhenNoFileCanBeCreated) {
     // A regular file where the directory should be: neither root nor anyone can create it.

@@ -210,8 +210,81 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({ "objects": [ { "name": "A", "positon": [0, 0, 0] } ] })",
                 "object \"/A\", field \"positon\": unknown object property"},
         BadCase{"MissingTemplate", R"({ "objects": [ { "template": "prefabs/Nope" } ] })",
-                "prefabs/Nope.json: cannot be read"}),
+                "prefabs/Nope.json: cannot be read"},
+        // Numbers a field cannot hold: converting them would be undefined.
+        BadCase{"IntPastItsRange", R"({ "objects": [ { "name": "A", "components": [
+            { "type": "TestFields", "count": 3e9 } ] } ] })",
+                "field \"TestFields.count\": expected a whole number from -2147483648 to "
+                "2147483647, got 3000000000.0"},
+        BadCase{"WholeIntPastItsRange", R"({ "objects": [ { "name": "A", "components": [
+            { "type": "TestFields", "count": -2147483649 } ] } ] })",
+                "field \"TestFields.count\": expected a whole number"},
+        BadCase{"ListItemPastItsRange", R"({ "objects": [ { "name": "A", "components": [
+            { "type": "TestFields", "numbers": [1, 1e300] } ] } ] })",
+                "field \"TestFields.numbers\": item 1: expected a whole number"},
+        BadCase{"FloatPastItsRange", R"({ "objects": [ { "name": "A", "components": [
+            { "type": "TestFields", "speed": -1e39 } ] } ] })",
+                "field \"TestFields.speed\": expected a number within a float's range"},
+        BadCase{"VectorPastFloatRange",
+                R"({ "objects": [ { "name": "A", "position": [1e39, 0, 0] } ] })",
+                "object \"/A\", field \"position\": expected a vector of numbers"},
+        BadCase{"ColourPastFloatRange", R"({ "objects": [ { "name": "A", "components": [
+            { "type": "TestFields", "tint": [1, 1, 1e300] } ] } ] })",
+                "field \"TestFields.tint\": expected a colour"},
+        BadCase{"NumberPastADouble",
+                "{ \"objects\": [ { \"name\": \"A\",\n  \"position\": [1e400, 0, 0] } ] }",
+                "number overflow parsing '1e400' at line 2, column 16"},
+        BadCase{"NotUtf8", "{ \"objects\": [ { \"name\": \"\xff\" } ] }", "ill-formed UTF-8 byte"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Data built to hurt: nesting that would overflow the stack of whatever walks it, templates
+// that multiply, and values too big to quote. Each is one short error line.
+TEST_F(SceneFiles, LimitsNestingObjectCountAndQuotedValues) {
+    const auto failsWith = [&](const std::string& scene, const std::string& expected,
+                               const std::string& file = "GamePlay.json") {
+        fx.writeScene("GamePlay", scene);
+        const auto before = fx.logLines().size();
+        const auto objects = fx.world().objectCount();
+        EXPECT_FALSE(fx.engine().scenes().loadNow("GamePlay"));
+        ASSERT_EQ(fx.logLines().size(), before + 1);
+        const std::string& line = fx.logLines().back();
+        EXPECT_NE(line.find(file), std::string::npos) << line.substr(0, 300);
+        EXPECT_NE(line.find(expected), std::string::npos) << line.substr(0, 300);
+        EXPECT_LT(line.size(), 400u) << "a message quotes an excerpt, never a whole value";
+        EXPECT_EQ(fx.world().objectCount(), objects);
+    };
+    // The parser would stop at a NUL and take what follows for nothing.
+    failsWith(std::string("{ \"objects\": [] }\n// \0{ \"objects\": 1 }", 38),
+              "a NUL byte at line 2, column 4");
+    failsWith("{ \"objects\": [ { \"name\": \"A\", \"position\": " + std::string(100000, '[') +
+                  std::string(100000, ']') + " } ] }",
+              "nested more than 200 levels deep at line 1, column");
+    // Brackets inside strings and comments do not count.
+    const std::string brackets(300, '[');
+    ASSERT_TRUE(load("{ \"objects\": [ { \"name\": \"" + brackets + "\" } ] } // " + brackets))
+        << lastError();
+    std::string sevens;
+    for (int i = 0; i < 10000; ++i)
+        sevens += i ? ",7777" : "7777";
+    failsWith(
+        "{ \"objects\": [ { \"name\": \"A\", \"components\": [ { \"type\": "
+        "\"TestFields\", \"label\": [" +
+            sevens + "] } ] } ] }",
+        "field \"TestFields.label\": expected a string, got [7777,7777");
+    failsWith("{ \"objects\": [ { \"name\": \"" + std::string(5000, 'N') + "\", \"" +
+                  std::string(5000, 'k') + "\": 1 } ] }",
+              "NNNN...\", field \"kkkk");
+    // 24 templates of two children each would build 2^24 objects.
+    for (int k = 0; k < 24; ++k) {
+        const std::string next = "\"T" + std::to_string(k + 1) + "\"";
+        fx.writeScene("T" + std::to_string(k), "{ \"name\": \"T" + std::to_string(k) +
+                                                   "\", \"children\": [ { \"template\": " + next +
+                                                   " }, { \"template\": " + next + " } ] }");
+    }
+    fx.writeScene("T24", R"({ "name": "Leaf" })");
+    failsWith(R"({ "objects": [ { "template": "T0" } ] })",
+              "the load builds more than 100000 objects", "scenes/T2");
+}
 
 TEST_F(SceneFiles, SceneNotInTheBuildChangesNothing) {
     ASSERT_TRUE(load(R"({ "objects": [ { "name": "Keep" } ] })"));

@@ -1,0 +1,61 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/base/log.h"
+#include "platform/base/trace.h"
+#include "platform/base/utf8.h"
+#include "tests/fuzz/fuzz_target.h"
+
+namespace dd::fuzz {
+
+void traceEveryLogLine() {
+    static const bool done = [] {
+        log::setStderr(false);
+        trace::open("/dev/null");
+        log::addSink([](log::Level level, std::string_view text) {
+            if (!utf8::valid(text)) {
+                std::fprintf(stderr, "fuzz: a log sink was handed a line that is not UTF-8\n");
+                std::abort();
+            }
+            trace::event("log", {{"level", log::levelName(level)}, {"text", std::string(text)}});
+        });
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+std::string g_scratch;
+void removeScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_scratch, ec);
+}
+}  // namespace
+
+const char* scratchDir() {
+    if (g_scratch.empty()) {
+        namespace fs = std::filesystem;
+        fs::path base;
+        std::error_code ec;
+        if (const char* env = std::getenv("DEPOTDRIVE_FUZZ_DIR"); env && *env)
+            base = env;
+        else if (fs::is_directory("/dev/shm", ec))
+            base = "/dev/shm";
+        else
+            base = fs::temp_directory_path();
+        std::string pattern = (base / "depotdrive-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("fuzz: cannot make a scratch folder");
+            std::abort();
+        }
+        g_scratch = pattern;
+        std::atexit(removeScratch);
+    }
+    return g_scratch.c_str();
+}
+
+}  // namespace dd::fuzz
