@@ -50,7 +50,6 @@ int runWindowed(const Options& options) {
     engine.setUrlOpener([](const std::string& address) { url::openInBrowser(address); });
     if (!openPreferences(engine) || !loadFirstScene(engine, options)) {
         automation.stop();
-        audio::shutdown();
         return 2;  // the error line says which file
     }
 
