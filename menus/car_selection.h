@@ -1,6 +1,6 @@
 #pragma once
 // The free-mode truck choice: one of the four trucks on show under "Main Camera", turning,
-// stepped with next and previous (no wrap-around); each truck has a specification card under
+// stepped with next and previous (no wrap-around); each truck has a card of its figures under
 // "Specs". Select starts free driving in "FreeMode2" with the truck on show.
 #include "platform/object/component.h"
 #include "platform/object/handle.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A truck's specification card on the free-mode screen. Its figures are read from the truck
+// A truck's card of figures on the free-mode screen. Its figures are read from the truck
 // on show, never written by hand: the mass of its rigid body, the motor power, the driven
 // axles and the forward gears of its controller, and the top speed the truck bench measured
 // on flat ground (scenes/truck_figures.json, written by bench_truck_drive --write).
