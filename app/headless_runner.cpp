@@ -1,6 +1,7 @@
 #include "app/headless_runner.h"
 
 #include "app/automation.h"
+#include "app/autopilot_start.h"
 #include "app/startup.h"
 #include "platform/frame/engine.h"
 
@@ -15,6 +16,7 @@ int runHeadless(const Options& options) {
     {
         Engine engine(engineOptions);
         automation.attach(engine);
+        startAutopilot(engine, options, false);
         // A store that is not ours, or a starting scene whose file is broken, ends the run:
         // an empty world that exits 0 would pass for a good run.
         if (!openPreferences(engine) || !loadFirstScene(engine, options)) {

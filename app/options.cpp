@@ -26,7 +26,8 @@ const char* usage() {
     return "usage: depotdrive [--headless] [--scene NAME|INDEX] [--prefs FILE] [--script FILE]\n"
            "                  [--trace FILE] [--seconds S] [--seed N] [--scenes DIR]\n"
            "                  [--screenshot FILE --at SECONDS] [--fps N] [--remote-config URL]\n"
-           "                  [--level 1..10]\n";
+           "                  [--level 1..10] [--autopilot]
+";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -42,6 +43,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         };
         if (flag == "--headless") {
             o.headless = true;
+        } else if (flag == "--autopilot") {
+            o.autopilot = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--scene" || flag == "--prefs" || flag == "--script" ||

@@ -24,6 +24,7 @@ struct Options {
     /// A career level (1..10) to play: stored as "LevelID" with "FreeMode" 0 before the first
     /// scene loads, which is then "GamePlay" unless --scene names another.
     std::optional<int> level;
+    bool autopilot = false;      ///< the autopilot plays, through the HUD's own buttons
 };
 
 /// Parses the arguments (without the program name). On a bad flag or value returns nullopt

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/automation.h"
+#include "app/autopilot_start.h"
 #include "app/script_player.h"
 #include "app/startup.h"
 #include "platform/audio/audio.h"
@@ -48,6 +49,7 @@ int runWindowed(const Options& options) {
                                          static_cast<float>(system.window().height())});
     // Headless runs only trace the addresses; the windowed game opens them in the browser.
     engine.setUrlOpener([](const std::string& address) { url::openInBrowser(address); });
+    startAutopilot(engine, options, true);
     if (!openPreferences(engine) || !loadFirstScene(engine, options)) {
         automation.stop();
         return 2;  // the error line says which file

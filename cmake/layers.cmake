@@ -10,7 +10,7 @@
 # library keeps every one of them (a static archive would drop the unreferenced ones).
 
 # Every folder with layer rules, lowest first.
-set(DEPOTDRIVE_LAYERS platform core services vehicle gameplay rules menus app)
+set(DEPOTDRIVE_LAYERS platform core services vehicle gameplay rules menus autopilot app)
 
 # depotdrive_layer_uses(<folder> <layer folders it links>...)
 # Records what <folder> may use: the folders it links and everything they may use.

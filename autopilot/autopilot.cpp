@@ -1,0 +1,222 @@
+#include "autopilot/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "autopilot/route_planner.h"
+#include "core/preference_keys.h"
+#include "gameplay/game_play.h"
+#include "gameplay/timer_per_level.h"
+#include "gameplay/ui_manager.h"
+#include "platform/base/log.h"
+#include "platform/base/preference_store.h"
+#include "platform/base/trace.h"
+#include "platform/frame/engine.h"
+#include "platform/object/game_object.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/widgets.h"
+#include "vehicle/vehicle_control.h"
+
+namespace dd::autopilot {
+
+namespace {
+
+constexpr const char* kLabel = "AutopilotLabel";
+
+double tenths(double x) {
+    return std::round(x * 10.0) / 10.0;
+}
+
+}  // namespace
+
+/// What the driver sees in one frame, gathered in one pass over the scene.
+struct Autopilot::Sight {
+    UIManager* hud = nullptr;
+    GamePlay* gamePlay = nullptr;
+    VehicleControl* truck = nullptr;
+    GameObject* checkpoint = nullptr;      ///< of the active task
+    std::vector<GameObject*> handOverBays;  ///< active hand-over triggers
+    std::vector<GameObject*> cars;          ///< other road users
+};
+
+Autopilot::Autopilot(Engine& engine, Options options)
+    : engine_(engine), options_(options), hands_(engine), driver_(hands_),
+      planner_(planRoute) {}
+
+void Autopilot::poll() {
+    World& world = engine_.world();
+    Sight sight;
+    sight.hud = findHud();
+    if (sight.hud)
+        sight.gamePlay = sight.hud->gameObject().getComponent<GamePlay>();
+    if (!sight.hud || !sight.gamePlay) {
+        if (current_)
+            endReport();
+        return;
+    }
+    if (options_.label)
+        showLabel();
+    VehicleControl* truck = GamePlay::vehicleControl.get();
+    if (truck && truck->gameObject().activeInHierarchy())
+        sight.truck = truck;
+    for (GameObject* o : world.activeObjects()) {
+        const std::string& tag = o->tag();
+        if (tag == "Task") {
+            for (Transform* c : o->transform().children()) {
+                GameObject& child = c->gameObject();
+                if (!sight.checkpoint && child.activeInHierarchy() &&
+                    child.name().find("ParkingPath") != std::string::npos)
+                    sight.checkpoint = &child;
+            }
+        } else if (tag == "shiftControl") {
+            sight.handOverBays.push_back(o);
+        } else if (tag.find("TrafficCar") != std::string::npos) {
+            sight.cars.push_back(o);
+        }
+    }
+    const double now = engine_.clock().timeSinceLevelLoad();
+    const double dt = std::max(0.0, now - lastNow_);
+    lastNow_ = now;
+    if (!current_)
+        startReport();
+    livesSeen_ = sight.gamePlay->lifeCounter;
+    playLevel(sight, now, dt);
+}
+
+void Autopilot::playLevel(const Sight& sight, double now, double dt) {
+    closeDialogs(now);
+    if (!sight.truck) {
+        hands_.letGo();
+        return;
+    }
+    VehicleControl& truck = *sight.truck;
+    const glm::vec3 position = truck.gameObject().transform().position();
+
+    // A hand-over: stand in the bay until the next truck is the one in play.
+    if (handOverFrom_) {
+        if (handOverFrom_.get() == &truck) {
+            driver_.holdStill(*sight.hud, now);
+            return;
+        }
+        trace::event("autopilot", {{"what", "handed over"}, {"truck", truck.gameObject().name()}});
+        handOverFrom_ = nullptr;
+    }
+    for (GameObject* bay : sight.handOverBays) {
+        if (std::find(handedOver_.begin(), handedOver_.end(), ObjectRef(bay)) != handedOver_.end())
+            continue;
+        const glm::vec3 d = bay->transform().position() - position;
+        if (glm::length(glm::vec2{d.x, d.z}) < 12.0f) {
+            handedOver_.emplace_back(bay);
+            handOverFrom_ = &truck;
+            trace::event("autopilot", {{"what", "hand-over"}, {"truck", truck.gameObject().name()}});
+            driver_.holdStill(*sight.hud, now);
+            return;
+        }
+    }
+
+    if (!sight.checkpoint) {
+        driver_.holdStill(*sight.hud, now);
+        return;
+    }
+    if (goal_.get() != sight.checkpoint || truck_.get() != &truck || !driver_.hasPlan()) {
+        goal_ = sight.checkpoint;
+        truck_ = &truck;
+        const glm::vec3 to = sight.checkpoint->transform().position();
+        auto plan =
+            planner_(engine_.world(), position, truck.gameObject().transform().forward(), to);
+        if (!plan) {
+            log::error("Autopilot: no route from the truck to " + sight.checkpoint->name());
+            driver_.begin(planAlong({position, to}));
+        } else {
+            driver_.begin(std::move(*plan));
+        }
+    }
+    driver_.drive(truck, *sight.hud, roadUsers(sight, dt), now, dt);
+}
+
+void Autopilot::closeDialogs(double now) {
+    // The objective dialog at the start and any hint close with their OK, as a finger would.
+    if (lastDialogClick_ >= 0.0 && now - lastDialogClick_ < 0.5 && now >= lastDialogClick_)
+        return;
+    if (hands_.click("OK")) {
+        lastDialogClick_ = now;
+        trace::event("autopilot", {{"what", "dialog closed"}});
+    }
+}
+
+std::vector<RoadUser> Autopilot::roadUsers(const Sight& sight, double dt) {
+    std::vector<RoadUser> users;
+    std::vector<Seen> seen;
+    for (GameObject* car : sight.cars) {
+        RoadUser u;
+        u.position = car->transform().position();
+        u.forward = car->transform().forward();
+        // Its speed from how far it moved since the last frame, as an eye judges it.
+        for (const Seen& s : seen_) {
+            if (s.object.get() == car && dt > 0.0) {
+                const glm::vec3 d = u.position - s.position;
+                u.speed = glm::length(glm::vec2{d.x, d.z}) / static_cast<float>(dt);
+            }
+        }
+        users.push_back(u);
+        seen.push_back({car, u.position});
+    }
+    seen_ = std::move(seen);
+    return users;
+}
+
+void Autopilot::startReport() {
+    LevelReport r;
+    r.level = engine_.prefs().getInt(PrefKeys::LevelID);
+    if (const TimerPerLevel* timer = engine_.world().findObjectOfType<TimerPerLevel>())
+        r.budget = timer->time + engine_.clock().timeSinceLevelLoad();
+    current_ = r;
+    driver_.resetStats();
+    goal_ = nullptr;
+    truck_ = nullptr;
+    handOverFrom_ = nullptr;
+    handedOver_.clear();
+    lastNow_ = engine_.clock().timeSinceLevelLoad();
+    lastDialogClick_ = -1.0;
+    trace::event("autopilot", {{"what", "level start"}, {"level", r.level}});
+}
+
+void Autopilot::endReport() {
+    LevelReport r = *current_;
+    current_.reset();
+    hands_.letGo();
+    r.result = engine_.prefs().getString(PrefKeys::GameOver);
+    r.timeUsed = lastNow_;
+    r.distance = driver_.stats().distance;
+    r.topSpeed = driver_.stats().topSpeed;
+    r.redStops = driver_.stats().redStops;
+    r.livesLeft = livesSeen_;
+    reports_.push_back(r);
+    trace::event("autopilot", {{"what", "level"},
+                               {"level", r.level},
+                               {"result", r.result},
+                               {"time", tenths(r.timeUsed)},
+                               {"budget", tenths(r.budget)},
+                               {"distance", tenths(r.distance)},
+                               {"topSpeed", tenths(r.topSpeed)},
+                               {"redStops", r.redStops},
+                               {"lives", r.livesLeft}});
+    if (options_.quitAtEnd && options_.level)
+        engine_.quit();
+}
+
+void Autopilot::showLabel() {
+    if (engine_.world().find(kLabel))
+        return;
+    GameObject& o = engine_.world().createObject(kLabel);
+    auto& rect = o.addComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0.0f};
+    rect.size = {220.0f, 30.0f};
+    rect.offset = {0.0f, 8.0f};
+    auto& text = o.addComponent<Text>();
+    text.text = "AUTOPILOT";
+    text.fontSize = 20.0f;
+    text.color = Color{1.0f, 0.85f, 0.1f, 1.0f};
+}
+
+}  // namespace dd::autopilot

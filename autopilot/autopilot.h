@@ -1,0 +1,93 @@
+#pragma once
+// The autopilot: plays the game through the player's own controls. Every frame, before the
+// frame's input reaches the HUD (the same moment a script's clicks land), it looks at the
+// scene the way a driver does (the truck in play, the active task's checkpoint, the hand-over
+// bay, the other cars, the lamps of the light ahead) and works the HUD's buttons and the
+// steering axis. In a gameplay scene it closes the objective and hint dialogs, plans a drive
+// to the checkpoint and drives it (TruckDriver); it waits through a hand-over and drives the
+// incoming truck on. Each level it plays ends with an "autopilot" trace event "level" holding
+// its figures (time used, budget, distance, top speed, stops at red, lives left).
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "autopilot/hud_hands.h"
+#include "autopilot/plan.h"
+#include "autopilot/truck_driver.h"
+#include "platform/frame/engine_system.h"
+#include "platform/object/handle.h"
+
+namespace dd {
+class Engine;
+class World;
+}  // namespace dd
+class VehicleControl;
+
+namespace dd::autopilot {
+
+/// What a level played by the autopilot came to.
+struct LevelReport {
+    int level = 0;
+    std::string result;     ///< the stored "GameOver" code ("LevelComplete", ...)
+    double timeUsed = 0.0;  ///< seconds of game time from the level's start to its end
+    double budget = 0.0;    ///< seconds the level clock started with
+    double distance = 0.0;  ///< metres driven
+    float topSpeed = 0.0f;  ///< the speed label's units
+    int redStops = 0;
+    int livesLeft = 0;
+};
+
+/// A route from a truck (position, heading) to a checkpoint; nullopt when there is none.
+using Planner = std::function<std::optional<Plan>(World& world, glm::vec3 from, glm::vec3 heading,
+                                                  glm::vec3 to)>;
+
+class Autopilot : public EngineSystem {
+  public:
+    struct Options {
+        bool label = false;  ///< show a small "AUTOPILOT" label on screen (windowed)
+        /// Play this one career level and quit at its result; none: the career from where it
+        /// stands, level after level, quitting after level 10.
+        std::optional<int> level;
+        bool quitAtEnd = true;
+    };
+
+    Autopilot(Engine& engine, Options options);
+    void poll() override;
+
+    /// Replaces the route planning (the lane network, else a straight line to the checkpoint).
+    void setPlanner(Planner planner) { planner_ = std::move(planner); }
+    const std::vector<LevelReport>& reports() const { return reports_; }
+    TruckDriver& driver() { return driver_; }
+
+  private:
+    struct Sight;  // what the driver sees this frame
+    void playLevel(const Sight& sight, double now, double dt);
+    void closeDialogs(double now);
+    void startReport();
+    void endReport();
+    void showLabel();
+    std::vector<RoadUser> roadUsers(const Sight& sight, double dt);
+
+    Engine& engine_;
+    Options options_;
+    HudHands hands_;
+    TruckDriver driver_;
+    Planner planner_;
+    std::vector<LevelReport> reports_;
+    std::optional<LevelReport> current_;
+    int livesSeen_ = 0;
+    double lastNow_ = 0.0;
+    double lastDialogClick_ = -1.0;
+    ObjectRef goal_;
+    ComponentRef<VehicleControl> truck_;
+    ComponentRef<VehicleControl> handOverFrom_;  ///< the truck waiting to be handed over
+    std::vector<ObjectRef> handedOver_;          ///< hand-over bays already used
+    struct Seen {
+        ObjectRef object;
+        glm::vec3 position;
+    };
+    std::vector<Seen> seen_;  ///< other cars' last positions, for their speed
+};
+
+}  // namespace dd::autopilot

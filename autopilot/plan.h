@@ -1,0 +1,38 @@
+#pragma once
+// A planned drive to one checkpoint: the line to follow, the turns on it (for the indicators),
+// the stop lines on it with the light each one obeys, and the speed limit along it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "autopilot/driving.h"
+#include "autopilot/polyline.h"
+
+namespace dd::autopilot {
+
+struct StopMark {
+    float s = 0.0f;                ///< metres along the plan to the stop line
+    std::function<Lamp()> lamp;    ///< the lamp its light shows now
+    std::string name;              ///< for the trace
+};
+
+struct SpeedZone {
+    float start = 0.0f;  ///< metres along the plan
+    float limit = 0.0f;  ///< m/s from here on
+};
+
+struct Plan {
+    Polyline line;
+    std::vector<TurnMark> turns;
+    std::vector<StopMark> stops;
+    std::vector<SpeedZone> limits;  ///< in order of start; none: no limit beyond the cruise
+    std::string description;        ///< what the trace says about the route
+
+    /// The speed limit at s, or `cruise` where none is given (never above cruise).
+    float limitAt(float s, float cruise) const;
+};
+
+/// A plan that is just this line: no turns, no lights.
+Plan planAlong(std::vector<glm::vec3> points, std::vector<TurnMark> turns = {});
+
+}  // namespace dd::autopilot

@@ -1,0 +1,222 @@
+#include "autopilot/truck_driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "gameplay/ui_manager.h"
+#include "platform/base/trace.h"
+#include "platform/object/game_object.h"
+#include "vehicle/vehicle_control.h"
+
+namespace dd::autopilot {
+
+namespace {
+
+constexpr float kNoLimit = std::numeric_limits<float>::infinity();
+/// VehicleControl::speed is 2.7 × m/s.
+constexpr float kSpeedUnits = 2.7f;
+
+double tenths(double x) {
+    return std::round(x * 10.0) / 10.0;
+}
+
+void note(const std::string& what, nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
+    nlohmann::ordered_json e = {{"what", what}};
+    e.update(fields);
+    trace::event("autopilot", e);
+}
+
+std::string gearButton(int gear) {
+    return gear == 0 ? "7" : std::to_string(gear);
+}
+
+/// Front-to-rear axle distance of the truck, from its wheels (5 m when it has no four).
+float wheelbaseOf(const VehicleControl& truck) {
+    if (truck.wheels.size() < 4)
+        return 5.0f;
+    const float d = std::fabs(truck.wheels[0].startPos.z - truck.wheels[2].startPos.z);
+    return d > 0.5f ? d : 5.0f;
+}
+
+}  // namespace
+
+void TruckDriver::begin(Plan plan) {
+    plan_ = std::move(plan);
+    s_ = 0.0f;
+    stopIndex_ = 0;
+    stopDecision_.reset();
+    standingAtLight_ = false;
+    note("route", {{"plan", plan_.description},
+                   {"length", tenths(plan_.line.length())},
+                   {"turns", plan_.turns.size()},
+                   {"lights", plan_.stops.size()}});
+}
+
+void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
+                        const std::vector<RoadUser>& others, double now, double dt) {
+    const Transform& t = truck.gameObject().transform();
+    const glm::vec3 position = t.position();
+    const glm::vec3 forward = t.forward();
+    const float v = truck.speed / kSpeedUnits;
+    stats_.distance += v * dt;
+    stats_.topSpeed = std::max(stats_.topSpeed, truck.speed);
+
+    s_ = plan_.line.project(position, std::max(0.0f, s_ - 3.0f), 40.0f);
+    const float left = remaining();
+
+    // The speed wanted: the limit, eased for the bend ahead.
+    const float reach = std::max(15.0f, v * 3.0f);
+    const float v0 = cornerSpeed(plan_.line.turnAhead(s_, reach), plan_.limitAt(s_, cruise));
+    float accel = followAccel(follow, v, v0, -1.0f, 0.0f);
+    accel = std::min(accel, stopAccel(follow, v, left));
+    bool stoppingForLight = false;
+    accel = std::min(accel, lightDemand(v, stoppingForLight));
+    accel = std::min(accel, leaderDemand(others, v, v0));
+    const bool arrived = left < 1.0f;
+    pedals_ = pedalsFor(accel, v, arrived || stoppingForLight, pedals_);
+
+    shiftGears(truck, hud, left < 20.0f || stoppingForLight, now);
+
+    // The accelerator works only in gear with the clutch up; a press refused by the HUD is
+    // let go and tried again.
+    const bool inGear = UIManager::gear >= 1 && !hud.clutch;
+    const bool raceHeld = hands_.holding("Race");
+    if (raceHeld && UIManager::race == 0.0f && !hud.clutch)
+        hands_.hold("Race", false);
+    else
+        hands_.hold("Race", pedals_.race && (inGear || raceHeld));
+    hands_.hold("Brake", pedals_.brake);
+
+    SteerParams steer;
+    steer.wheelbase = wheelbaseOf(truck);
+    steer.maxSteerDeg = truck.carSetting.maxSteerAngle > 1.0f ? truck.carSetting.maxSteerAngle : 35.0f;
+    hands_.steer(pursuitSteer(plan_.line, s_, position, forward, v, steer));
+
+    signal(hud, wantedIndicator(plan_.turns, s_), now);
+}
+
+void TruckDriver::holdStill(const UIManager& hud, double now) {
+    pedals_ = {false, true};
+    hands_.hold("Race", false);
+    hands_.hold("Brake", true);
+    hands_.steer(0.0f);
+    signal(hud, Turn::Straight, now);
+}
+
+void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool stopping,
+                             double now) {
+    if (hud.clutch) {
+        // The clutch is down: choose the gear, which lets it up again.
+        if (!clutchForShift_)
+            shiftTarget_ = std::max(1, UIManager::gear);
+        const int from = UIManager::gear;
+        if (hands_.click(gearButton(shiftTarget_))) {
+            nextShiftAt_ = now + (shiftTarget_ > from ? shifting.upPause : shifting.downPause);
+            note("shift", {{"from", from},
+                           {"to", shiftTarget_},
+                           {"rpm", std::lround(truck.motorRPM)},
+                           {"speed", tenths(truck.speed)}});
+        }
+        clutchForShift_ = false;
+        return;
+    }
+    if (now < nextShiftAt_)
+        return;
+    const int want = wantedGear(truck.carSetting.gears, UIManager::gear, truck.motorRPM,
+                                truck.speed / kSpeedUnits, stopping, shifting);
+    if (want == UIManager::gear)
+        return;
+    if (hands_.click("Clutch")) {
+        clutchForShift_ = true;
+        shiftTarget_ = want;
+    }
+}
+
+void TruckDriver::signal(const UIManager& hud, Turn wanted, double now) {
+    if (lastIndicatorClick_ >= 0.0 && now - lastIndicatorClick_ < 0.25)
+        return;
+    const Turn lit = hud.leftIndicator ? Turn::Left : hud.rightIndicator ? Turn::Right : Turn::Straight;
+    const auto click = [&](Turn side) {
+        if (hands_.click(side == Turn::Left ? "IndicatorL" : "IndicatorR"))
+            lastIndicatorClick_ = now;
+    };
+    if (lit != Turn::Straight && indicatorOnSince_ >= 0.0 && now - indicatorOnSince_ > 12.0) {
+        // An indicator left on for 15 s is a fault even while waiting to turn: off, and on
+        // again on the next click, which starts its count afresh.
+        note("signal", {{"turn", "Straight"}, {"why", "renew"}});
+        click(lit);
+        indicatorOnSince_ = -1.0;
+        return;
+    }
+    if (wanted == lit)
+        return;
+    if (wanted == Turn::Straight) {
+        click(lit);
+        indicatorOnSince_ = -1.0;
+    } else {
+        click(wanted);
+        indicatorOnSince_ = now;
+    }
+    note("signal", {{"turn", turnName(wanted)}, {"at", tenths(s_)}});
+}
+
+float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
+    while (stopIndex_ < plan_.stops.size() && plan_.stops[stopIndex_].s < s_ - 1.0f) {
+        ++stopIndex_;  // past this line
+        stopDecision_.reset();
+        standingAtLight_ = false;
+    }
+    if (stopIndex_ >= plan_.stops.size())
+        return kNoLimit;
+    const StopMark& mark = plan_.stops[stopIndex_];
+    // Metres from the truck's front bumper to the line, with a metre to spare.
+    const float d = mark.s - s_ - (follow.minGap * 0.5f + 3.5f);
+    if (d > 90.0f)
+        return kNoLimit;
+    const Lamp lamp = mark.lamp ? mark.lamp() : Lamp::None;
+    if (lamp == Lamp::Green || lamp == Lamp::None) {
+        if (stopDecision_.value_or(false))
+            note("go", {{"light", mark.name}, {"lamp", lampName(lamp)}});
+        stopDecision_.reset();
+        standingAtLight_ = false;
+        return kNoLimit;
+    }
+    if (!stopDecision_ || (lamp == Lamp::Red && !*stopDecision_ && d > v * 2.0f + 5.0f)) {
+        // Decide once per lamp: going on through amber stays gone unless the line is still far.
+        stopDecision_ = stopForLamp(lamp, d, v, follow.comfortBrake * 1.5f);
+        note(*stopDecision_ ? "stop for light" : "through amber",
+             {{"light", mark.name}, {"lamp", lampName(lamp)}, {"distance", tenths(d)},
+              {"speed", tenths(v)}});
+    }
+    if (!*stopDecision_)
+        return kNoLimit;
+    stoppingForLight = true;
+    if (!standingAtLight_ && v < 0.3f && d < 6.0f) {
+        standingAtLight_ = true;
+        ++stats_.redStops;
+    }
+    return stopAccel(follow, v, std::max(0.0f, d));
+}
+
+float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, float v, float v0) {
+    float accel = kNoLimit;
+    for (const RoadUser& o : others) {
+        // On the line ahead, within half a lane of it, going our way or standing.
+        const float s = plan_.line.project(o.position, s_, 70.0f);
+        if (s <= s_ + 0.5f)
+            continue;
+        const glm::vec3 p = plan_.line.pointAt(s);
+        const float lateral = glm::length(glm::vec2{p.x - o.position.x, p.z - o.position.z});
+        if (lateral > 2.2f)
+            continue;
+        const float along = std::max(0.0f, glm::dot(o.forward, plan_.line.directionAt(s)));
+        const float gap = s - s_ - 4.0f - o.halfLength;
+        const float closing = v - o.speed * along;
+        accel = std::min(accel, followAccel(follow, v, v0, std::max(0.0f, gap), closing));
+    }
+    return accel;
+}
+
+}  // namespace dd::autopilot

@@ -1,0 +1,78 @@
+#pragma once
+// Drives the truck in play along one plan through the HUD: clutch and gear buttons by engine
+// speed, accelerator and brake toward the speed it wants (limit, bends, the car ahead, a stop
+// line on red, the checkpoint at the end), the indicators around each turn, the steering axis
+// by pure pursuit. Each choice worth reading later goes to the trace as an "autopilot" event.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "autopilot/driving.h"
+#include "autopilot/hud_hands.h"
+#include "autopilot/plan.h"
+
+class UIManager;
+class VehicleControl;
+
+namespace dd::autopilot {
+
+/// Another road user as the driver sees it: where it is, which way it goes, how fast.
+struct RoadUser {
+    glm::vec3 position{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    float speed = 0.0f;        ///< m/s
+    float halfLength = 2.5f;   ///< metres from its centre to its bumpers
+};
+
+struct DriveStats {
+    double distance = 0.0;  ///< metres driven
+    float topSpeed = 0.0f;  ///< the speed label's units (km/h on the dial)
+    int redStops = 0;       ///< times it came to a stop for a red or amber light
+};
+
+class TruckDriver {
+  public:
+    explicit TruckDriver(HudHands& hands) : hands_(hands) {}
+
+    /// Starts on a new plan (a new checkpoint or a new truck).
+    void begin(Plan plan);
+    bool hasPlan() const { return !plan_.line.empty(); }
+    const Plan& plan() const { return plan_; }
+    /// Metres left to the end of the plan.
+    float remaining() const { return plan_.line.length() - s_; }
+
+    /// One frame of driving; `now` scaled seconds since the scene loaded, `dt` this frame's.
+    void drive(VehicleControl& truck, const UIManager& hud, const std::vector<RoadUser>& others,
+               double now, double dt);
+    /// Stands still: brake held, accelerator released, wheels straight, indicators off.
+    void holdStill(const UIManager& hud, double now);
+
+    const DriveStats& stats() const { return stats_; }
+    void resetStats() { stats_ = {}; }
+
+    FollowParams follow;
+    ShiftPolicy shifting;
+    float cruise = 10.0f;  ///< m/s the truck drives at where nothing asks for less
+
+  private:
+    void shiftGears(VehicleControl& truck, const UIManager& hud, bool stopping, double now);
+    void signal(const UIManager& hud, Turn wanted, double now);
+    float lightDemand(float v, bool& stoppingForLight);
+    float leaderDemand(const std::vector<RoadUser>& others, float v, float v0);
+
+    HudHands& hands_;
+    Plan plan_;
+    float s_ = 0.0f;
+    Pedals pedals_;
+    double nextShiftAt_ = 0.0;
+    bool clutchForShift_ = false;
+    int shiftTarget_ = 1;
+    double indicatorOnSince_ = -1.0;
+    double lastIndicatorClick_ = -1.0;
+    std::size_t stopIndex_ = 0;         ///< the next stop line on the plan
+    std::optional<bool> stopDecision_;  ///< for that line: stopping (true) or going on
+    bool standingAtLight_ = false;
+    DriveStats stats_;
+};
+
+}  // namespace dd::autopilot
