@@ -34,14 +34,13 @@ struct Autopilot::Sight {
     UIManager* hud = nullptr;
     GamePlay* gamePlay = nullptr;
     VehicleControl* truck = nullptr;
-    GameObject* checkpoint = nullptr;      ///< of the active task
+    GameObject* checkpoint = nullptr;       ///< of the active task
     std::vector<GameObject*> handOverBays;  ///< active hand-over triggers
     std::vector<GameObject*> cars;          ///< other road users
 };
 
 Autopilot::Autopilot(Engine& engine, Options options)
-    : engine_(engine), options_(options), hands_(engine), driver_(hands_),
-      planner_(planRoute) {}
+    : engine_(engine), options_(options), hands_(engine), driver_(hands_), planner_(planRoute) {}
 
 void Autopilot::poll() {
     World& world = engine_.world();
@@ -108,7 +107,8 @@ void Autopilot::playLevel(const Sight& sight, double now, double dt) {
         if (glm::length(glm::vec2{d.x, d.z}) < 12.0f) {
             handedOver_.emplace_back(bay);
             handOverFrom_ = &truck;
-            trace::event("autopilot", {{"what", "hand-over"}, {"truck", truck.gameObject().name()}});
+            trace::event("autopilot",
+                         {{"what", "hand-over"}, {"truck", truck.gameObject().name()}});
             driver_.holdStill(*sight.hud, now);
             return;
         }

@@ -33,7 +33,7 @@ struct LevelReport {
     double timeUsed = 0.0;  ///< seconds of game time from the level's start to its end
     double budget = 0.0;    ///< seconds the level clock started with
     double distance = 0.0;  ///< metres driven
-    float topSpeed = 0.0f;  ///< the speed label's units
+    float topSpeed = 0.0f;  ///< km/h
     int redStops = 0;
     int livesLeft = 0;
 };

@@ -29,9 +29,9 @@ float followAccel(const FollowParams& p, float v, float v0, float gap, float clo
     float a = p.maxAccel * (1.0f - ratio * ratio * ratio * ratio);
     if (gap >= 0.0f) {
         const float want =
-            p.minGap + std::max(0.0f, v * p.headway + v * closing /
-                                                          (2.0f * std::sqrt(p.maxAccel *
-                                                                            p.comfortBrake)));
+            p.minGap +
+            std::max(0.0f,
+                     v * p.headway + v * closing / (2.0f * std::sqrt(p.maxAccel * p.comfortBrake)));
         const float g = std::max(gap, 0.05f);
         a -= p.maxAccel * (want / g) * (want / g);
     }

@@ -14,12 +14,12 @@ namespace dd::autopilot {
 // --- gearbox -------------------------------------------------------------------------------
 
 struct ShiftPolicy {
-    float upRPM = 1650.0f;    ///< shift up once the engine turns faster than this
-    float downRPM = 950.0f;   ///< shift down once it turns slower (second gear and up)
-    float upPause = 1.3f;     ///< seconds after an up-shift before the next shift (the box
-                              ///< refuses requests for 1 s)
-    float downPause = 0.3f;   ///< seconds after a down-shift before the next shift
-    float crawl = 2.0f;       ///< m/s: slower than this, about to stop, first gear is wanted
+    float upRPM = 1400.0f;   ///< shift up once the engine turns faster than this
+    float downRPM = 850.0f;  ///< shift down once it turns slower (second gear and up)
+    float upPause = 1.3f;    ///< seconds after an up-shift before the next shift (the box
+                             ///< refuses requests for 1 s)
+    float downPause = 0.3f;  ///< seconds after a down-shift before the next shift
+    float crawl = 2.0f;      ///< m/s: slower than this, about to stop, first gear is wanted
 };
 
 /// The gear a good driver wants now, given the gear engaged (-1 neutral, 0 reverse, 1..6),
@@ -65,10 +65,10 @@ Pedals pedalsFor(float accel, float speed, bool holdStill, Pedals previous);
 // --- steering ------------------------------------------------------------------------------
 
 struct SteerParams {
-    float wheelbase = 5.0f;      ///< metres, front to rear axle
-    float maxSteerDeg = 35.0f;   ///< the truck's steering lock
-    float lookMin = 5.0f;        ///< metres of look-ahead at a crawl
-    float lookPerSpeed = 0.6f;   ///< plus this many seconds of travel
+    float wheelbase = 5.0f;     ///< metres, front to rear axle
+    float maxSteerDeg = 35.0f;  ///< the truck's steering lock
+    float lookMin = 5.0f;       ///< metres of look-ahead at a crawl
+    float lookPerSpeed = 0.6f;  ///< plus this many seconds of travel
 };
 
 /// The look-ahead distance at speed v.

@@ -11,9 +11,9 @@
 namespace dd::autopilot {
 
 struct StopMark {
-    float s = 0.0f;                ///< metres along the plan to the stop line
-    std::function<Lamp()> lamp;    ///< the lamp its light shows now
-    std::string name;              ///< for the trace
+    float s = 0.0f;              ///< metres along the plan to the stop line
+    std::function<Lamp()> lamp;  ///< the lamp its light shows now
+    std::string name;            ///< for the trace
 };
 
 struct SpeedZone {

@@ -31,7 +31,8 @@ Polyline::Polyline(std::vector<glm::vec3> points) {
 std::size_t Polyline::segmentAt(float s) const {
     // The segment [i, i+1] holding s; the last one past the end.
     const auto it = std::upper_bound(distance_.begin(), distance_.end(), s);
-    std::size_t i = it == distance_.begin() ? 0 : static_cast<std::size_t>(it - distance_.begin()) - 1;
+    std::size_t i =
+        it == distance_.begin() ? 0 : static_cast<std::size_t>(it - distance_.begin()) - 1;
     return std::min(i, points_.size() - 2);
 }
 

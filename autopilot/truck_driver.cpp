@@ -8,6 +8,7 @@
 #include "gameplay/ui_manager.h"
 #include "platform/base/trace.h"
 #include "platform/object/game_object.h"
+#include "vehicle/speed_units.h"
 #include "vehicle/vehicle_control.h"
 
 namespace dd::autopilot {
@@ -15,14 +16,14 @@ namespace dd::autopilot {
 namespace {
 
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
-/// VehicleControl::speed is 2.7 × m/s.
-constexpr float kSpeedUnits = 2.7f;
+constexpr float kSpeedUnits = dd::vehicle::kSpeedPerMetrePerSecond;
 
 double tenths(double x) {
     return std::round(x * 10.0) / 10.0;
 }
 
-void note(const std::string& what, nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
+void note(const std::string& what,
+          nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
     nlohmann::ordered_json e = {{"what", what}};
     e.update(fields);
     trace::event("autopilot", e);
@@ -61,7 +62,7 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
     const glm::vec3 forward = t.forward();
     const float v = truck.speed / kSpeedUnits;
     stats_.distance += v * dt;
-    stats_.topSpeed = std::max(stats_.topSpeed, truck.speed);
+    stats_.topSpeed = std::max(stats_.topSpeed, dd::vehicle::kmhOf(truck.speed));
 
     s_ = plan_.line.project(position, std::max(0.0f, s_ - 3.0f), 40.0f);
     const float left = remaining();
@@ -91,7 +92,8 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
 
     SteerParams steer;
     steer.wheelbase = wheelbaseOf(truck);
-    steer.maxSteerDeg = truck.carSetting.maxSteerAngle > 1.0f ? truck.carSetting.maxSteerAngle : 35.0f;
+    steer.maxSteerDeg =
+        truck.carSetting.maxSteerAngle > 1.0f ? truck.carSetting.maxSteerAngle : 35.0f;
     hands_.steer(pursuitSteer(plan_.line, s_, position, forward, v, steer));
 
     signal(hud, wantedIndicator(plan_.turns, s_), now);
@@ -117,7 +119,7 @@ void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool s
             note("shift", {{"from", from},
                            {"to", shiftTarget_},
                            {"rpm", std::lround(truck.motorRPM)},
-                           {"speed", tenths(truck.speed)}});
+                           {"kmh", tenths(dd::vehicle::kmhOf(truck.speed))}});
         }
         clutchForShift_ = false;
         return;
@@ -137,7 +139,9 @@ void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool s
 void TruckDriver::signal(const UIManager& hud, Turn wanted, double now) {
     if (lastIndicatorClick_ >= 0.0 && now - lastIndicatorClick_ < 0.25)
         return;
-    const Turn lit = hud.leftIndicator ? Turn::Left : hud.rightIndicator ? Turn::Right : Turn::Straight;
+    const Turn lit = hud.leftIndicator    ? Turn::Left
+                     : hud.rightIndicator ? Turn::Right
+                                          : Turn::Straight;
     const auto click = [&](Turn side) {
         if (hands_.click(side == Turn::Left ? "IndicatorL" : "IndicatorR"))
             lastIndicatorClick_ = now;
@@ -186,9 +190,10 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
     if (!stopDecision_ || (lamp == Lamp::Red && !*stopDecision_ && d > v * 2.0f + 5.0f)) {
         // Decide once per lamp: going on through amber stays gone unless the line is still far.
         stopDecision_ = stopForLamp(lamp, d, v, follow.comfortBrake * 1.5f);
-        note(*stopDecision_ ? "stop for light" : "through amber",
-             {{"light", mark.name}, {"lamp", lampName(lamp)}, {"distance", tenths(d)},
-              {"speed", tenths(v)}});
+        note(*stopDecision_ ? "stop for light" : "through amber", {{"light", mark.name},
+                                                                   {"lamp", lampName(lamp)},
+                                                                   {"distance", tenths(d)},
+                                                                   {"speed", tenths(v)}});
     }
     if (!*stopDecision_)
         return kNoLimit;

@@ -20,13 +20,13 @@ namespace dd::autopilot {
 struct RoadUser {
     glm::vec3 position{0.0f};
     glm::vec3 forward{0.0f, 0.0f, 1.0f};
-    float speed = 0.0f;        ///< m/s
-    float halfLength = 2.5f;   ///< metres from its centre to its bumpers
+    float speed = 0.0f;       ///< m/s
+    float halfLength = 2.5f;  ///< metres from its centre to its bumpers
 };
 
 struct DriveStats {
     double distance = 0.0;  ///< metres driven
-    float topSpeed = 0.0f;  ///< the speed label's units (km/h on the dial)
+    float topSpeed = 0.0f;  ///< km/h, as the dial shows it
     int redStops = 0;       ///< times it came to a stop for a red or amber light
 };
 

@@ -23,10 +23,13 @@ TEST(AutopilotGears, ShiftsByEngineSpeedAndDropsToFirstBeforeAStop) {
         {-1, 0, 0, false, 1},      // neutral: first gear to move off
         {0, 0, 0, false, 1},       // reverse when the road goes forward
         {1, 1200, 3, false, 1},    // first, engine still low
-        {1, 1700, 6, false, 2},    // first, revving: up
+        {1, 1350, 5, false, 1},    // first, not yet
+        {1, 1450, 6, false, 2},    // first, revving: up
         {2, 1200, 6, false, 2},    // second: third would lug the engine (900 rpm)
+        {2, 1450, 6, false, 3},    // second, revving: third keeps 1090 rpm
         {3, 1800, 9, false, 4},    // up from third: 1200 rpm in fourth
-        {3, 900, 5, false, 2},     // slowing: down
+        {4, 1300, 9, false, 4},    // fourth below the up-shift: stays
+        {3, 800, 5, false, 2},     // slowing: down
         {2, 1700, 6, true, 2},     // no up-shift into a stop
         {3, 1200, 1.5f, true, 1},  // crawling into a stop: first
         {6, 1700, 10, false, 6},   // top gear stays
@@ -121,7 +124,7 @@ TEST(AutopilotLights, StopsOnRedAndOnAmberOnlyWhenItCan) {
     const float b = 3.0f;
     EXPECT_TRUE(stopForLamp(Lamp::Red, 5, 10, b));
     EXPECT_TRUE(stopForLamp(Lamp::Red, 60, 10, b));
-    EXPECT_FALSE(stopForLamp(Lamp::Red, -1, 10, b));  // already over the line
+    EXPECT_FALSE(stopForLamp(Lamp::Red, -1, 10, b));   // already over the line
     EXPECT_TRUE(stopForLamp(Lamp::Amber, 40, 10, b));  // 1.25 m/s² will do
     EXPECT_FALSE(stopForLamp(Lamp::Amber, 8, 10, b));  // 6.25 m/s²: go on
     EXPECT_FALSE(stopForLamp(Lamp::Green, 5, 10, b));
@@ -140,10 +143,10 @@ TEST(AutopilotIndicators, TurnDirectionAndWhenTheIndicatorIsOn) {
         float s;
         Turn want;
     };
-    for (const Case& c : {Case{10, Turn::Straight}, Case{60, Turn::Left}, Case{110, Turn::Left},
-                          Case{125, Turn::Left}, Case{127, Turn::Straight},
-                          Case{250, Turn::Straight}, Case{260, Turn::Right},
-                          Case{330, Turn::Straight}})
+    for (const Case& c :
+         {Case{10, Turn::Straight}, Case{60, Turn::Left}, Case{110, Turn::Left},
+          Case{125, Turn::Left}, Case{127, Turn::Straight}, Case{250, Turn::Straight},
+          Case{260, Turn::Right}, Case{330, Turn::Straight}})
         EXPECT_EQ(wantedIndicator(turns, c.s, t), c.want) << "at " << c.s << " m";
 }
 

@@ -1,0 +1,127 @@
+#pragma once
+// The gameplay fixture with real trucks on a flat road (tests/fixtures/drive), its level
+// layouts moved so the checkpoints lie along a winding drive, run in-process with the
+// autopilot playing it through the HUD and the trace recording what it did.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "autopilot/autopilot.h"
+#include "core/shared_flags.h"
+#include "gameplay/game_play.h"
+#include "gameplay/ui_manager.h"
+#include "platform/base/preference_store.h"
+#include "platform/base/trace.h"
+#include "platform/object/game_object.h"
+#include "tests/support/test_support.h"
+#include "vehicle/speed_units.h"
+#include "vehicle/vehicle_control.h"
+
+namespace autopilot_test {
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// The drive fixture with level `level`'s checkpoints at these points (x, z), in task order.
+inline std::string driveScene(int level, const std::vector<glm::vec2>& checkpoints) {
+    const std::string root = dd::test::repoRoot() + "/tests/fixtures/drive/";
+    nlohmann::json scene =
+        nlohmann::json::parse(readFile(root + "GamePlay.json"), nullptr, true, true);
+    for (auto& o : scene["objects"]) {
+        if (o["name"] != "Levels")
+            continue;
+        auto& layout = o["children"][static_cast<std::size_t>(level - 1)];
+        auto& tasks = layout["children"];
+        nlohmann::json first = tasks[0];
+        tasks = nlohmann::json::array();
+        for (std::size_t i = 0; i < checkpoints.size(); ++i) {
+            nlohmann::json task = first;
+            task["name"] = "Task" + std::to_string(i + 1);
+            task["children"][0]["name"] = "ParkingPath" + std::to_string(i + 1);
+            task["children"][0]["position"] = {checkpoints[i].x, 1, checkpoints[i].y};
+            tasks.push_back(task);
+        }
+    }
+    return scene.dump(1);
+}
+
+class AutopilotDrive : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UIManager::ResetStaticVariables();
+        GamePlay::vehicleControl = nullptr;
+        sharedFlags.violationPending = false;
+        const std::string root = dd::test::repoRoot() + "/tests/fixtures/drive/";
+        fixture_.writeScene("GameOver", readFile(root + "GameOver.json"));
+        fixture_.writeScene("MainMenu", readFile(root + "MainMenu.json"));
+        tracePath_ = (fixture_.dir().path() / "trace.jsonl").string();
+    }
+    void TearDown() override {
+        dd::trace::close();
+        if (const char* keep = std::getenv("AUTOPILOT_KEEP_TRACE"))
+            std::filesystem::copy_file(tracePath_, keep,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+
+    /// Plays career level `level` of `scene` with the autopilot (and `planner`, if given)
+    /// until the result scene or `seconds` of game time; returns the trace.
+    std::vector<nlohmann::json> play(int level, const std::string& scene,
+                                     dd::autopilot::Planner planner = nullptr,
+                                     double seconds = 120) {
+        fixture_.writeScene("GamePlay", scene);
+        dd::Engine& engine = fixture_.engine();
+        engine.prefs().setInt("FreeMode", 0);
+        engine.prefs().setInt("LevelID", level);
+        EXPECT_TRUE(dd::trace::open(tracePath_));
+        dd::autopilot::Autopilot::Options options;
+        options.level = level;
+        auto& pilot = static_cast<dd::autopilot::Autopilot&>(
+            engine.addSystem(std::make_unique<dd::autopilot::Autopilot>(engine, options)));
+        if (planner)
+            pilot.setPlanner(std::move(planner));
+        pilot_ = &pilot;
+        EXPECT_TRUE(engine.scenes().loadNow("GamePlay"));
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !engine.quitRequested(); ++i) {
+            fixture_.frames(1);
+            if (VehicleControl* truck = GamePlay::vehicleControl.get();
+                truck && engine.scenes().activeName() == "GamePlay") {
+                lastSpeed = truck->speed;
+                maxRpm = std::max(maxRpm, truck->motorRPM);
+                gearsSeen.push_back(UIManager::gear);
+                turnsSeen[UIManager::turn] += 1;
+            }
+        }
+        dd::trace::close();
+        return dd::test::readTrace(tracePath_);
+    }
+
+    static std::vector<nlohmann::json> events(const std::vector<nlohmann::json>& trace,
+                                              const std::string& what) {
+        std::vector<nlohmann::json> out;
+        for (const auto& e : trace)
+            if (e["event"] == "autopilot" && e["what"] == what)
+                out.push_back(e);
+        return out;
+    }
+
+    dd::test::EngineFixture fixture_;
+    dd::autopilot::Autopilot* pilot_ = nullptr;
+    std::string tracePath_;
+    float lastSpeed = -1;
+    float maxRpm = 0;
+    std::vector<int> gearsSeen;
+    std::map<std::string, int> turnsSeen;
+};
+
+}  // namespace autopilot_test
