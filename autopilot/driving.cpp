@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/traffic/idm.h"
+
 namespace dd::autopilot {
 
 int wantedGear(const std::vector<float>& ratios, int gear, float rpm, float speed, bool stopping,
@@ -24,18 +26,9 @@ int wantedGear(const std::vector<float>& ratios, int gear, float rpm, float spee
 }
 
 float followAccel(const FollowParams& p, float v, float v0, float gap, float closing) {
-    // The Intelligent Driver Model, as the AI traffic drives it.
-    const float ratio = v0 > 0.01f ? v / v0 : 10.0f;
-    float a = p.maxAccel * (1.0f - ratio * ratio * ratio * ratio);
-    if (gap >= 0.0f) {
-        const float want =
-            p.minGap +
-            std::max(0.0f,
-                     v * p.headway + v * closing / (2.0f * std::sqrt(p.maxAccel * p.comfortBrake)));
-        const float g = std::max(gap, 0.05f);
-        a -= p.maxAccel * (want / g) * (want / g);
-    }
-    return std::max(a, -9.0f);
+    // The AI traffic's own model, with the autopilot's temperament.
+    const traffic::DriverParams driver{p.maxAccel, p.comfortBrake, p.minGap, p.headway};
+    return traffic::idmAccel(driver, v, v0, gap, closing);
 }
 
 float stopAccel(const FollowParams& p, float v, float distance) {

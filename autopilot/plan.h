@@ -14,6 +14,7 @@ struct StopMark {
     float s = 0.0f;              ///< metres along the plan to the stop line
     std::function<Lamp()> lamp;  ///< the lamp its light shows now
     std::string name;            ///< for the trace
+    bool giveWay = false;        ///< a give-way line: "red" while the junction is busy
 };
 
 struct SpeedZone {
@@ -27,6 +28,7 @@ struct Plan {
     std::vector<StopMark> stops;
     std::vector<SpeedZone> limits;  ///< in order of start; none: no limit beyond the cruise
     std::string description;        ///< what the trace says about the route
+    std::vector<std::string> route; ///< the lanes driven, by object path
 
     /// The speed limit at s, or `cruise` where none is given (never above cruise).
     float limitAt(float s, float cruise) const;

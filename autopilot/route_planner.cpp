@@ -1,11 +1,133 @@
 #include "autopilot/route_planner.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object/game_object.h"
+#include "platform/object/world.h"
+#include "platform/traffic/lane_network.h"
+#include "platform/traffic/traffic_lanes.h"
+#include "platform/traffic/traffic_lights.h"
+#include "platform/traffic/traffic_network.h"
+
 namespace dd::autopilot {
 
-std::optional<Plan> planRoute(World& /*world*/, glm::vec3 from, glm::vec3 /*heading*/,
-                              glm::vec3 to) {
-    Plan plan = planAlong({from, to});
-    plan.description = "straight to the checkpoint";
+namespace {
+
+/// The lamp a light head shows, read off its lamp objects as a driver sees them.
+Lamp lampOf(const TrafficLightHead* head) {
+    if (!head)
+        return Lamp::None;
+    const auto lit = [](const ObjectRef& lamp) {
+        const GameObject* o = lamp.get();
+        return o && o->activeSelf();
+    };
+    if (lit(head->red))
+        return Lamp::Red;
+    if (lit(head->yellow))
+        return Lamp::Amber;
+    if (lit(head->green))
+        return Lamp::Green;
+    return Lamp::None;
+}
+
+/// The light head a lane's stop line obeys, from the lane's own scene object.
+ComponentRef<TrafficLightHead> headOf(World& world, const traffic::Lane& lane) {
+    const GameObject* o = world.findByPath(lane.name);
+    const TrafficLane* data = o ? o->getComponent<TrafficLane>() : nullptr;
+    return data ? data->lightHead : ComponentRef<TrafficLightHead>{};
+}
+
+/// At a give-way line: "red" while another car is within `reach` metres of the junction and
+/// moving, or standing in it.
+Lamp giveWay(const TrafficNetwork* network, glm::vec3 centre, float reach) {
+    if (!network)
+        return Lamp::None;
+    for (const TrafficNetwork::CarView& car : network->cars()) {
+        const glm::vec3 d = car.position - centre;
+        const float dist = glm::length(glm::vec2{d.x, d.z});
+        if (dist < reach * 0.5f || (dist < reach && car.speed > 1.0f))
+            return Lamp::Red;
+    }
+    return Lamp::Green;
+}
+
+/// The lane's own points strictly between arc lengths `from` and `to`.
+void append(std::vector<glm::vec3>& points, const traffic::Lane& lane, float from, float to) {
+    for (std::size_t i = 0; i < lane.points.size(); ++i) {
+        if (lane.distance[i] <= from || lane.distance[i] >= to)
+            continue;
+        points.push_back(lane.points[i]);
+    }
+}
+
+}  // namespace
+
+std::optional<Plan> planRoute(World& world, glm::vec3 from, glm::vec3 heading, glm::vec3 to) {
+    TrafficNetwork* traffic = world.findObjectOfType<TrafficNetwork>();
+    const traffic::LaneNetwork* network = traffic ? &traffic->lanes() : nullptr;
+    if (!network || network->lanes().empty()) {
+        Plan plan = planAlong({from, to});
+        plan.description = "straight to the checkpoint";
+        return plan;
+    }
+    const auto route = network->route(from, to, heading);
+    if (!route || route->lanes.empty())
+        return std::nullopt;
+
+    // The line: from the truck onto the first lane a little ahead of it, along every lane,
+    // off the last one into the checkpoint.
+    std::vector<glm::vec3> points = {from};
+    struct Span {
+        int lane;
+        float from, to;
+    };
+    std::vector<Span> spans;
+    for (std::size_t i = 0; i < route->lanes.size(); ++i) {
+        const traffic::Lane& lane = network->lane(route->lanes[i]);
+        const float a = i == 0 ? std::min(lane.length, route->startS + 4.0f) : 0.0f;
+        const float b = i + 1 == route->lanes.size() ? route->endS : lane.length;
+        if (b <= a && i + 1 == route->lanes.size())
+            break;
+        points.push_back(network->pointAt(lane.id, a));
+        append(points, lane, a, b);
+        points.push_back(network->pointAt(lane.id, b));
+        spans.push_back({lane.id, a, b});
+    }
+    points.push_back(to);
+
+    Plan plan;
+    plan.line = Polyline(points);
+    float s = 0.0f;
+    for (const Span& span : spans) {
+        const traffic::Lane& lane = network->lane(span.lane);
+        const float start = plan.line.project(network->pointAt(lane.id, span.from), s, 400.0f);
+        const float end = plan.line.project(network->pointAt(lane.id, span.to), start, 400.0f);
+        s = start;
+        plan.limits.push_back({start, lane.speedLimit});
+        if (lane.junction >= 0) {
+            const Turn turn = turnBetween(network->directionAt(lane.id, 0.0f),
+                                          network->directionAt(lane.id, lane.length));
+            if (turn != Turn::Straight)
+                plan.turns.push_back({turn, start, end});
+        }
+        const bool endsHere = span.to >= lane.length - 0.01f;
+        if (endsHere && lane.stop == traffic::StopRule::Signal) {
+            ComponentRef<TrafficLightHead> head = headOf(world, lane);
+            plan.stops.push_back({end, [head] { return lampOf(head.get()); }, lane.name, false});
+        } else if (endsHere && lane.stop == traffic::StopRule::GiveWay && !lane.next.empty()) {
+            const traffic::Lane& through = network->lane(lane.next.front());
+            glm::vec3 centre = network->pointAt(through.id, through.length * 0.5f);
+            if (through.junction >= 0)
+                centre = network->junctions()[static_cast<std::size_t>(through.junction)].centre;
+            ComponentRef<TrafficNetwork> net = traffic;
+            plan.stops.push_back(
+                {end, [net, centre] { return giveWay(net.get(), centre, 22.0f); }, lane.name, true});
+        }
+    }
+    plan.description = std::to_string(route->lanes.size()) + " lanes";
+    for (int id : route->lanes)
+        plan.route.push_back(network->lane(id).name);
     return plan;
 }
 

@@ -52,7 +52,8 @@ void TruckDriver::begin(Plan plan) {
     note("route", {{"plan", plan_.description},
                    {"length", tenths(plan_.line.length())},
                    {"turns", plan_.turns.size()},
-                   {"lights", plan_.stops.size()}});
+                   {"stops", plan_.stops.size()},
+                   {"lanes", plan_.route}});
 }
 
 void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
@@ -182,7 +183,7 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
     const Lamp lamp = mark.lamp ? mark.lamp() : Lamp::None;
     if (lamp == Lamp::Green || lamp == Lamp::None) {
         if (stopDecision_.value_or(false))
-            note("go", {{"light", mark.name}, {"lamp", lampName(lamp)}});
+            note(mark.giveWay ? "clear" : "go", {{"light", mark.name}, {"lamp", lampName(lamp)}});
         stopDecision_.reset();
         standingAtLight_ = false;
         return kNoLimit;
@@ -190,7 +191,8 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
     if (!stopDecision_ || (lamp == Lamp::Red && !*stopDecision_ && d > v * 2.0f + 5.0f)) {
         // Decide once per lamp: going on through amber stays gone unless the line is still far.
         stopDecision_ = stopForLamp(lamp, d, v, follow.comfortBrake * 1.5f);
-        note(*stopDecision_ ? "stop for light" : "through amber", {{"light", mark.name},
+        note(mark.giveWay ? (*stopDecision_ ? "give way" : "clear")
+                          : (*stopDecision_ ? "stop for light" : "through amber"), {{"light", mark.name},
                                                                    {"lamp", lampName(lamp)},
                                                                    {"distance", tenths(d)},
                                                                    {"speed", tenths(v)}});
@@ -200,7 +202,8 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
     stoppingForLight = true;
     if (!standingAtLight_ && v < 0.3f && d < 6.0f) {
         standingAtLight_ = true;
-        ++stats_.redStops;
+        if (!mark.giveWay)
+            ++stats_.redStops;
     }
     return stopAccel(follow, v, std::max(0.0f, d));
 }
