@@ -26,9 +26,9 @@ struct Plan {
     Polyline line;
     std::vector<TurnMark> turns;
     std::vector<StopMark> stops;
-    std::vector<SpeedZone> limits;  ///< in order of start; none: no limit beyond the cruise
-    std::string description;        ///< what the trace says about the route
-    std::vector<std::string> route; ///< the lanes driven, by object path
+    std::vector<SpeedZone> limits;   ///< in order of start; none: no limit beyond the cruise
+    std::string description;         ///< what the trace says about the route
+    std::vector<std::string> route;  ///< the lanes driven, by object path
 
     /// The speed limit at s, or `cruise` where none is given (never above cruise).
     float limitAt(float s, float cruise) const;

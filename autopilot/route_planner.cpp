@@ -121,8 +121,8 @@ std::optional<Plan> planRoute(World& world, glm::vec3 from, glm::vec3 heading, g
             if (through.junction >= 0)
                 centre = network->junctions()[static_cast<std::size_t>(through.junction)].centre;
             ComponentRef<TrafficNetwork> net = traffic;
-            plan.stops.push_back(
-                {end, [net, centre] { return giveWay(net.get(), centre, 22.0f); }, lane.name, true});
+            plan.stops.push_back({end, [net, centre] { return giveWay(net.get(), centre, 22.0f); },
+                                  lane.name, true});
         }
     }
     plan.description = std::to_string(route->lanes.size()) + " lanes";

@@ -97,7 +97,7 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
         truck.carSetting.maxSteerAngle > 1.0f ? truck.carSetting.maxSteerAngle : 35.0f;
     hands_.steer(pursuitSteer(plan_.line, s_, position, forward, v, steer));
 
-    signal(hud, wantedIndicator(plan_.turns, s_), now);
+    signal(hud, wantedIndicator(plan_.turns, s_), now, v < 0.3f);
 }
 
 void TruckDriver::holdStill(const UIManager& hud, double now) {
@@ -105,7 +105,7 @@ void TruckDriver::holdStill(const UIManager& hud, double now) {
     hands_.hold("Race", false);
     hands_.hold("Brake", true);
     hands_.steer(0.0f);
-    signal(hud, Turn::Straight, now);
+    signal(hud, Turn::Straight, now, true);
 }
 
 void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool stopping,
@@ -137,7 +137,7 @@ void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool s
     }
 }
 
-void TruckDriver::signal(const UIManager& hud, Turn wanted, double now) {
+void TruckDriver::signal(const UIManager& hud, Turn wanted, double now, bool standing) {
     if (lastIndicatorClick_ >= 0.0 && now - lastIndicatorClick_ < 0.25)
         return;
     const Turn lit = hud.leftIndicator    ? Turn::Left
@@ -147,9 +147,11 @@ void TruckDriver::signal(const UIManager& hud, Turn wanted, double now) {
         if (hands_.click(side == Turn::Left ? "IndicatorL" : "IndicatorR"))
             lastIndicatorClick_ = now;
     };
-    if (lit != Turn::Straight && indicatorOnSince_ >= 0.0 && now - indicatorOnSince_ > 12.0) {
-        // An indicator left on for 15 s is a fault even while waiting to turn: off, and on
-        // again on the next click, which starts its count afresh.
+    if (lit != Turn::Straight && standing && indicatorOnSince_ >= 0.0 &&
+        now - indicatorOnSince_ > 11.0) {
+        // An indicator left on for 15 s is a fault even while waiting at a light to turn: off,
+        // and on again on the next click, which starts its count afresh. Only while standing,
+        // so it is never dark in a turn.
         note("signal", {{"turn", "Straight"}, {"why", "renew"}});
         click(lit);
         indicatorOnSince_ = -1.0;
@@ -192,10 +194,11 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
         // Decide once per lamp: going on through amber stays gone unless the line is still far.
         stopDecision_ = stopForLamp(lamp, d, v, follow.comfortBrake * 1.5f);
         note(mark.giveWay ? (*stopDecision_ ? "give way" : "clear")
-                          : (*stopDecision_ ? "stop for light" : "through amber"), {{"light", mark.name},
-                                                                   {"lamp", lampName(lamp)},
-                                                                   {"distance", tenths(d)},
-                                                                   {"speed", tenths(v)}});
+                          : (*stopDecision_ ? "stop for light" : "through amber"),
+             {{"light", mark.name},
+              {"lamp", lampName(lamp)},
+              {"distance", tenths(d)},
+              {"speed", tenths(v)}});
     }
     if (!*stopDecision_)
         return kNoLimit;

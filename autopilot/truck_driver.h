@@ -56,7 +56,7 @@ class TruckDriver {
 
   private:
     void shiftGears(VehicleControl& truck, const UIManager& hud, bool stopping, double now);
-    void signal(const UIManager& hud, Turn wanted, double now);
+    void signal(const UIManager& hud, Turn wanted, double now, bool standing);
     float lightDemand(float v, bool& stoppingForLight);
     float leaderDemand(const std::vector<RoadUser>& others, float v, float v0);
 

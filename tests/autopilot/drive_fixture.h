@@ -125,3 +125,49 @@ class AutopilotDrive : public ::testing::Test {
 };
 
 }  // namespace autopilot_test
+
+namespace autopilot_test {
+
+/// The drive fixture's HUD, levels and trucks on the traffic fixture's signalised four-arm
+/// junction (tests/fixtures/traffic/Junction4.json: its ground, lanes, lights and red-light
+/// zones) with `population` AI cars, arm zones tagged "1" (south) to "4" (west), the fuel
+/// truck waiting on the south approach `back` metres before the junction, and level
+/// `level`'s one checkpoint at `checkpoint` (x, z).
+inline std::string junctionScene(int level, glm::vec2 checkpoint, int population, float back) {
+    nlohmann::json scene = nlohmann::json::parse(driveScene(level, {checkpoint}));
+    const std::string traffic = dd::test::repoRoot() + "/tests/fixtures/traffic/Junction4.json";
+    nlohmann::json junction = nlohmann::json::parse(readFile(traffic), nullptr, true, true);
+    nlohmann::json objects = nlohmann::json::array();
+    for (auto& o : scene["objects"]) {
+        if (o["name"] == "Road")
+            continue;  // the junction's ground instead
+        if (o["name"] == "Vehicles")
+            for (auto& v : o["children"])
+                if (v["name"] == "FuelTruck")
+                    v["position"] = {1.75, 1.2, -back};
+        objects.push_back(o);
+    }
+    for (auto& o : junction["objects"]) {
+        if (o["name"] == "Traffic")
+            o["components"][0]["population"] = population;
+        objects.push_back(o);
+    }
+    // Arm zones: in from 1 (south), right is 3 (east), left is 4 (west); 2 is north.
+    nlohmann::json arms = {{"name", "Arms"}, {"children", nlohmann::json::array()}};
+    const struct {
+        const char* tag;
+        float x, z, w, d;
+    } zones[] = {{"1", 0, -16, 7, 4}, {"2", 0, 16, 7, 4}, {"3", 16, 0, 4, 7}, {"4", -16, 0, 4, 7}};
+    for (const auto& z : zones)
+        arms["children"].push_back(
+            {{"name", std::string("Arm") + z.tag},
+             {"tag", z.tag},
+             {"position", {z.x, 1.5, z.z}},
+             {"components",
+              {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {z.w, 3, z.d}}}}}});
+    objects.push_back(arms);
+    scene["objects"] = objects;
+    return scene.dump(1);
+}
+
+}  // namespace autopilot_test

@@ -1,0 +1,53 @@
+// The autopilot on a signalised junction with the real rule zones: it plans on the lane
+// network, stops before the stop line while the light ahead is red, signals the turn through
+// the arm zones, and drives on among AI cars without touching one.
+#include <algorithm>
+
+#include "tests/autopilot/drive_fixture.h"
+
+namespace autopilot_test {
+namespace {
+
+void expectNoFault(const std::vector<std::string>& log) {
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find("Violation"), std::string::npos) << line;
+        EXPECT_EQ(line.find("SIGNLA"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Collision"), std::string::npos) << line;
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
+    }
+}
+
+TEST_F(AutopilotDrive, TurnsRightAtALightStoppingOnRedAndSignallingThroughTheArmZones) {
+    // From 120 m down the south approach the truck meets the end of the north-south green
+    // (12 s green, 3 s amber): it stops on red, goes on green, turns right (east).
+    const auto trace = play(1, junctionScene(1, {60, -1.75f}, 0, 120), nullptr, 120);
+    const auto levels = events(trace, "level");
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0]["result"], "LevelComplete");
+    EXPECT_EQ(levels[0]["lives"], 3);
+
+    const auto routes = events(trace, "route");
+    ASSERT_EQ(routes.size(), 1u);
+    EXPECT_EQ(routes[0]["lanes"], (nlohmann::json{"/Traffic/Lanes/S_in", "/Traffic/Lanes/J_S_E",
+                                                  "/Traffic/Lanes/E_out"}));
+    EXPECT_EQ(routes[0]["turns"], 1);
+    EXPECT_EQ(routes[0]["stops"], 1);
+    ASSERT_FALSE(events(trace, "stop for light").empty());
+    EXPECT_FALSE(events(trace, "go").empty());
+    EXPECT_GE(levels[0]["redStops"].get<int>(), 1);
+    EXPECT_GT(turnsSeen["Right"], 0);
+    expectNoFault(fixture_.logLines());
+}
+
+TEST_F(AutopilotDrive, StraightOnThroughTheJunctionAmongAICarsWithoutTouchingOne) {
+    const auto trace = play(1, junctionScene(1, {1.75f, 90}, 12, 120), nullptr, 150);
+    const auto levels = events(trace, "level");
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0]["result"], "LevelComplete");
+    EXPECT_EQ(levels[0]["lives"], 3);
+    EXPECT_EQ(turnsSeen["Left"] + turnsSeen["Right"], 0) << "no turn, no indicator";
+    expectNoFault(fixture_.logLines());
+}
+
+}  // namespace
+}  // namespace autopilot_test
