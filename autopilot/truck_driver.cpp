@@ -138,6 +138,10 @@ void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool s
 }
 
 void TruckDriver::signal(const UIManager& hud, Turn wanted, double now, bool standing) {
+    // An indicator left on for 15 s is a fault, and a wait at a red light can be longer: it
+    // is off while the truck stands and on again as it moves off toward the turn.
+    if (standing)
+        wanted = Turn::Straight;
     if (lastIndicatorClick_ >= 0.0 && now - lastIndicatorClick_ < 0.25)
         return;
     const Turn lit = hud.leftIndicator    ? Turn::Left
@@ -147,24 +151,12 @@ void TruckDriver::signal(const UIManager& hud, Turn wanted, double now, bool sta
         if (hands_.click(side == Turn::Left ? "IndicatorL" : "IndicatorR"))
             lastIndicatorClick_ = now;
     };
-    if (lit != Turn::Straight && standing && indicatorOnSince_ >= 0.0 &&
-        now - indicatorOnSince_ > 11.0) {
-        // An indicator left on for 15 s is a fault even while waiting at a light to turn: off,
-        // and on again on the next click, which starts its count afresh. Only while standing,
-        // so it is never dark in a turn.
-        note("signal", {{"turn", "Straight"}, {"why", "renew"}});
-        click(lit);
-        indicatorOnSince_ = -1.0;
-        return;
-    }
     if (wanted == lit)
         return;
     if (wanted == Turn::Straight) {
         click(lit);
-        indicatorOnSince_ = -1.0;
     } else {
         click(wanted);
-        indicatorOnSince_ = now;
     }
     note("signal", {{"turn", turnName(wanted)}, {"at", tenths(s_)}});
 }

@@ -67,7 +67,6 @@ class TruckDriver {
     double nextShiftAt_ = 0.0;
     bool clutchForShift_ = false;
     int shiftTarget_ = 1;
-    double indicatorOnSince_ = -1.0;
     double lastIndicatorClick_ = -1.0;
     std::size_t stopIndex_ = 0;         ///< the next stop line on the plan
     std::optional<bool> stopDecision_;  ///< for that line: stopping (true) or going on
