@@ -40,7 +40,13 @@ struct Autopilot::Sight {
 };
 
 Autopilot::Autopilot(Engine& engine, Options options)
-    : engine_(engine), options_(options), hands_(engine), driver_(hands_), planner_(planRoute) {}
+    : engine_(engine),
+      options_(options),
+      hands_(engine),
+      driver_(hands_),
+      menus_(engine, hands_),
+      planner_(planRoute),
+      nextLevel_(options.level.value_or(1)) {}
 
 void Autopilot::poll() {
     World& world = engine_.world();
@@ -51,6 +57,12 @@ void Autopilot::poll() {
     if (!sight.hud || !sight.gamePlay) {
         if (current_)
             endReport();
+        if (quitAt_ >= 0.0) {
+            if (engine_.clock().realTime >= quitAt_)
+                engine_.quit();
+            return;
+        }
+        menus_.walk(nextLevel_);
         return;
     }
     if (options_.label)
@@ -201,8 +213,18 @@ void Autopilot::endReport() {
                                {"topSpeed", tenths(r.topSpeed)},
                                {"redStops", r.redStops},
                                {"lives", r.livesLeft}});
-    if (options_.quitAtEnd && options_.level)
-        engine_.quit();
+    // The run goes on to the next level unless it was the one asked for, the last, or failed;
+    // the result screen gets a moment to record its own events first.
+    const bool complete = r.result == "LevelComplete";
+    if (complete)
+        nextLevel_ = r.level + 1;
+    if (!complete || options_.level || r.level >= 10) {
+        if (!complete)
+            log::info("Autopilot stops: level " + std::to_string(r.level) + " ended with " +
+                      r.result);
+        if (options_.quitAtEnd)
+            quitAt_ = engine_.clock().realTime + (options_.level ? 0.0 : 1.5);
+    }
 }
 
 void Autopilot::showLabel() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "autopilot/hud_hands.h"
+#include "autopilot/menu_walker.h"
 #include "autopilot/plan.h"
 #include "autopilot/truck_driver.h"
 #include "platform/frame/engine_system.h"
@@ -46,8 +47,8 @@ class Autopilot : public EngineSystem {
   public:
     struct Options {
         bool label = false;  ///< show a small "AUTOPILOT" label on screen (windowed)
-        /// Play this one career level and quit at its result; none: the career from where it
-        /// stands, level after level, quitting after level 10.
+        /// Play this one career level and quit at its result; none: the career from level 1
+        /// through the menus, level after level, quitting after level 10 or a failed level.
         std::optional<int> level;
         bool quitAtEnd = true;
     };
@@ -73,7 +74,10 @@ class Autopilot : public EngineSystem {
     Options options_;
     HudHands hands_;
     TruckDriver driver_;
+    MenuWalker menus_;
     Planner planner_;
+    int nextLevel_ = 1;     ///< the career level to pick in the level selection
+    double quitAt_ = -1.0;  ///< real time to quit at, once the run is over
     std::vector<LevelReport> reports_;
     std::optional<LevelReport> current_;
     int livesSeen_ = 0;
