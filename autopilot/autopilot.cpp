@@ -183,7 +183,7 @@ void Autopilot::startReport() {
     if (const TimerPerLevel* timer = engine_.world().findObjectOfType<TimerPerLevel>())
         r.budget = timer->time + engine_.clock().timeSinceLevelLoad();
     current_ = r;
-    driver_.resetStats();
+    driver_.reset();
     goal_ = nullptr;
     truck_ = nullptr;
     handOverFrom_ = nullptr;

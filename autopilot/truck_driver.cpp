@@ -43,6 +43,19 @@ float wheelbaseOf(const VehicleControl& truck) {
 
 }  // namespace
 
+void TruckDriver::reset() {
+    plan_ = {};
+    s_ = 0.0f;
+    pedals_ = {};
+    nextShiftAt_ = 0.0;
+    clutchForShift_ = false;
+    lastIndicatorClick_ = -1.0;
+    stopIndex_ = 0;
+    stopDecision_.reset();
+    standingAtLight_ = false;
+    stats_ = {};
+}
+
 void TruckDriver::begin(Plan plan) {
     plan_ = std::move(plan);
     s_ = 0.0f;

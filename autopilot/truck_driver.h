@@ -48,7 +48,9 @@ class TruckDriver {
     void holdStill(const UIManager& hud, double now);
 
     const DriveStats& stats() const { return stats_; }
-    void resetStats() { stats_ = {}; }
+    /// Forgets the plan, the gearbox and indicator timings and the figures: a new level (its
+    /// clock starts again from 0).
+    void reset();
 
     FollowParams follow;
     ShiftPolicy shifting;

@@ -1,0 +1,70 @@
+// `depotdrive --headless --autopilot` from build index 0 and a fresh profile: consent, main
+// menu, career, level 1, and each next level through "Next" until level 10 is complete, on the
+// game's own screens with the real-truck fixture as the gameplay scene. Every level completes
+// with no life lost and no rule broken, each unlock is stored, and a second run with the same
+// seed gives the same trace.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string career(const dd::test::TempDir& dir, const std::string& name) {
+    // The game's screens with the fixture's gameplay scene beside them.
+    const fs::path scenes = dir.path() / "scenes";
+    fs::create_directories(scenes);
+    for (const auto& entry : fs::directory_iterator(dd::test::repoRoot() + "/scenes"))
+        if (entry.path().extension() == ".json")
+            fs::copy_file(entry.path(), scenes / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+    fs::copy_file(dd::test::repoRoot() + "/tests/fixtures/drive/GamePlay.json",
+                  scenes / "GamePlay.json", fs::copy_options::overwrite_existing);
+    const std::string trace = (dir.path() / (name + ".jsonl")).string();
+    const auto r = dd::test::runGame({"--headless", "--autopilot", "--scenes", scenes.string(),
+                                      "--prefs", (dir.path() / (name + ".sqlite")).string(),
+                                      "--trace", trace, "--seed", "7", "--seconds", "900"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(trace);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(AutopilotCareer, PlaysAllTenLevelsFromTheConsentScreenTheSameWayEveryRun) {
+    dd::test::TempDir dir;
+    const std::string first = career(dir, "first");
+    EXPECT_EQ(career(dir, "second"), first);
+
+    std::istringstream lines(first);
+    std::vector<int> completed, unlocked;
+    bool quit = false;
+    for (std::string line; std::getline(lines, line);) {
+        const auto e = nlohmann::json::parse(line);
+        if (e["event"] == "autopilot" && e["what"] == "level") {
+            EXPECT_EQ(e["result"], "LevelComplete") << line;
+            EXPECT_EQ(e["lives"], 3) << line;
+            EXPECT_LT(e["time"].get<double>(), e["budget"].get<double>()) << line;
+            completed.push_back(e["level"]);
+        }
+        if (e["event"] == "pref" && e["key"] == "UnlockedLevel")
+            unlocked.push_back(e["value"]);
+        if (e["event"] == "log") {
+            const std::string text = e["text"];
+            for (const char* fault : {"Violation", "SIGNLA", "Collision", "Autopilot stops"})
+                EXPECT_EQ(text.find(fault), std::string::npos) << line;
+        }
+        quit |= e["event"] == "quit";
+    }
+    EXPECT_EQ(completed, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    ASSERT_FALSE(unlocked.empty());
+    EXPECT_EQ(unlocked.back(), 11);  // completing level 10 stores the level past it
+    EXPECT_TRUE(quit) << "the autopilot ends the run after level 10";
+}
+
+}  // namespace
