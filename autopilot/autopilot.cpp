@@ -8,6 +8,7 @@
 #include "gameplay/game_play.h"
 #include "gameplay/timer_per_level.h"
 #include "gameplay/ui_manager.h"
+#include "platform/ads/ad_service.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
 #include "platform/base/trace.h"
@@ -50,10 +51,19 @@ Autopilot::Autopilot(Engine& engine, Options options)
 
 void Autopilot::poll() {
     World& world = engine_.world();
+    // A full-screen ad covers the screen: nothing else can be pressed until its close button
+    // shows and is tapped (headless, ads close by themselves).
+    if (ads::AdService::of(engine_).showing()) {
+        if (hands_.click("AdClose"))
+            trace::event("autopilot", {{"what", "tap"}, {"button", "AdClose"}});
+        return;
+    }
     Sight sight;
     sight.hud = findHud();
     if (sight.hud)
         sight.gamePlay = sight.hud->gameObject().getComponent<GamePlay>();
+    if (options_.label)
+        showLabel();
     if (!sight.hud || !sight.gamePlay) {
         if (current_)
             endReport();
@@ -65,8 +75,6 @@ void Autopilot::poll() {
         menus_.walk(nextLevel_);
         return;
     }
-    if (options_.label)
-        showLabel();
     VehicleControl* truck = GamePlay::vehicleControl.get();
     if (truck && truck->gameObject().activeInHierarchy())
         sight.truck = truck;
@@ -232,12 +240,13 @@ void Autopilot::showLabel() {
         return;
     GameObject& o = engine_.world().createObject(kLabel);
     auto& rect = o.addComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0.0f};
-    rect.size = {220.0f, 30.0f};
-    rect.offset = {0.0f, 8.0f};
+    // Bottom centre, under the dial's lower edge, clear of the menus' titles.
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 1.0f};
+    rect.size = {160.0f, 22.0f};
+    rect.offset = {0.0f, -2.0f};
     auto& text = o.addComponent<Text>();
     text.text = "AUTOPILOT";
-    text.fontSize = 20.0f;
+    text.fontSize = 16.0f;
     text.color = Color{1.0f, 0.85f, 0.1f, 1.0f};
 }
 
