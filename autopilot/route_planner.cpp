@@ -38,15 +38,17 @@ ComponentRef<TrafficLightHead> headOf(World& world, const traffic::Lane& lane) {
     return data ? data->lightHead : ComponentRef<TrafficLightHead>{};
 }
 
-/// At a give-way line: "red" while another car is within `reach` metres of the junction and
-/// moving, or standing in it.
+/// At a give-way line: "red" while another car is in the junction, or within `reach` metres
+/// of it and moving toward it.
 Lamp giveWay(const TrafficNetwork* network, glm::vec3 centre, float reach) {
     if (!network)
         return Lamp::None;
     for (const TrafficNetwork::CarView& car : network->cars()) {
         const glm::vec3 d = car.position - centre;
         const float dist = glm::length(glm::vec2{d.x, d.z});
-        if (dist < reach * 0.5f || (dist < reach && car.speed > 1.0f))
+        const bool leaving =
+            glm::dot(glm::vec2{car.forward.x, car.forward.z}, glm::vec2{d.x, d.z}) > 0.0f;
+        if (dist < reach * 0.5f || (dist < reach && car.speed > 1.0f && !leaving))
             return Lamp::Red;
     }
     return Lamp::Green;
@@ -71,7 +73,11 @@ std::optional<Plan> planRoute(World& world, glm::vec3 from, glm::vec3 heading, g
         plan.description = "straight to the checkpoint";
         return plan;
     }
-    const auto route = network->route(from, to, heading);
+    // Along the truck's heading first; a truck standing across the road (in a bay) takes
+    // whichever way the network gives.
+    auto route = network->route(from, to, heading);
+    if (!route)
+        route = network->route(from, to);
     if (!route || route->lanes.empty())
         return std::nullopt;
 

@@ -79,6 +79,7 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
     stats_.topSpeed = std::max(stats_.topSpeed, dd::vehicle::kmhOf(truck.speed));
 
     s_ = plan_.line.project(position, std::max(0.0f, s_ - 3.0f), 40.0f);
+    frontReach_ = wheelbaseOf(truck) * 0.5f + 2.5f;  // with the overhang past the front axle
     const float left = remaining();
 
     // The speed wanted: the limit, eased for the bend ahead.
@@ -183,8 +184,8 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
     if (stopIndex_ >= plan_.stops.size())
         return kNoLimit;
     const StopMark& mark = plan_.stops[stopIndex_];
-    // Metres from the truck's front bumper to the line, with a metre to spare.
-    const float d = mark.s - s_ - (follow.minGap * 0.5f + 3.5f);
+    // Metres from the truck's front bumper to the line, with a metre and a half to spare.
+    const float d = mark.s - s_ - (frontReach_ + 1.5f);
     if (d > 90.0f)
         return kNoLimit;
     const Lamp lamp = mark.lamp ? mark.lamp() : Lamp::None;
@@ -228,7 +229,7 @@ float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, float v, fl
         if (lateral > 2.2f)
             continue;
         const float along = std::max(0.0f, glm::dot(o.forward, plan_.line.directionAt(s)));
-        const float gap = s - s_ - 4.0f - o.halfLength;
+        const float gap = s - s_ - frontReach_ - o.halfLength;
         const float closing = v - o.speed * along;
         accel = std::min(accel, followAccel(follow, v, v0, std::max(0.0f, gap), closing));
     }

@@ -65,6 +65,7 @@ class TruckDriver {
     HudHands& hands_;
     Plan plan_;
     float s_ = 0.0f;
+    float frontReach_ = 4.5f;  ///< metres from the truck's middle to its front bumper
     Pedals pedals_;
     double nextShiftAt_ = 0.0;
     bool clutchForShift_ = false;
