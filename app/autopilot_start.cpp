@@ -9,12 +9,14 @@
 namespace dd::app {
 
 void startAutopilot(Engine& engine, const Options& options, bool windowed) {
-    if (!options.autopilot)
-        return;
+    // Every run has one: with --autopilot it plays at once, otherwise it waits for the main
+    // menu's "Demo drive".
     autopilot::Autopilot::Options o;
     o.label = windowed;
+    o.standby = !options.autopilot;
     engine.addSystem(std::make_unique<autopilot::Autopilot>(engine, o));
-    log::info("Autopilot on");
+    if (options.autopilot)
+        log::info("Autopilot on");
 }
 
 }  // namespace dd::app

@@ -1,5 +1,5 @@
 #pragma once
-// Switches the autopilot on for --autopilot, in either runner.
+// The autopilot of a run, in either runner: on with --autopilot, else waiting for a demo drive.
 #include "app/options.h"
 
 namespace dd {
@@ -8,7 +8,8 @@ class Engine;
 
 namespace dd::app {
 
-/// Adds the autopilot to the engine when the options ask for it; `windowed` shows its label.
+/// Adds the autopilot to the engine: playing with --autopilot, else waiting for a demo drive;
+/// `windowed` shows its label while it plays.
 void startAutopilot(Engine& engine, const Options& options, bool windowed);
 
 }  // namespace dd::app

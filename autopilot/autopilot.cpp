@@ -47,9 +47,23 @@ Autopilot::Autopilot(Engine& engine, Options options)
       driver_(hands_),
       menus_(engine, hands_),
       planner_(planRoute),
-      nextLevel_(options.level.value_or(1)) {}
+      nextLevel_(options.level.value_or(1)),
+      standby_(options.standby) {}
+
+void Autopilot::demo(int level) {
+    standby_ = false;
+    demo_ = true;
+    nextLevel_ = level;
+    quitAt_ = -1.0;
+    trace::event("autopilot", {{"what", "demo"}, {"level", level}});
+    engine_.prefs().setInt(PrefKeys::FreeMode, 0);
+    engine_.prefs().setInt(PrefKeys::LevelID, level);
+    engine_.scenes().load("GamePlay");
+}
 
 void Autopilot::poll() {
+    if (standby_)
+        return;
     World& world = engine_.world();
     // A full-screen ad covers the screen: nothing else can be pressed until its close button
     // shows and is tapped (headless, ads close by themselves).
@@ -226,6 +240,13 @@ void Autopilot::endReport() {
     const bool complete = r.result == "LevelComplete";
     if (complete)
         nextLevel_ = r.level + 1;
+    if (demo_) {
+        // The demo is over: back to the main menu, the controls the player's again.
+        demo_ = false;
+        standby_ = true;
+        engine_.scenes().load("MainMenu");
+        return;
+    }
     if (!complete || options_.level || r.level >= 10) {
         if (!complete)
             log::info("Autopilot stops: level " + std::to_string(r.level) + " ended with " +
@@ -236,7 +257,7 @@ void Autopilot::endReport() {
 }
 
 void Autopilot::showLabel() {
-    if (engine_.world().find(kLabel))
+    if (standby_ || engine_.world().find(kLabel))
         return;
     GameObject& o = engine_.world().createObject(kLabel);
     auto& rect = o.addComponent<RectTransform>();

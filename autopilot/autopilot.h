@@ -51,11 +51,17 @@ class Autopilot : public EngineSystem {
         /// through the menus, level after level, quitting after level 10 or a failed level.
         std::optional<int> level;
         bool quitAtEnd = true;
+        /// Waits, doing nothing, until demo() hands it a level (every run has one waiting
+        /// for the main menu's "Demo drive").
+        bool standby = false;
     };
 
     Autopilot(Engine& engine, Options options);
     void poll() override;
 
+    /// A demo drive: plays career level `level` from the gameplay scene, then loads the main
+    /// menu and waits again.
+    void demo(int level);
     /// Replaces the route planning (the lane network, else a straight line to the checkpoint).
     void setPlanner(Planner planner) { planner_ = std::move(planner); }
     const std::vector<LevelReport>& reports() const { return reports_; }
@@ -78,6 +84,8 @@ class Autopilot : public EngineSystem {
     Planner planner_;
     int nextLevel_ = 1;     ///< the career level to pick in the level selection
     double quitAt_ = -1.0;  ///< real time to quit at, once the run is over
+    bool standby_ = false;  ///< waiting for a demo drive
+    bool demo_ = false;     ///< playing a demo drive
     std::vector<LevelReport> reports_;
     std::optional<LevelReport> current_;
     int livesSeen_ = 0;

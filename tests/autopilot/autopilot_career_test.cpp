@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string career(const dd::test::TempDir& dir, const std::string& name) {
-    // The game's screens with the fixture's gameplay scene beside them.
+/// The game's screens with the fixture's gameplay scene beside them.
+fs::path screensAndFixture(const dd::test::TempDir& dir) {
     const fs::path scenes = dir.path() / "scenes";
     fs::create_directories(scenes);
     for (const auto& entry : fs::directory_iterator(dd::test::repoRoot() + "/scenes"))
@@ -25,6 +25,11 @@ std::string career(const dd::test::TempDir& dir, const std::string& name) {
                           fs::copy_options::overwrite_existing);
     fs::copy_file(dd::test::repoRoot() + "/tests/fixtures/drive/GamePlay.json",
                   scenes / "GamePlay.json", fs::copy_options::overwrite_existing);
+    return scenes;
+}
+
+std::string career(const dd::test::TempDir& dir, const std::string& name) {
+    const fs::path scenes = screensAndFixture(dir);
     const std::string trace = (dir.path() / (name + ".jsonl")).string();
     const auto r = dd::test::runGame({"--headless", "--autopilot", "--scenes", scenes.string(),
                                       "--prefs", (dir.path() / (name + ".sqlite")).string(),
@@ -65,6 +70,35 @@ TEST(AutopilotCareer, PlaysAllTenLevelsFromTheConsentScreenTheSameWayEveryRun) {
     ASSERT_FALSE(unlocked.empty());
     EXPECT_EQ(unlocked.back(), 11);  // completing level 10 stores the level past it
     EXPECT_TRUE(quit) << "the autopilot ends the run after level 10";
+}
+
+TEST(AutopilotCareer, DemoDriveButtonPlaysLevelOneAndGivesTheMenuBack) {
+    dd::test::TempDir dir;
+    const fs::path scenes = screensAndFixture(dir);
+    const std::string trace = (dir.path() / "demo.jsonl").string();
+    const auto r =
+        dd::test::runGame({"--headless", "--scenes", scenes.string(), "--scene", "MainMenu",
+                           "--prefs", (dir.path() / "demo.sqlite").string(), "--script",
+                           dir.write("demo.jsonl.in", R"({"t":0.5,"click":"DemoDrive"})"
+                                                      "\n"),
+                           "--trace", trace, "--seconds", "60"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> scenesSeen, whats;
+    for (const auto& e : dd::test::readTrace(trace)) {
+        if (e["event"] == "scene")
+            scenesSeen.push_back(e["name"]);
+        if (e["event"] == "autopilot" && e["what"] != "shift" && e["what"] != "dialog closed" &&
+            e["what"] != "route" && e["what"] != "signal") {
+            whats.push_back(e["what"]);
+            if (e["what"] == "level") {
+                EXPECT_EQ(e["result"], "LevelComplete");
+            }
+        }
+    }
+    EXPECT_EQ(scenesSeen,
+              (std::vector<std::string>{"MainMenu", "GamePlay", "GameOver", "MainMenu"}));
+    // Back in the menu the autopilot waits: no taps after the level.
+    EXPECT_EQ(whats, (std::vector<std::string>{"demo", "level start", "level"}));
 }
 
 }  // namespace
