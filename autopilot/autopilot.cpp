@@ -14,6 +14,7 @@
 #include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/traffic/traffic_network.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/widgets.h"
 #include "vehicle/vehicle_control.h"
@@ -48,7 +49,8 @@ Autopilot::Autopilot(Engine& engine, Options options)
       menus_(engine, hands_),
       planner_(planRoute),
       nextLevel_(options.level.value_or(1)),
-      standby_(options.standby) {}
+      standby_(options.standby),
+      roamPicks_(engine.options().seed) {}
 
 void Autopilot::demo(int level) {
     standby_ = false;
@@ -149,7 +151,10 @@ void Autopilot::playLevel(const Sight& sight, double now, double dt) {
     }
 
     if (!sight.checkpoint) {
-        driver_.holdStill(*sight.hud, now);
+        if (engine_.prefs().getInt(PrefKeys::FreeMode) == 1)
+            roam(truck, sight, now, dt);
+        else
+            driver_.holdStill(*sight.hud, now);
         return;
     }
     if (goal_.get() != sight.checkpoint || truck_.get() != &truck || !driver_.hasPlan()) {
@@ -164,6 +169,40 @@ void Autopilot::playLevel(const Sight& sight, double now, double dt) {
         } else {
             driver_.begin(std::move(*plan));
         }
+    }
+    driver_.drive(truck, *sight.hud, roadUsers(sight, dt), now, dt);
+}
+
+void Autopilot::roam(VehicleControl& truck, const Sight& sight, double now, double dt) {
+    const bool there = driver_.hasPlan() && driver_.remaining() < 3.0f && truck.speed < 1.0f;
+    if (truck_.get() != &truck || !driver_.hasPlan() || there) {
+        truck_ = &truck;
+        TrafficNetwork* traffic = engine_.world().findObjectOfType<TrafficNetwork>();
+        const traffic::LaneNetwork* network = traffic ? &traffic->lanes() : nullptr;
+        const glm::vec3 from = truck.gameObject().transform().position();
+        const glm::vec3 heading = truck.gameObject().transform().forward();
+        std::optional<Plan> plan;
+        // A road lane's middle well away from here; a few tries, then stand and try again.
+        for (int attempt = 0; network && !network->lanes().empty() && attempt < 20 && !plan;
+             ++attempt) {
+            const auto& lanes = network->lanes();
+            const traffic::Lane& lane = lanes[static_cast<std::size_t>(
+                roamPicks_.range(0, static_cast<int>(lanes.size())))];
+            if (lane.junction >= 0 || lane.length < 30.0f)
+                continue;
+            const glm::vec3 goal = network->pointAt(lane.id, lane.length * 0.5f);
+            if (glm::length(goal - from) < 120.0f)
+                continue;
+            plan = planner_(engine_.world(), from, heading, goal);
+            if (plan)
+                trace::event("autopilot",
+                             {{"what", "roam"}, {"goal", lane.name}, {"n", ++roamGoals_}});
+        }
+        if (!plan) {
+            driver_.holdStill(*sight.hud, now);
+            return;
+        }
+        driver_.begin(std::move(*plan));
     }
     driver_.drive(truck, *sight.hud, roadUsers(sight, dt), now, dt);
 }

@@ -16,6 +16,7 @@
 #include "autopilot/menu_walker.h"
 #include "autopilot/plan.h"
 #include "autopilot/truck_driver.h"
+#include "platform/base/random.h"
 #include "platform/frame/engine_system.h"
 #include "platform/object/handle.h"
 
@@ -70,6 +71,8 @@ class Autopilot : public EngineSystem {
   private:
     struct Sight;  // what the driver sees this frame
     void playLevel(const Sight& sight, double now, double dt);
+    /// Free mode: from one destination picked on the lane network to the next.
+    void roam(VehicleControl& truck, const Sight& sight, double now, double dt);
     void closeDialogs(double now);
     void startReport();
     void endReport();
@@ -85,7 +88,9 @@ class Autopilot : public EngineSystem {
     int nextLevel_ = 1;     ///< the career level to pick in the level selection
     double quitAt_ = -1.0;  ///< real time to quit at, once the run is over
     bool standby_ = false;  ///< waiting for a demo drive
-    bool demo_ = false;     ///< playing a demo drive
+    Random roamPicks_;      ///< free mode's destinations (its own, so the traffic's stay put)
+    int roamGoals_ = 0;
+    bool demo_ = false;  ///< playing a demo drive
     std::vector<LevelReport> reports_;
     std::optional<LevelReport> current_;
     int livesSeen_ = 0;

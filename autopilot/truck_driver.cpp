@@ -220,18 +220,26 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
 float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, float v, float v0) {
     float accel = kNoLimit;
     for (const RoadUser& o : others) {
-        // On the line ahead, within half a lane of it, going our way or standing.
-        const float s = plan_.line.project(o.position, s_, 70.0f);
-        if (s <= s_ + 0.5f)
-            continue;
-        const glm::vec3 p = plan_.line.pointAt(s);
-        const float lateral = glm::length(glm::vec2{p.x - o.position.x, p.z - o.position.z});
-        if (lateral > 2.2f)
-            continue;
-        const float along = std::max(0.0f, glm::dot(o.forward, plan_.line.directionAt(s)));
-        const float gap = s - s_ - frontReach_ - o.halfLength;
-        const float closing = v - o.speed * along;
-        accel = std::min(accel, followAccel(follow, v, v0, std::max(0.0f, gap), closing));
+        // Where it is and where it will be over the next two seconds at its speed: the first
+        // of those points that lies on the line ahead (within half a lane and a bit) is where
+        // it stands in the way. A car ahead going our way is met at once; one crossing or
+        // turning across is met where it will cut in.
+        for (int step = 0; step <= 4; ++step) {
+            const float t = 0.5f * static_cast<float>(step);
+            const glm::vec3 at = o.position + o.forward * (o.speed * t);
+            const float s = plan_.line.project(at, s_, 40.0f);
+            if (s <= s_ + 0.5f)
+                continue;
+            const glm::vec3 p = plan_.line.pointAt(s);
+            if (glm::length(glm::vec2{p.x - at.x, p.z - at.z}) > (step == 0 ? 2.2f : 2.8f))
+                continue;
+            const float along = glm::dot(o.forward, plan_.line.directionAt(s));
+            const float gap = s - s_ - frontReach_ - o.halfLength;
+            // Going our way it pulls away at its speed; across our way it stands in the path.
+            const float closing = v - (along > 0.7f ? o.speed * along : 0.0f);
+            accel = std::min(accel, followAccel(follow, v, v0, std::max(0.0f, gap), closing));
+            break;
+        }
     }
     return accel;
 }

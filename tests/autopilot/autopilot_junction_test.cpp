@@ -49,5 +49,19 @@ TEST_F(AutopilotDrive, StraightOnThroughTheJunctionAmongAICarsWithoutTouchingOne
     expectNoFault(fixture_.logLines());
 }
 
+TEST_F(AutopilotDrive, FreeModeRoamsTheJunctionsArmsAmongAICarsWithoutAWarning) {
+    // Two minutes of free mode: destination after destination round the junction, through the
+    // lights, among the cars, and not one warning.
+    const auto trace = play(1, junctionScene(1, {60, -1.75f}, 10, 120), nullptr, 180, true);
+    const auto goals = events(trace, "roam");
+    EXPECT_GE(goals.size(), 3u);
+    for (const std::string& line : fixture_.logLines()) {
+        EXPECT_EQ(line.find("freemode"), std::string::npos) << line;  // a collision warning
+        EXPECT_EQ(line.find("is occured"), std::string::npos) << line;
+        EXPECT_EQ(line.find("SIGNLA"), std::string::npos) << line;
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
+    }
+}
+
 }  // namespace
 }  // namespace autopilot_test

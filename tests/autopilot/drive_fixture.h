@@ -17,6 +17,7 @@
 #include "core/shared_flags.h"
 #include "gameplay/game_play.h"
 #include "gameplay/ui_manager.h"
+#include "platform/base/log.h"
 #include "platform/base/preference_store.h"
 #include "platform/base/trace.h"
 #include "platform/object/game_object.h"
@@ -77,13 +78,19 @@ class AutopilotDrive : public ::testing::Test {
     /// Plays career level `level` of `scene` with the autopilot (and `planner`, if given)
     /// until the result scene or `seconds` of game time; returns the trace.
     std::vector<nlohmann::json> play(int level, const std::string& scene,
-                                     dd::autopilot::Planner planner = nullptr,
-                                     double seconds = 120) {
+                                     dd::autopilot::Planner planner = nullptr, double seconds = 120,
+                                     bool freeMode = false) {
         fixture_.writeScene("GamePlay", scene);
         dd::Engine& engine = fixture_.engine();
-        engine.prefs().setInt("FreeMode", 0);
+        engine.prefs().setInt("FreeMode", freeMode ? 1 : 0);
+        engine.prefs().setInt("FreeModeCarID", 3);  // the fuel truck
         engine.prefs().setInt("LevelID", level);
         EXPECT_TRUE(dd::trace::open(tracePath_));
+        // The game's log into the trace, as the runners do.
+        const int sink = dd::log::addSink([](dd::log::Level level, std::string_view text) {
+            dd::trace::event("log",
+                             {{"level", dd::log::levelName(level)}, {"text", std::string(text)}});
+        });
         dd::autopilot::Autopilot::Options options;
         options.level = level;
         auto& pilot = static_cast<dd::autopilot::Autopilot&>(
@@ -102,6 +109,7 @@ class AutopilotDrive : public ::testing::Test {
                 turnsSeen[UIManager::turn] += 1;
             }
         }
+        dd::log::removeSink(sink);
         dd::trace::close();
         return dd::test::readTrace(tracePath_);
     }
