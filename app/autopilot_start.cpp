@@ -14,6 +14,7 @@ void startAutopilot(Engine& engine, const Options& options, bool windowed) {
     autopilot::Autopilot::Options o;
     o.label = windowed;
     o.standby = !options.autopilot;
+    o.level = options.level;  // --level N: that level only, then quit
     engine.addSystem(std::make_unique<autopilot::Autopilot>(engine, o));
     if (options.autopilot)
         log::info("Autopilot on");

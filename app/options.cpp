@@ -26,8 +26,7 @@ const char* usage() {
     return "usage: depotdrive [--headless] [--scene NAME|INDEX] [--prefs FILE] [--script FILE]\n"
            "                  [--trace FILE] [--seconds S] [--seed N] [--scenes DIR]\n"
            "                  [--screenshot FILE --at SECONDS] [--fps N] [--remote-config URL]\n"
-           "                  [--level 1..10] [--autopilot]
-";
+           "                  [--level 1..10] [--autopilot]\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
