@@ -69,7 +69,8 @@ void Autopilot::poll() {
     World& world = engine_.world();
     // A full-screen ad covers the screen: nothing else can be pressed until its close button
     // shows and is tapped (headless, ads close by themselves).
-    if (ads::AdService::of(engine_).showing()) {
+    // (Looked up, not made: making a system here would change the list the frame is walking.)
+    if (const auto* ads = engine_.system<ads::AdService>(); ads && ads->showing()) {
         if (hands_.click("AdClose"))
             trace::event("autopilot", {{"what", "tap"}, {"button", "AdClose"}});
         return;
@@ -115,6 +116,12 @@ void Autopilot::poll() {
     if (!current_)
         startReport();
     livesSeen_ = sight.gamePlay->lifeCounter;
+    if (current_->budget <= 0.0) {
+        // The level clock takes its budget when it starts, a frame or so into the level.
+        if (const TimerPerLevel* timer = engine_.world().findObjectOfType<TimerPerLevel>();
+            timer && timer->time > 0.0f)
+            current_->budget = timer->time + now;
+    }
     playLevel(sight, now, dt);
 }
 
@@ -241,8 +248,6 @@ std::vector<RoadUser> Autopilot::roadUsers(const Sight& sight, double dt) {
 void Autopilot::startReport() {
     LevelReport r;
     r.level = engine_.prefs().getInt(PrefKeys::LevelID);
-    if (const TimerPerLevel* timer = engine_.world().findObjectOfType<TimerPerLevel>())
-        r.budget = timer->time + engine_.clock().timeSinceLevelLoad();
     current_ = r;
     driver_.reset();
     goal_ = nullptr;
