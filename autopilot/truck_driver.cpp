@@ -111,7 +111,9 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
         truck.carSetting.maxSteerAngle > 1.0f ? truck.carSetting.maxSteerAngle : 35.0f;
     hands_.steer(pursuitSteer(plan_.line, s_, position, forward, v, steer));
 
-    signal(hud, wantedIndicator(plan_.turns, s_), now, v < 0.3f);
+    // Waiting for a light counts as standing: the creep up to the line can outlast the
+    // indicator's 15 s.
+    signal(hud, wantedIndicator(plan_.turns, s_), now, v < 0.3f || stoppingForLight);
 }
 
 void TruckDriver::holdStill(const UIManager& hud, double now) {
