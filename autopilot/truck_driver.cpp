@@ -200,7 +200,7 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
     }
     if (!stopDecision_ || (lamp == Lamp::Red && !*stopDecision_ && d > v * 2.0f + 5.0f)) {
         // Decide once per lamp: going on through amber stays gone unless the line is still far.
-        stopDecision_ = stopForLamp(lamp, d, v, follow.comfortBrake * 1.5f);
+        stopDecision_ = stopForLamp(lamp, d, v, follow.comfortBrake * 2.0f);
         note(mark.giveWay ? (*stopDecision_ ? "give way" : "clear")
                           : (*stopDecision_ ? "stop for light" : "through amber"),
              {{"light", mark.name},
