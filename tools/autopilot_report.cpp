@@ -75,8 +75,12 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        const double margin = r->budget > 0 ? 100.0 * (r->budget - r->timeUsed) / r->budget : 0;
-        std::printf("%5d  %-14s  %6.1f  %8.1f  %5.0f%%  %10.0f  %7.1f  %9d  %5d\n", r->level,
+        // The margin of a completed level: the share of its budget left over.
+        char margin[16] = "     -";
+        if (r->result == "LevelComplete" && r->budget > 0)
+            std::snprintf(margin, sizeof margin, "%5.0f%%",
+                          100.0 * (r->budget - r->timeUsed) / r->budget);
+        std::printf("%5d  %-14s  %6.1f  %8.1f  %s  %10.0f  %7.1f  %9d  %5d\n", r->level,
                     r->result.c_str(), r->timeUsed, r->budget, margin, r->distance, r->topSpeed,
                     r->redStops, r->livesLeft);
         failures += r->result != "LevelComplete";
