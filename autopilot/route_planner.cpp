@@ -110,14 +110,7 @@ std::optional<Plan> planRoute(World& world, glm::vec3 from, glm::vec3 heading, g
         const float start = plan.line.project(network->pointAt(lane.id, span.from), s, 400.0f);
         const float end = plan.line.project(network->pointAt(lane.id, span.to), start, 400.0f);
         s = start;
-        // Through a junction at a pace that leaves time to see a car cutting across, from a
-        // little before it.
-        if (lane.junction >= 0) {
-            plan.limits.push_back({std::max(0.0f, start - 12.0f), std::min(lane.speedLimit, 6.0f)});
-            plan.limits.push_back({start, std::min(lane.speedLimit, 6.0f)});
-        } else {
-            plan.limits.push_back({start, lane.speedLimit});
-        }
+        plan.limits.push_back({start, lane.speedLimit});
         if (lane.junction >= 0) {
             const Turn turn = turnBetween(network->directionAt(lane.id, 0.0f),
                                           network->directionAt(lane.id, lane.length));

@@ -222,11 +222,11 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
 float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, float v, float v0) {
     float accel = kNoLimit;
     for (const RoadUser& o : others) {
-        // Where it is and where it will be over the next three seconds at its speed: the first
+        // Where it is and where it will be over the next two seconds at its speed: the first
         // of those points that lies on the line ahead (within half a lane and a bit) is where
         // it stands in the way. A car ahead going our way is met at once; one crossing or
         // turning across is met where it will cut in.
-        for (int step = 0; step <= 6; ++step) {
+        for (int step = 0; step <= 4; ++step) {
             const float t = 0.5f * static_cast<float>(step);
             const glm::vec3 at = o.position + o.forward * (o.speed * t);
             const float s = plan_.line.project(at, s_, 40.0f);
