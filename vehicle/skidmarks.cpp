@@ -61,9 +61,9 @@ int Skidmarks::AddSkidMark(glm::vec3 pos, glm::vec3 normal, float intensity, int
 }
 
 void Skidmarks::lateUpdate() {
-    auto wheels = gameObject().world().findObjectsOfType<dd::WheelCollider>();
     if (!skidmake) {
-        for (dd::WheelCollider* w : wheels) {
+        // The emitters are added once, on the first late update; later frames need no search.
+        for (dd::WheelCollider* w : gameObject().world().findObjectsOfType<dd::WheelCollider>()) {
             if (w->gameObject().getComponent<WheelSkidmarks>() == nullptr) {
                 w->gameObject().addComponent<WheelSkidmarks>();
             }
