@@ -56,6 +56,7 @@ void GameObject::attach(std::unique_ptr<Component> component, const TypeInfo& ty
     c.type_ = &type;
     c.id_ = world_.nextComponentId();
     components_.push_back(std::move(component));
+    structureChanged();
     c.attached();
     if (activeInHierarchy_)
         world_.wake(c);

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, its own active flag, a transform and components.
 // It is active in the hierarchy when its own flag and every ancestor's flag are set.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,8 +111,13 @@ class GameObject {
     /// First component whose type is `type` or derives from it.
     Component* getComponent(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Counts changes to any object's components or parent, in every world; an answer that
+    /// depends only on those (such as a collider's rigid body) stays good while it holds.
+    static std::uint64_t structureRevision() { return structureRevision_; }
 
   private:
+    static void structureChanged() { ++structureRevision_; }
+    static inline std::uint64_t structureRevision_ = 0;
     friend class World;
     friend class Transform;
     friend class ObjectRef;

@@ -23,6 +23,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
         owner_.world().unregisterRoot(owner_);
     }
     parent_ = parent;
+    GameObject::structureChanged();
     if (parent_) {
         parent_->children_.push_back(this);
     } else if (owner_.inWorld_) {

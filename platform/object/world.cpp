@@ -52,6 +52,7 @@ World::~World() {
         for (auto& c : o->components_)
             c->destroyed_ = true;
     }
+    GameObject::structureChanged();
     objects_.clear();
 }
 
@@ -303,6 +304,7 @@ void World::finish(Component& c) {
         b->onDestroy();
     }
     c.destroyed_ = true;
+    GameObject::structureChanged();
     if (b)
         retire(*b);
 }
@@ -316,6 +318,7 @@ void World::destroyComponentNow(Component& c) {
     auto& v = o.components_;
     v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == &c; }),
             v.end());
+    GameObject::structureChanged();
 }
 
 void World::destroyNow(GameObject& object) {
@@ -323,6 +326,7 @@ void World::destroyNow(GameObject& object) {
     if (Transform* parent = object.transform_.parent()) {
         parent->detachChild(&object.transform_);
         object.transform_.parent_ = nullptr;
+        GameObject::structureChanged();
     } else {
         unregisterRoot(object);
     }

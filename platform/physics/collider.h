@@ -54,6 +54,8 @@ class Collider : public Component {
     glm::vec3 builtScale_{1.0f};
     physics::Body* staticBody_ = nullptr;  // own body while no rigid body carries it
     physics::Pose lastPose_;
+    mutable Rigidbody* attachedBody_ = nullptr;  // attachedRigidbody() as of bodyRevision_
+    mutable std::uint64_t bodyRevision_ = UINT64_MAX;
 };
 
 class BoxCollider : public Collider {

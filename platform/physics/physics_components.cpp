@@ -59,7 +59,13 @@ Collider::~Collider() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    return gameObject().getComponentInParent<Rigidbody>();
+    // The physics step asks this of every collider each step; the walk up the parents is
+    // done again only after some object's components or parent changed.
+    if (bodyRevision_ != GameObject::structureRevision()) {
+        attachedBody_ = gameObject().getComponentInParent<Rigidbody>();
+        bodyRevision_ = GameObject::structureRevision();
+    }
+    return attachedBody_;
 }
 
 Transform& Collision::transform() const {
@@ -194,7 +200,11 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
-    return gameObject().getComponentInParent<Rigidbody>();
+    if (bodyRevision_ != GameObject::structureRevision()) {  // as Collider::attachedRigidbody
+        attachedBody_ = gameObject().getComponentInParent<Rigidbody>();
+        bodyRevision_ = GameObject::structureRevision();
+    }
+    return attachedBody_;
 }
 
 glm::vec3 WheelCollider::wheelCenter() const {

@@ -2,6 +2,7 @@
 // The suspension wheel component: a ray-cast wheel on the nearest rigid body above it
 // (model and formulas in wheel_model.h). Its object's position is the mount: the wheel centre
 // at full compression; the wheel hangs up to suspensionDistance below it.
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "platform/object/component.h"
@@ -68,6 +69,8 @@ class WheelCollider : public Component {
     PhysicsSystem* system_ = nullptr;  // the engine's physics system, whose lists hold it
     physics::Wheel* wheel_ = nullptr;
     Rigidbody* carrier_ = nullptr;
+    mutable Rigidbody* attachedBody_ = nullptr;  // attachedRigidbody() as of bodyRevision_
+    mutable std::uint64_t bodyRevision_ = UINT64_MAX;
 };
 
 }  // namespace dd
