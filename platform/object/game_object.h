@@ -24,9 +24,15 @@ class GameObject {
     ~GameObject();
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name) {
+        name_ = std::move(name);
+        structureChanged();
+    }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag) {
+        tag_ = std::move(tag);
+        structureChanged();
+    }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     /// Collision layer, 0..31.
     int layer() const { return layer_; }
@@ -111,8 +117,9 @@ class GameObject {
     /// First component whose type is `type` or derives from it.
     Component* getComponent(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-    /// Counts changes to any object's components or parent, in every world; an answer that
-    /// depends only on those (such as a collider's rigid body) stays good while it holds.
+    /// Counts changes to any object's components, parent, children, name, tag or activity and
+    /// to the world roots, in every world; an answer that depends only on those (a collider's
+    /// rigid body, the first active object with a name) stays good while it holds.
     static std::uint64_t structureRevision() { return structureRevision_; }
 
   private:

@@ -43,6 +43,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
 
 void Transform::detachChild(Transform* child) {
     children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+    GameObject::structureChanged();
 }
 
 Transform* Transform::child(int index) const {

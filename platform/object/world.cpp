@@ -89,6 +89,7 @@ void World::addToWorld(GameObject& root) {
     if (root.inWorld_)
         return;
     forEachInSubtree(root, [](GameObject& o) { o.inWorld_ = true; });
+    GameObject::structureChanged();
     if (!root.transform_.parent())
         registerRoot(root);
     refreshActive(root);
@@ -123,10 +124,12 @@ void World::discardDetached(GameObject& root) {
 void World::registerRoot(GameObject& object) {
     if (std::find(roots_.begin(), roots_.end(), &object) == roots_.end())
         roots_.push_back(&object);
+    GameObject::structureChanged();
 }
 
 void World::unregisterRoot(GameObject& object) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end());
+    GameObject::structureChanged();
 }
 
 void World::refreshActive(GameObject& object) {
@@ -138,6 +141,7 @@ void World::refreshActive(GameObject& object, bool parentActive) {
     const bool now = object.inWorld_ && object.activeSelf_ && parentActive;
     if (now != object.activeInHierarchy_) {
         object.activeInHierarchy_ = now;
+        GameObject::structureChanged();
         if (now) {
             activateComponents(object);
         } else {
@@ -411,8 +415,27 @@ GameObject* firstActive(const std::vector<GameObject*>& roots, Pred pred) {
 }
 }  // namespace
 
+GameObject* World::cachedFirstActive(Lookups& cache, std::string_view key,
+                                     GameObject* (*search)(const std::vector<GameObject*>&,
+                                                           std::string_view)) const {
+    // Components ask for the same few names and tags every frame; the walk over the whole
+    // town is done again only after the hierarchy changed in a way that could alter the answer.
+    const std::uint64_t now = GameObject::structureRevision();
+    auto it = cache.find(key);
+    if (it != cache.end() && it->second.revision == now)
+        return it->second.found;
+    GameObject* found = search(roots_, key);
+    if (it == cache.end())
+        it = cache.emplace(std::string(key), Lookup{}).first;
+    it->second = Lookup{found, now};
+    return found;
+}
+
 GameObject* World::find(std::string_view name) const {
-    return firstActive(roots_, [&](const GameObject& o) { return o.name() == name; });
+    return cachedFirstActive(byName_, name, [](const std::vector<GameObject*>& roots,
+                                               std::string_view n) {
+        return firstActive(roots, [&](const GameObject& o) { return o.name() == n; });
+    });
 }
 
 GameObject* World::findByPath(const std::vector<GameObject*>& roots, std::string_view path) {
@@ -433,7 +456,10 @@ GameObject* World::findByPath(const std::vector<GameObject*>& roots, std::string
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    return firstActive(roots_, [&](const GameObject& o) { return o.tag() == tag; });
+    return cachedFirstActive(byTag_, tag, [](const std::vector<GameObject*>& roots,
+                                             std::string_view t) {
+        return firstActive(roots, [&](const GameObject& o) { return o.tag() == t; });
+    });
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {

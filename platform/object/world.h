@@ -3,6 +3,7 @@
 // destroys. Nothing is removed while it is being iterated: destroys wait for the end of the
 // frame, and moment lists are compacted only between passes.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -146,6 +147,16 @@ class World {
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object, by slot
     std::vector<GameObject*> roots_;                    // world roots, in creation order
+    struct Lookup {
+        GameObject* found = nullptr;
+        std::uint64_t revision = 0;  // GameObject::structureRevision() when it was found
+    };
+    using Lookups = std::map<std::string, Lookup, std::less<>>;
+    mutable Lookups byName_;  // find() answers
+    mutable Lookups byTag_;   // findWithTag() answers
+    GameObject* cachedFirstActive(Lookups& cache, std::string_view key,
+                                  GameObject* (*search)(const std::vector<GameObject*>&,
+                                                        std::string_view)) const;
     std::vector<Behaviour*> lists_[kMomentListCount];
     bool listDirty_[kMomentListCount] = {};
     int iterating_ = 0;
