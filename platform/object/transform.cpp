@@ -33,6 +33,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
         setPosition(worldPos);
         setRotation(worldRot);
         const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+        ++revision_;
         localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                                 ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                                 ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
@@ -99,6 +100,7 @@ glm::vec3 Transform::localEulerAngles() const {
 
 void Transform::setLocalEulerAngles(glm::vec3 degrees) {
     localRotation_ = math::fromEuler(degrees);
+    ++revision_;
 }
 
 glm::vec3 Transform::position() const {
@@ -107,6 +109,7 @@ glm::vec3 Transform::position() const {
 
 void Transform::setPosition(glm::vec3 world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    ++revision_;
 }
 
 glm::quat Transform::rotation() const {
@@ -116,6 +119,7 @@ glm::quat Transform::rotation() const {
 void Transform::setRotation(glm::quat world) {
     world = glm::normalize(world);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    ++revision_;
 }
 
 glm::vec3 Transform::eulerAngles() const {

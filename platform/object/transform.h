@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object in a hierarchy. Left-handed frame: +x right,
 // +y up, +z forward; Euler angles in degrees applied z, then x, then y.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -33,11 +34,28 @@ class Transform {
     bool isChildOf(const Transform& other) const;
 
     glm::vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    void setLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        ++revision_;
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void setLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(glm::quat q) {
+        localRotation_ = glm::normalize(q);
+        ++revision_;
+    }
     glm::vec3 localScale() const { return localScale_; }
-    void setLocalScale(glm::vec3 s) { localScale_ = s; }
+    void setLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        ++revision_;
+    }
+    /// Sum of the write counts of this transform's and its ancestors' local values: while it
+    /// and the parent chain stay the same, the world pose and scale stay the same.
+    std::uint64_t chainRevision() const {
+        std::uint64_t sum = 0;
+        for (const Transform* t = this; t; t = t->parent_)
+            sum += t->revision_;
+        return sum;
+    }
     /// Local Euler angles in degrees, each in [0, 360).
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(glm::vec3 degrees);
@@ -80,6 +98,7 @@ class Transform {
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    std::uint64_t revision_ = 0;  // writes of the local values above
 };
 
 }  // namespace dd

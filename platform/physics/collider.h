@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <utility>
 #include <vector>
 
 #include "platform/object/component.h"
@@ -54,6 +55,9 @@ class Collider : public Component {
     glm::vec3 builtScale_{1.0f};
     physics::Body* staticBody_ = nullptr;  // own body while no rigid body carries it
     physics::Pose lastPose_;
+    // Revisions at which the static body's pose last matched the transform (see syncPosesIn).
+    using PoseStamp = std::pair<std::uint64_t, std::uint64_t>;
+    PoseStamp poseStamp_{UINT64_MAX, UINT64_MAX};
     mutable Rigidbody* attachedBody_ = nullptr;  // attachedRigidbody() as of bodyRevision_
     mutable std::uint64_t bodyRevision_ = UINT64_MAX;
 };

@@ -112,6 +112,7 @@ void PhysicsSystem::release(Collider& c) {
     }
     c.fixture_ = nullptr;
     c.staticBody_ = nullptr;
+    c.poseStamp_ = {UINT64_MAX, UINT64_MAX};
 }
 
 void PhysicsSystem::release(WheelCollider& w) {
@@ -289,11 +290,19 @@ void PhysicsSystem::syncPosesIn() {
         if (c->system_ != this || c->staticBody_ == nullptr) {
             continue;
         }
+        // Thousands of town colliders never move: their pose is not worked out again while
+        // neither their parent chain nor any local value along it was written.
+        const Collider::PoseStamp stamp{GameObject::structureRevision(),
+                                        c->transform().chainRevision()};
+        if (c->poseStamp_ == stamp) {
+            continue;
+        }
         const physics::Pose now = poseOf(c->transform());
         if (!samePose(now, c->lastPose_)) {
             c->staticBody_->setPose(now);
             c->lastPose_ = now;
         }
+        c->poseStamp_ = stamp;
     }
 }
 
