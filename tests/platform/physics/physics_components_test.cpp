@@ -128,6 +128,35 @@ TEST_F(PhysicsScene, PlaceBringsABodyToRest) {
     EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);
 }
 
+// Static colliders skip their pose sync while nothing along their parent chain was written,
+// and keep their rigid body until the hierarchy changes: both must still notice a change.
+TEST_F(PhysicsScene, StaticColliderFollowsItsAncestorsAndAGainedRigidbody) {
+    GameObject& town = engine.world().createObject("Town");
+    GameObject& road = ground();
+    road.transform().setParent(&town.transform(), true);
+    GameObject& box = engine.world().createObject("Box");
+    box.transform().setPosition({0, 0.5f, 0});
+    box.addComponent<Rigidbody>();
+    box.addComponent<BoxCollider>();
+    frames(30);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);  // resting on the road
+
+    town.transform().setPosition({0, -5, 0});  // the road's parent moves, the road does not
+    frames(60);
+    EXPECT_NEAR(box.transform().position().y, -4.5f, 0.05f);
+
+    GameObject& crate = engine.world().createObject("Crate");
+    crate.transform().setPosition({10, 3, 0});
+    GameObject& lid = engine.world().createObject("Lid");
+    lid.transform().setParent(&crate.transform(), false);
+    lid.addComponent<BoxCollider>();
+    frames(10);
+    EXPECT_FLOAT_EQ(crate.transform().position().y, 3.0f);  // static so far
+    crate.addComponent<Rigidbody>();
+    frames(30);
+    EXPECT_LT(crate.transform().position().y, 2.0f);  // now carried by a falling body
+}
+
 TEST_F(PhysicsScene, ShapesChangedByCodeAreReadAtTheNextStep) {
     PhysicsSystem& physics = engine.physics();
     GameObject& post = engine.world().createObject("Post");
