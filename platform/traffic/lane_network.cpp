@@ -234,13 +234,23 @@ void LaneNetwork::forSegmentsNear(glm::vec3 p, float radius, Fn&& fn) const {
                 fn(lane, seg);
 }
 
+namespace {
+
+// The end point of the segment of `l` that arc length `s` (clamped to the lane) falls on: the
+// segment runs from points[i - 1] to points[i].
+std::size_t segmentEnd(const Lane& l, float s) {
+    const auto it = std::upper_bound(l.distance.begin(), l.distance.end(), s);
+    return std::min<std::size_t>(
+        static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - l.distance.begin(), 1)),
+        l.points.size() - 1);
+}
+
+}  // namespace
+
 glm::vec3 LaneNetwork::pointAt(int id, float s) const {
     const Lane& l = lane(id);
     s = std::clamp(s, 0.0f, l.length);
-    const auto it = std::upper_bound(l.distance.begin(), l.distance.end(), s);
-    const std::size_t i = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - l.distance.begin(), 1)),
-        l.points.size() - 1);
+    const std::size_t i = segmentEnd(l, s);
     const float seg = l.distance[i] - l.distance[i - 1];
     const float t = seg > 0.0f ? (s - l.distance[i - 1]) / seg : 0.0f;
     return l.points[i - 1] + (l.points[i] - l.points[i - 1]) * t;
@@ -249,10 +259,7 @@ glm::vec3 LaneNetwork::pointAt(int id, float s) const {
 glm::vec3 LaneNetwork::directionAt(int id, float s) const {
     const Lane& l = lane(id);
     s = std::clamp(s, 0.0f, l.length);
-    const auto it = std::upper_bound(l.distance.begin(), l.distance.end(), s);
-    const std::size_t i = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - l.distance.begin(), 1)),
-        l.points.size() - 1);
+    const std::size_t i = segmentEnd(l, s);
     const glm::vec3 d = l.points[i] - l.points[i - 1];
     const float len = glm::length(d);
     return len > 0.0f ? d / len : glm::vec3(0.0f, 0.0f, 1.0f);
