@@ -70,15 +70,18 @@ float pursuitSteer(const Polyline& line, float s, glm::vec3 position, glm::vec3 
     if (glm::length(f) < 1e-4f)
         return 0.0f;
     f = glm::normalize(f);
-    // Pursuit from the rear axle, where the truck turns about.
-    const glm::vec2 rear = glm::vec2{position.x, position.z} - f * (p.wheelbase * 0.5f);
+    // Pursuit from the truck's middle, not its rear axle: from the rear axle the rear follows
+    // the line and the front swings out over the far lane in a tight corner (into a car
+    // waiting at the line of the road turned into); from the middle the front stays in lane
+    // and the rear cuts the corner less than it would were the front axle on the line.
+    const glm::vec2 middle{position.x, position.z};
     const float ld = lookAhead(p, v);
     glm::vec3 target = line.pointAt(s + ld);
     if (s + ld > line.length()) {
         // Past the end, aim along the last direction so the truck arrives straight.
         target += line.directionAt(line.length()) * (s + ld - line.length());
     }
-    glm::vec2 d = glm::vec2{target.x, target.z} - rear;
+    glm::vec2 d = glm::vec2{target.x, target.z} - middle;
     const float dist = glm::length(d);
     if (dist < 1e-3f)
         return 0.0f;

@@ -16,6 +16,9 @@ constexpr double kGiveWayPatience = 20.0;  // seconds at a give-way line after w
                                            // on the priority road that can still stop let it in
 constexpr float kRedCommitBrake = 5.0f;    // m/s²: a car holding its path that would need more
                                            // than this to stop at red carries on through
+constexpr float kClaimReach = 12.0f;       // metres before its line (plus its stopping distance)
+                                           // from which an obstacle takes the ways on
+constexpr float kObstacleBrake = 2.0f;     // m/s² an obstacle is assumed to stop with
 
 bool contains(const std::vector<int>& v, int x) {
     return std::find(v.begin(), v.end(), x) != v.end();
@@ -135,6 +138,33 @@ void TrafficSim::file() {
         const Obstacle& o = obstacles_[j];
         fileOn(o.lane, {-1 - static_cast<int>(j), o.rearS, o.frontS, o.speed});
     }
+    claimForObstacles();
+}
+
+void TrafficSim::claimForObstacles() {
+    claimed_.clear();
+    for (const Obstacle& o : obstacles_) {
+        const Lane& lane = net_.lane(o.lane);
+        if (lane.junction >= 0) {
+            claimed_.push_back(o.lane);
+            continue;
+        }
+        if (lane.stop == StopRule::GiveWay || lane.next.empty())
+            continue;
+        if (lane.stop == StopRule::Signal && net_.signalAt(o.lane) == Signal::Red)
+            continue;
+        const float reach = kClaimReach + o.speed * o.speed / (2.0f * kObstacleBrake);
+        if (lane.length - o.frontS <= reach)
+            claimed_.insert(claimed_.end(), lane.next.begin(), lane.next.end());
+    }
+}
+
+bool TrafficSim::crossesClaimed(int turn) const {
+    const Lane& path = net_.lane(turn);
+    for (int c : claimed_)
+        if (c != turn && (contains(path.conflicts, c) || contains(path.closeBy, c)))
+            return true;
+    return false;
 }
 
 void TrafficSim::plan(Car& car, float horizon) {
@@ -251,6 +281,11 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
                 car.heldBy = HeldBy::Crossing;
                 return Gate::Closed;
             }
+    if (crossesClaimed(turn)) {
+        blockedByOthers = true;
+        car.heldBy = HeldBy::Crossing;
+        return Gate::Closed;
+    }
     // First come, first served: a car that has asked longer for a crossing path, and waits
     // only for others to clear it, goes first.
     for (const Car& other : cars_) {

@@ -14,6 +14,12 @@
 // car that has waited longer wants one), there is room after the junction, and, at a give-way
 // line, no car on a priority approach will reach a conflicting path within 4 s (after 20 s
 // of waiting there, the priority cars that have not yet claimed their path let it in).
+//
+// The obstacles (the player's trucks) do not tell where they are going, so the cars give them
+// the junction as a careful driver gives it to a lorry: every turn path an obstacle covers is
+// taken, and so is every way on from the lane of an obstacle about to cross its line (not at
+// a give-way line, nor at red); a car not yet holding its own path does not enter one that
+// crosses or passes close to a taken one.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -116,6 +122,8 @@ class TrafficSim {
     Gate mayEnter(Car& car, int from, int turn, int after, float lineDist, bool& blockedByOthers);
     bool roomAfter(const Car& car, int after) const;
     bool priorityClear(int turn) const;
+    void claimForObstacles();
+    bool crossesClaimed(int turn) const;
     void reserve(Car& car, int turn);
     void release(Car& car, int turn);
     void releaseBehind(Car& car);
@@ -131,6 +139,7 @@ class TrafficSim {
     std::vector<std::vector<Entry>> onLane_;
     std::vector<int> filled_;
     std::vector<std::vector<int>> holders_;
+    std::vector<int> claimed_;  // turn paths the obstacles take this step
     std::vector<float> step_;  // distance each car may move this step
     std::function<bool(glm::vec3)> visible_;
     double stuckLimit_ = 60.0;

@@ -1,12 +1,13 @@
 // `depotdrive --headless --autopilot` from build index 0 and a fresh profile: consent, main
-// menu, career, level 1, and each next level through "Next" until level 10 is complete, on the
-// game's own screens with the real-truck fixture as the gameplay scene. Every level completes
-// with no life lost and no rule broken, each unlock is stored, and a second run with the same
-// seed gives the same trace.
+// menu, career, level 1, and each next level through "Next" until level 10 is complete, in the
+// town with its traffic. Every level completes with no life lost and no rule broken, each
+// unlock is stored, and a second run with the same seed gives the same trace. (The demo drive
+// test uses the real-truck fixture as its gameplay scene.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "tests/support/test_support.h"
@@ -29,11 +30,10 @@ fs::path screensAndFixture(const dd::test::TempDir& dir) {
 }
 
 std::string career(const dd::test::TempDir& dir, const std::string& name) {
-    const fs::path scenes = screensAndFixture(dir);
     const std::string trace = (dir.path() / (name + ".jsonl")).string();
-    const auto r = dd::test::runGame({"--headless", "--autopilot", "--scenes", scenes.string(),
-                                      "--prefs", (dir.path() / (name + ".sqlite")).string(),
-                                      "--trace", trace, "--seed", "7", "--seconds", "900"});
+    const auto r = dd::test::runGame({"--headless", "--autopilot", "--prefs",
+                                      (dir.path() / (name + ".sqlite")).string(), "--trace",
+                                      trace, "--seed", "7", "--seconds", "3600"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(trace);
     std::stringstream text;
@@ -41,13 +41,16 @@ std::string career(const dd::test::TempDir& dir, const std::string& name) {
     return text.str();
 }
 
-TEST(AutopilotCareer, PlaysAllTenLevelsFromTheConsentScreenTheSameWayEveryRun) {
+TEST(AutopilotCareer, PlaysAllTenTownLevelsFromTheConsentScreenTheSameWayEveryRun) {
     dd::test::TempDir dir;
+    // The two runs side by side: each is its own process with its own profile.
+    auto second = std::async(std::launch::async, [&] { return career(dir, "second"); });
     const std::string first = career(dir, "first");
-    EXPECT_EQ(career(dir, "second"), first);
+    EXPECT_EQ(second.get(), first);
 
     std::istringstream lines(first);
     std::vector<int> completed, unlocked;
+    std::vector<std::string> results;
     bool quit = false;
     for (std::string line; std::getline(lines, line);) {
         const auto e = nlohmann::json::parse(line);
@@ -59,14 +62,22 @@ TEST(AutopilotCareer, PlaysAllTenLevelsFromTheConsentScreenTheSameWayEveryRun) {
         }
         if (e["event"] == "pref" && e["key"] == "UnlockedLevel")
             unlocked.push_back(e["value"]);
+        if (e["event"] == "pref" && e["key"] == "GameOver")
+            results.push_back(e["value"]);
         if (e["event"] == "log") {
             const std::string text = e["text"];
-            for (const char* fault : {"Violation", "SIGNLA", "Collision", "Autopilot stops"})
+            for (const char* fault : {"Violation", "SIGNLA", "Collision", "TrafficCar",
+                                      "Autopilot stops", "no route"})
                 EXPECT_EQ(text.find(fault), std::string::npos) << line;
+            // The main menu's banner request is logged at error level by design.
+            if (text != "bannerrr") {
+                EXPECT_NE(e["level"], "error") << line;
+            }
         }
         quit |= e["event"] == "quit";
     }
     EXPECT_EQ(completed, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(results, std::vector<std::string>(10, "LevelComplete"));
     ASSERT_FALSE(unlocked.empty());
     EXPECT_EQ(unlocked.back(), 11);  // completing level 10 stores the level past it
     EXPECT_TRUE(quit) << "the autopilot ends the run after level 10";

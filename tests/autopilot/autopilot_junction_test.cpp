@@ -51,7 +51,7 @@ TEST_F(AutopilotDrive, StraightOnThroughTheJunctionAmongAICarsWithoutTouchingOne
 
 // Off until fixed: with the trucks' new rigs the fuel truck going straight through the green
 // meets an AI car turning across it in the junction (free-mode warning at about 147 s).
-TEST_F(AutopilotDrive, DISABLED_FreeModeRoamsTheJunctionsArmsAmongAICarsWithoutAWarning) {
+TEST_F(AutopilotDrive, FreeModeRoamsTheJunctionsArmsAmongAICarsWithoutAWarning) {
     // Two minutes of free mode: destination after destination round the junction, through the
     // lights, among the cars, and not one warning.
     const auto trace = play(1, junctionScene(1, {60, -1.75f}, 10, 120), nullptr, 180, true);

@@ -90,9 +90,11 @@ TEST(AutopilotSteering, PursuitSteersTowardTheLineAndStraightOnIt) {
     EXPECT_NEAR(std::fabs(pursuitSteer(line, 10, {0, 0, 10}, {0, 0, -1}, 2)), 1.0f, 1e-4);
 }
 
-TEST(AutopilotSteering, PursuitKeepsAKinematicTruckOnACurvedLine) {
-    // A bicycle-model truck driven by the pursuit law stays within a metre of a line with a
-    // right-angle bend of 15 m radius, as a turn path through a junction is.
+TEST(AutopilotSteering, PursuitKeepsAKinematicTrucksFrontInLaneOnACurvedLine) {
+    // A bicycle-model truck driven by the pursuit law through a right-angle bend of 15 m
+    // radius, as a turn path through a junction is: its front bumper (a wheelbase ahead of its
+    // middle) stays within 0.75 m of the line, so it does not swing over the far lane, and its
+    // middle within 1.5 m (the rear axle cuts the corner, as a long vehicle's does).
     std::vector<glm::vec3> points = {{0, 0, 0}, {0, 0, 40}};
     for (int i = 1; i <= 12; ++i) {
         const float a = glm::radians(90.0f * static_cast<float>(i) / 12.0f);
@@ -103,21 +105,27 @@ TEST(AutopilotSteering, PursuitKeepsAKinematicTruckOnACurvedLine) {
     glm::vec2 pos{0.5f, 0.0f};
     float heading = 0;  // radians from +z toward +x
     const float v = 5, wheelbase = 5, dt = 0.02f;
-    float s = 0, worst = 0;
+    float s = 0, sFront = 0, worstMiddle = 0, worstFront = 0;
+    auto offLine = [&](glm::vec3 p, float& along) {
+        along = line.project(p, std::max(0.0f, along - 3), 40);
+        const glm::vec3 on = line.pointAt(along);
+        return glm::length(glm::vec2{on.x - p.x, on.z - p.z});
+    };
     for (int i = 0; i < 2000 && s < line.length() - 8; ++i) {
         // pos is the rear axle; the truck's position is its middle, half a wheelbase ahead.
         const glm::vec3 f{std::sin(heading), 0, std::cos(heading)};
         const glm::vec3 p3 = glm::vec3{pos.x, 0, pos.y} + f * (wheelbase * 0.5f);
-        s = line.project(p3, std::max(0.0f, s - 3), 40);
+        worstMiddle = std::max(worstMiddle, offLine(p3, s));
+        if (s < line.length() - 12)
+            worstFront = std::max(worstFront, offLine(p3 + f * wheelbase, sFront));
         const float steer = pursuitSteer(line, s, p3, f, v);
         const float delta = glm::radians(steer * 35.0f);
         heading += v / wheelbase * std::tan(delta) * dt;
         pos += glm::vec2{std::sin(heading), std::cos(heading)} * v * dt;
-        const glm::vec3 on = line.pointAt(s);
-        worst = std::max(worst, glm::length(glm::vec2{on.x - p3.x, on.z - p3.z}));
     }
     EXPECT_GT(s, line.length() - 9);
-    EXPECT_LT(worst, 1.0f);
+    EXPECT_LT(worstFront, 0.75f);
+    EXPECT_LT(worstMiddle, 1.5f);
 }
 
 TEST(AutopilotLights, StopsOnRedAndOnAmberOnlyWhenItCan) {

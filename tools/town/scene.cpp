@@ -281,7 +281,9 @@ Json signals(const Plan& plan, const SceneOptions& options) {
             const std::string n = std::to_string(static_cast<int>(arm));
             const std::string base = "/Signals/" + j.name + "/Approach" + n;
             Json ap = object("Approach" + n);
-            Json head = lightHead("Head", d * 8.6f + right * (hr + 0.9f), Plan::yawOf(d));
+            // The pole stands at the back of the sidewalk: a long truck turning right here cuts
+            // the corner with its rear and would strike a pole at the kerb.
+            Json head = lightHead("Head", d * 8.6f + right * (hr + 2.2f), Plan::yawOf(d));
             if (options.traffic) {
                 // North–south approaches are phase group 0, east–west group 1.
                 components(head).push_back({{"type", "TrafficLightHead"},
