@@ -57,7 +57,8 @@ TEST(AutopilotCareer, PlaysAllTenTownLevelsFromTheConsentScreenTheSameWayEveryRu
         if (e["event"] == "autopilot" && e["what"] == "level") {
             EXPECT_EQ(e["result"], "LevelComplete") << line;
             EXPECT_EQ(e["lives"], 3) << line;
-            EXPECT_LT(e["time"].get<double>(), e["budget"].get<double>()) << line;
+            // At least 35 % of the level's time to spare.
+            EXPECT_LE(e["time"].get<double>(), 0.65 * e["budget"].get<double>()) << line;
             completed.push_back(e["level"]);
         }
         if (e["event"] == "pref" && e["key"] == "UnlockedLevel")

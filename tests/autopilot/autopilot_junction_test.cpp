@@ -49,8 +49,8 @@ TEST_F(AutopilotDrive, StraightOnThroughTheJunctionAmongAICarsWithoutTouchingOne
     expectNoFault(fixture_.logLines());
 }
 
-// Off until fixed: with the trucks' new rigs the fuel truck going straight through the green
-// meets an AI car turning across it in the junction (free-mode warning at about 147 s).
+// The fuel truck going straight through the green used to meet an AI car turning across it
+// in the junction (a free-mode warning at about 147 s): the cars now leave it the junction.
 TEST_F(AutopilotDrive, FreeModeRoamsTheJunctionsArmsAmongAICarsWithoutAWarning) {
     // Two minutes of free mode: destination after destination round the junction, through the
     // lights, among the cars, and not one warning.
