@@ -5,14 +5,17 @@
 //   build/default/tool_autopilot_soak [--minutes N] [--seed N] [--truck 1..4] [--scenes DIR]
 //                                     [--trace FILE]
 //
-// Prints minute, resident memory, metres driven, destinations reached, error lines and the
-// free-mode collision warnings (counted, not failed), then the verdict: memory flat (its
+// Prints minute, resident memory, metres driven, destinations reached, error lines, and the
+// free-mode collision lines (counted, not failed: they are info lines): contacts with
+// anything but the road and pavement, and touches of an AI car; then the verdict: memory flat (its
 // growth after minute 5 under kFlatMB), no error line, never stuck, the whole run in free
 // mode. Exits 1 if any of them fails, 2 on a bad command line.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/base/log.h"
 #include "tools/soak/free_mode_soak.h"
@@ -68,15 +71,16 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / "depotdrive_autopilot_soak";
     std::filesystem::create_directories(dir);
-    options.prefsFile = (dir / "soak.sqlite").string();
+    // A fresh profile of its own, so soaks can run side by side.
+    options.prefsFile = (dir / ("soak" + std::to_string(getpid()) + ".sqlite")).string();
 
-    std::printf("minute  rss_MB  distance_m  destinations  errors  collisions\n");
+    std::printf("minute  rss_MB  distance_m  destinations  errors  contacts  car_touches\n");
     const auto result = dd::soak::runSoak(options, [](const dd::soak::MinuteSample& s) {
         char rss[16] = "     -";
         if (s.residentMB)
             std::snprintf(rss, sizeof rss, "%6.1f", *s.residentMB);
-        std::printf("%6d  %s  %10.0f  %12d  %6d  %10d\n", s.minute, rss, s.distance, s.destinations,
-                    s.errors, s.collisions);
+        std::printf("%6d  %s  %10.0f  %12d  %6d  %8d  %11d\n", s.minute, rss, s.distance,
+                    s.destinations, s.errors, s.contacts, s.carTouches);
         std::fflush(stdout);
     });
 
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
     if (!result.stuck.empty())
         std::printf("stuck at %.0f s: %s\n", result.stuckAt, result.stuck.c_str());
 
+    std::filesystem::remove(options.prefsFile);
     const auto growth = dd::soak::growthAfter(result, kSettledMinute);
     const bool flat = growth ? *growth < kFlatMB : options.minutes <= kSettledMinute;
     char flatText[96];
@@ -98,8 +103,10 @@ int main(int argc, char** argv) {
                       flat ? "n/a" : "no", kSettledMinute);
     const int errors = result.last().errors;
     const bool stuck = !result.stuck.empty();
-    std::printf("verdict: flat %s; errors %d; stuck %s; collisions %d; destinations %d%s\n",
-                flatText, errors, stuck ? "yes" : "no", result.last().collisions,
-                result.last().destinations, result.ended.empty() ? "" : "; ended early");
+    std::printf(
+        "verdict: flat %s; errors %d; stuck %s; contacts %d (AI cars %d); destinations "
+        "%d%s\n",
+        flatText, errors, stuck ? "yes" : "no", result.last().contacts, result.last().carTouches,
+        result.last().destinations, result.ended.empty() ? "" : "; ended early");
     return flat && errors == 0 && !stuck && result.ended.empty() ? 0 : 1;
 }

@@ -20,8 +20,10 @@ namespace {
 
 constexpr const char* kScene = "FreeMode2";
 constexpr double kFrame = 1.0 / 60.0;
-// The warning free mode logs when the truck touches an AI car.
-constexpr std::string_view kCollision = "collision occured with Traffic Car";
+// What free mode logs (at info level) when the truck runs into anything but the road and the
+// pavement (what costs a life in a career level), and when it touches an AI car's trigger.
+constexpr std::string_view kContact = "Collision Occured Method Called freemode";
+constexpr std::string_view kCarTouch = "FreeMode in vehicle collision occured with Traffic Car";
 // A light further ahead than this is not what the truck waits for (a queue to it is).
 constexpr float kLightReach = 60.0f;
 
@@ -62,8 +64,10 @@ SoakResult runSoak(const SoakOptions& options,
         if (level == log::Level::Error) {
             ++now.errors;
             result.errorLines.emplace_back(text);
-        } else if (text.find(kCollision) != std::string_view::npos) {
-            ++now.collisions;
+        } else if (text == kContact) {
+            ++now.contacts;
+        } else if (text == kCarTouch) {
+            ++now.carTouches;
         }
     });
     if (!options.traceFile.empty() && !trace::open(options.traceFile))

@@ -2,8 +2,8 @@
 // The autopilot's long run: free mode ("FreeMode2", the town with its traffic), headless and
 // in-process, destination after destination for a stretch of game time. Every game minute it
 // takes a sample: resident memory, metres driven, destinations reached, error lines, and the
-// free-mode collision warnings; all along a StuckWatch looks for a truck that stopped
-// getting anywhere.
+// free-mode collision lines (info lines, counted, never errors); all along a StuckWatch looks
+// for a truck that stopped getting anywhere.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,7 +31,8 @@ struct MinuteSample {
     double distance = 0.0;             ///< metres the truck moved
     int destinations = 0;              ///< destinations reached
     int errors = 0;                    ///< log lines at error level
-    int collisions = 0;                ///< free-mode collision warnings (info lines)
+    int contacts = 0;                  ///< the truck ran into something: a car, a lamp, a fence
+    int carTouches = 0;                ///< of which it touched an AI car's trigger
 };
 
 struct SoakResult {
