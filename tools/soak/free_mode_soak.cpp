@@ -24,6 +24,7 @@ constexpr double kFrame = 1.0 / 60.0;
 // pavement (what costs a life in a career level), and when it touches an AI car's trigger.
 constexpr std::string_view kContact = "Collision Occured Method Called freemode";
 constexpr std::string_view kCarTouch = "FreeMode in vehicle collision occured with Traffic Car";
+constexpr int kErrorLinesKept = 20;
 // A light further ahead than this is not what the truck waits for (a queue to it is).
 constexpr float kLightReach = 60.0f;
 
@@ -45,11 +46,45 @@ bool waitingAtLight(const autopilot::TruckDriver& driver) {
     return false;
 }
 
-/// Which drive the autopilot is on: a new destination shows as a new route or length.
-struct PlanMark {
-    std::vector<std::string> route;
-    float length = 0.0f;
-    bool operator==(const PlanMark&) const = default;
+/// Follows the truck in play and the autopilot's drives frame by frame: the metres the truck
+/// moves, the destinations it reaches, and what the stuck watch needs to see.
+class DriveTracker {
+  public:
+    DriveGlance look(const autopilot::TruckDriver& driver, MinuteSample& counts) {
+        DriveGlance glance;
+        if (const VehicleControl* truck = GamePlay::vehicleControl.get()) {
+            glance.position = truck->gameObject().transform().position();
+            if (lastPosition_) {
+                const glm::vec3 d = glance.position - *lastPosition_;
+                counts.distance += glm::length(glm::vec2{d.x, d.z});
+            }
+            lastPosition_ = glance.position;
+            glance.hasPlan = driver.hasPlan();
+        } else if (lastPosition_) {
+            glance.position = *lastPosition_;
+        }
+        if (!glance.hasPlan)
+            return glance;
+        glance.waitingAtLight = waitingAtLight(driver);
+        // A new destination shows as a new route (or a new length of line to it).
+        const autopilot::Plan& plan = driver.plan();
+        if (plan.route != route_ || plan.line.length() != length_) {
+            glance.newDestination = true;
+            // The autopilot moves on once it stands at the end of a drive.
+            if (length_ > 0.0f && lastRemaining_ < 3.0f)
+                ++counts.destinations;
+            route_ = plan.route;
+            length_ = plan.line.length();
+        }
+        lastRemaining_ = driver.remaining();
+        return glance;
+    }
+
+  private:
+    std::optional<glm::vec3> lastPosition_;
+    std::vector<std::string> route_;  ///< of the drive under way
+    float length_ = 0.0f;
+    float lastRemaining_ = 0.0f;
 };
 
 }  // namespace
@@ -59,11 +94,12 @@ SoakResult runSoak(const SoakOptions& options,
     SoakResult result;
     MinuteSample now;
     const int sink = log::addSink([&](log::Level level, std::string_view text) {
-        if (options.traceFile.size())
+        if (!options.traceFile.empty())
             trace::event("log", {{"level", log::levelName(level)}, {"text", std::string(text)}});
         if (level == log::Level::Error) {
-            ++now.errors;
-            result.errorLines.emplace_back(text);
+            // The first few say what went wrong; keeping every one would skew the memory.
+            if (++now.errors <= kErrorLinesKept)
+                result.errorLines.emplace_back(text);
         } else if (text == kContact) {
             ++now.contacts;
         } else if (text == kCarTouch) {
@@ -96,69 +132,41 @@ SoakResult runSoak(const SoakOptions& options,
             if (onMinute)
                 onMinute(now);
         };
-        if (!engine.scenes().loadNow(kScene)) {
+        const bool loaded = engine.scenes().loadNow(kScene);
+        sample(0);
+        if (!loaded)
             result.ended = std::string("the scene ") + kScene + " did not load";
-            sample(0);
-        } else {
-            sample(0);
-            StuckWatch watch(options.limits);
-            PlanMark plan;
-            float lastRemaining = 1e9f;
-            std::optional<glm::vec3> lastPosition;
-            const double start = engine.clock().time;
-            const double end = start + options.minutes * 60.0;
-            // Twice the frames the run needs: enough unless the game clock has stopped.
-            const long long frames = static_cast<long long>(options.minutes * 60.0 / kFrame) * 2;
-            int minute = 0;
-            for (long long frame = 0; engine.clock().time < end; ++frame) {
-                if (frame >= frames) {
-                    result.ended = "the game clock stopped";
-                    break;
-                }
-                const double before = engine.clock().time;
-                engine.frame(kFrame);
-                if (engine.quitRequested() || engine.scenes().activeName() != kScene) {
-                    result.ended =
-                        "the game left free mode for \"" + engine.scenes().activeName() + "\"";
-                    break;
-                }
-                DriveGlance glance;
-                const autopilot::TruckDriver& driver = pilot.driver();
-                VehicleControl* truck = GamePlay::vehicleControl.get();
-                if (truck) {
-                    glance.position = truck->gameObject().transform().position();
-                    if (lastPosition) {
-                        const glm::vec3 d = glance.position - *lastPosition;
-                        now.distance += glm::length(glm::vec2{d.x, d.z});
-                    }
-                    lastPosition = glance.position;
-                } else if (lastPosition) {
-                    glance.position = *lastPosition;
-                }
-                glance.hasPlan = truck && driver.hasPlan();
-                glance.waitingAtLight = glance.hasPlan && waitingAtLight(driver);
-                if (glance.hasPlan) {
-                    PlanMark mark{driver.plan().route, driver.plan().line.length()};
-                    if (!(mark == plan)) {
-                        glance.newDestination = true;
-                        // The autopilot moves on once it stands at the end of a drive.
-                        if (!plan.route.empty() || plan.length > 0.0f)
-                            now.destinations += lastRemaining < 3.0f;
-                        plan = std::move(mark);
-                    }
-                    lastRemaining = driver.remaining();
-                }
-                watch.update(glance, engine.clock().time - before);
-                if (watch.stuck() && result.stuck.empty()) {
-                    result.stuck = watch.reason();
-                    result.stuckAt = engine.clock().time - start;
-                    log::info("Soak: the truck is stuck: " + result.stuck);
-                }
-                while (engine.clock().time - start >= (minute + 1) * 60.0 - 1e-6)
-                    sample(++minute);
+        StuckWatch watch(options.limits);
+        DriveTracker tracker;
+        const double start = engine.clock().time;
+        // Twice the frames the run needs: enough unless the game clock has stopped.
+        const long long frames = static_cast<long long>(options.minutes * 60.0 / kFrame) * 2;
+        int minute = 0;
+        for (long long frame = 0; loaded && minute < options.minutes; ++frame) {
+            if (frame >= frames) {
+                result.ended = "the game clock stopped";
+                break;
             }
-            if (result.ended.empty() && minute < options.minutes)
-                sample(options.minutes);
+            const double before = engine.clock().time;
+            engine.frame(kFrame);
+            if (engine.quitRequested()) {
+                result.ended = "the game quit";
+                break;
+            }
+            if (engine.scenes().activeName() != kScene) {
+                result.ended =
+                    "the game left free mode for \"" + engine.scenes().activeName() + "\"";
+                break;
+            }
+            watch.update(tracker.look(pilot.driver(), now), engine.clock().time - before);
+            if (watch.stuck() && result.stuck.empty()) {
+                result.stuck = watch.reason();
+                result.stuckAt = engine.clock().time - start;
+                log::info("Soak: the truck is stuck: " + result.stuck);
+            }
+            while (minute < options.minutes &&
+                   engine.clock().time - start >= (minute + 1) * 60.0 - 1e-6)
+                sample(++minute);
         }
     }
     log::removeSink(sink);

@@ -36,11 +36,11 @@ struct MinuteSample {
 };
 
 struct SoakResult {
-    std::vector<MinuteSample> samples;  ///< minute 0 (just after the scene loaded) first
-    std::vector<std::string> errorLines;
-    std::string stuck;     ///< why the truck was stuck; empty if it never was
-    double stuckAt = 0.0;  ///< game seconds into the run it was found stuck
-    std::string ended;     ///< why the run ended before its time; empty if it ran it all
+    std::vector<MinuteSample> samples;    ///< minute 0 (just after the scene loaded) first
+    std::vector<std::string> errorLines;  ///< the first 20 error lines
+    std::string stuck;                    ///< why the truck was stuck; empty if it never was
+    double stuckAt = 0.0;                 ///< game seconds into the run it was found stuck
+    std::string ended;  ///< why the run ended before its time; empty if it ran it all
     const MinuteSample& last() const { return samples.back(); }
 };
 
