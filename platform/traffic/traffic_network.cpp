@@ -13,6 +13,7 @@
 #include "platform/render/scene_components.h"
 #include "platform/traffic/traffic_lanes.h"
 #include "platform/traffic/traffic_lights.h"
+#include "platform/traffic/waypoint_follower.h"
 
 namespace dd {
 namespace {
@@ -143,7 +144,14 @@ bool TrafficNetwork::addCar(traffic::VehicleKind kind, int lane, float s) {
 
 void TrafficNetwork::findPlayers() {
     players_.clear();
-    for (GameObject* o : engine().world().findAllWithTag("Player")) {
+    // The player's vehicles, and the scripted vehicles on the move (the cars cannot know their
+    // way either, and a kinematic van overlaps a car as if it were not there).
+    std::vector<GameObject*> found = engine().world().findAllWithTag("Player");
+    for (GameObject* o : engine().world().findAllWithTag("TrafficCar"))
+        if (const WaypointFollower* f = o->getComponent<WaypointFollower>();
+            f && f->enabled() && !f->finished())
+            found.push_back(o);
+    for (GameObject* o : found) {
         GameObject& root = bodyRoot(*o);
         if (std::any_of(players_.begin(), players_.end(),
                         [&](const Player& p) { return p.root.get() == &root; }))
@@ -186,7 +194,10 @@ std::vector<traffic::Obstacle> TrafficNetwork::playerObstacles() const {
         const Transform& t = root->transform();
         const glm::vec3 fwd = t.forward();
         const Rigidbody* body = root->getComponent<Rigidbody>();
-        const glm::vec3 vel = body ? body->velocity() : glm::vec3(0.0f);
+        const WaypointFollower* follower = root->getComponent<WaypointFollower>();
+        const glm::vec3 vel = follower ? fwd * follower->currentSpeed()
+                              : body   ? body->velocity()
+                                       : glm::vec3(0.0f);
         const std::size_t first = out.size();
         const float span = p.front - p.rear;
         const int samples = std::max(2, static_cast<int>(span / 1.5f) + 2);

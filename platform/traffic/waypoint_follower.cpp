@@ -6,10 +6,42 @@
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
+#include "platform/object/world.h"
 
 namespace dd {
 namespace {
 constexpr float kTurnRate = 6.0f;  // how briskly a vehicle swings round to its new heading, 1/s
+constexpr float kAccel = 1.5f;     // m/s² moving off
+constexpr float kBrake = 4.0f;     // m/s² braking for what is ahead
+constexpr float kReach = 6.0f;     // metres from its middle to the middle of a vehicle ahead
+                                   // that touches it (half of each one's length)
+constexpr float kLaneHalf = 2.2f;  // metres either side of its course that count as its lane
+
+bool isInside(const Transform& t, const Transform& root) {
+    for (const Transform* p = &t; p; p = p->parent())
+        if (p == &root)
+            return true;
+    return false;
+}
+}  // namespace
+
+bool WaypointFollower::wayAheadBlocked(glm::vec3 position, glm::vec3 heading) const {
+    const float reach = kReach + keepClear + v_ * v_ / (2.0f * kBrake);
+    const glm::vec2 h = glm::normalize(glm::vec2{heading.x, heading.z});
+    World& world = engine().world();
+    for (const char* tag : {"Player", "TrafficCar"}) {
+        for (GameObject* o : world.findAllWithTag(tag)) {
+            if (isInside(o->transform(), transform()))
+                continue;
+            const glm::vec3 p = o->transform().position();
+            const glm::vec2 r{p.x - position.x, p.z - position.z};
+            const float along = glm::dot(r, h);
+            const float side = std::fabs(r.x * h.y - r.y * h.x);
+            if (along > 0.0f && along < reach && side < kLaneHalf)
+                return true;
+        }
+    }
+    return false;
 }
 
 int WaypointPath::count() const {
@@ -31,11 +63,24 @@ void WaypointFollower::fixedUpdate() {
     const WaypointPath* p = path.get();
     if (!p || finished_ || p->count() < 2)
         return;
-    const float v = speed > 0.0f ? speed : p->speed;
-    float travel = v * static_cast<float>(Clock::kFixedStep);
+    const float cruise = speed > 0.0f ? speed : p->speed;
+    const float dt = static_cast<float>(Clock::kFixedStep);
     Transform& t = transform();
     glm::vec3 pos = t.position();
     glm::vec3 heading(0.0f);
+    const glm::vec3 toGoal = p->waypoint(target_) - pos;
+    if (!launched_) {
+        launched_ = true;
+        v_ = cruise;  // enabled, it is on its way at once
+    }
+    const bool blocked = glm::length(glm::vec2{toGoal.x, toGoal.z}) > 1e-4f &&
+                         keepClear > 0.0f &&
+                         // Along its heading, and round the bend toward its next waypoint.
+                         (wayAheadBlocked(pos, t.forward()) || wayAheadBlocked(pos, toGoal));
+    v_ = blocked ? std::max(0.0f, v_ - kBrake * dt) : std::min(cruise, v_ + kAccel * dt);
+    float travel = v_ * dt;
+    if (travel <= 0.0f)
+        return;
     // Several waypoints may be passed in one step when they are close together.
     for (int guard = 0; travel > 0.0f && guard < p->count() * 2; ++guard) {
         const glm::vec3 goal = p->waypoint(target_);
@@ -89,6 +134,7 @@ static const Register<WaypointFollower> registerWaypointFollower("WaypointFollow
     t.field("path", &WaypointFollower::path);
     t.field("speed", &WaypointFollower::speed);
     t.field("startIndex", &WaypointFollower::startIndex);
+    t.field("keepClear", &WaypointFollower::keepClear);
     t.check([](const WaypointFollower& f) -> FieldProblem {
         if (!f.path)
             return {"path", "a follower needs its WaypointPath"};

@@ -2,6 +2,11 @@
 // Scripted vehicles: a WaypointPath is an object whose children, in order, are the waypoints;
 // a WaypointFollower, once enabled, drives its object along the path at the path's speed,
 // facing along it, and at the last waypoint loops, returns or stops as the path says.
+//
+// A scripted vehicle is kinematic: nothing the physics does stops it. So it looks ahead as a
+// driver does: when a player's vehicle ("Player") or another car ("TrafficCar") stands in
+// the lane ahead within `keepClear` metres plus its braking distance, it brakes (to a stop if
+// need be) and moves off again once the way is clear.
 #include <string_view>
 #include <utility>
 
@@ -35,6 +40,7 @@ class WaypointFollower : public Behaviour {
     ComponentRef<WaypointPath> path;
     float speed = 0.0f;  ///< m/s; 0 uses the path's speed
     int startIndex = 0;  ///< the first waypoint it drives to
+    float keepClear = 4.0f;  ///< metres left to a vehicle ahead when stopped behind it
 
     void onEnable() override;
     void fixedUpdate() override;
@@ -43,8 +49,15 @@ class WaypointFollower : public Behaviour {
     /// True once it stopped at the end of a "stop" path.
     bool finished() const { return finished_; }
 
+    /// m/s it moves at now.
+    float currentSpeed() const { return v_; }
+
   private:
+    bool wayAheadBlocked(glm::vec3 position, glm::vec3 heading) const;
+
     bool begun_ = false;
+    float v_ = 0.0f;
+    bool launched_ = false;
     bool finished_ = false;
     int target_ = 0;
     int direction_ = 1;

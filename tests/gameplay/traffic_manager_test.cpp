@@ -158,4 +158,33 @@ TEST_F(WaypointFollowerTest, FacesAlongThePathAndWaitsUntilEnabled) {
     EXPECT_GT(glm::dot(f.transform().forward(), glm::vec3(1, 0, 0)), 0.95f);
 }
 
+TEST_F(WaypointFollowerTest, StopsShortOfAVehicleInItsLaneAndGoesOnWhenItLeaves) {
+    // 60 m straight at 10 m/s; a truck stands at 40 m, a car in the next lane at 20 m.
+    dd::GameObject& path = world().createObject("Road");
+    auto& p = path.addComponent<dd::WaypointPath>();
+    p.speed = 10.0f;
+    p.end = dd::WaypointEnd::Stop;
+    for (float z : {0.0f, 60.0f}) {
+        dd::GameObject& w = world().createObject("W");
+        w.transform().setParent(&path.transform(), false);
+        w.transform().setLocalPosition({0, 0, z});
+    }
+    dd::GameObject& bus = world().createObject("Bus");
+    auto& f = bus.addComponent<dd::WaypointFollower>();
+    f.path = &p;
+    dd::GameObject& truck = world().createObject("Truck");
+    truck.setTag("Player");
+    truck.transform().setPosition({0, 0, 40});
+    dd::GameObject& beside = world().createObject("Parked");
+    beside.setTag("TrafficCar");
+    beside.transform().setPosition({3.5f, 0, 20});
+    frames(8 * 60);
+    EXPECT_EQ(f.currentSpeed(), 0.0f);
+    // Its middle 6 m (half of each one's length) and its 4 m of clearance short of the truck's.
+    EXPECT_NEAR(bus.transform().position().z, 40.0f - 6.0f - f.keepClear, 1.0f);
+    truck.transform().setPosition({30, 0, 40});  // drives away
+    frames(10 * 60);
+    EXPECT_TRUE(f.finished()) << "on again to the end of its path";
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tools/town/traffic.h"
 
+#include "platform/traffic/lane_network.h"
+
 namespace town {
 
 namespace {
@@ -105,13 +107,27 @@ void addTraffic(Json& objects, const Plan& plan) {
     Json paths = object("Paths");
     Json loop = object("RingRoad");
     components(loop).push_back({{"type", "WaypointPath"}, {"speed", 8.0}, {"end", "loop"}});
-    // Corners are cut a little so the vehicles turn where a driver would.
-    for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-        const glm::vec3 a = ring[i], b = ring[i + 1];
+    // Along each side from where the corner's bend ends to where the next begins, and round
+    // each corner on the same curve the AI cars' turn path takes there, so a scripted vehicle
+    // keeps to its own lane and never cuts across the other one.
+    std::vector<glm::vec3> ringPoints;
+    std::vector<glm::vec3> southSide;  // the first side's straight points, west to east
+    const std::size_t sides = ring.size() - 1;
+    for (std::size_t i = 0; i < sides; ++i) {
+        const glm::vec3 a = i == 0 ? ring[sides] : ring[i], b = ring[i + 1];
         const glm::vec3 d = glm::normalize(b - a);
-        for (int k = 0; k < 4; ++k)
-            add(loop, object("W" + std::to_string(i * 4 + k), a + d * (12.0f + k * (glm::distance(a, b) - 24.0f) / 3.0f)));
+        const float len = glm::distance(a, b) - 2 * kLaneEnd;
+        for (int k = 0; k < 4; ++k) {
+            ringPoints.push_back(a + d * (kLaneEnd + k * len / 3.0f));
+            if (i == 0)
+                southSide.push_back(ringPoints.back());
+        }
+        const glm::vec3 out = glm::normalize(ring[(i + 1) % sides + 1] - b);
+        const auto bend = dd::traffic::turnCurve(b - d * kLaneEnd, d, b + out * kLaneEnd, out, 6);
+        ringPoints.insert(ringPoints.end(), bend.begin() + 1, bend.end() - 1);
     }
+    for (std::size_t i = 0; i < ringPoints.size(); ++i)
+        add(loop, object("W" + std::to_string(i), ringPoints[i]));
     add(paths, std::move(loop));
     objects.push_back(std::move(paths));
 
@@ -130,7 +146,7 @@ void addTraffic(Json& objects, const Plan& plan) {
         components(v).push_back({{"type", "Rigidbody"}, {"isKinematic", true}, {"mass", bus ? 9000 : 2500}});
         // The first waypoint ahead of it on the south side (W0 … W3 run west to east).
         int ahead = 0;
-        while (ahead < 4 && 12.0f + ahead * (edge + half - 24.0f) / 3.0f <= at.x)
+        while (ahead < 4 && southSide[static_cast<std::size_t>(ahead)].x <= at.x)
             ++ahead;
         components(v).push_back({{"type", "WaypointFollower"}, {"enabled", false}, {"path", "/Paths/RingRoad"},
                                  {"startIndex", moving ? ahead : 0}});
