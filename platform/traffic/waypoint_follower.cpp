@@ -17,6 +17,42 @@ constexpr float kReach = 6.0f;     // metres from its middle to the middle of a 
                                    // that touches it (half of each one's length)
 constexpr float kLaneHalf = 2.2f;  // metres either side of its course that count as its lane
 
+// What a scripted vehicle keeps clear of: where the players' vehicles and the other cars
+// stand this physics step. Every follower asks every step, so the objects are looked up again
+// only when the hierarchy, a tag or an activity changed, and their positions once a step.
+struct Vehicle {
+    GameObject* object;
+    glm::vec2 at;  // x, z
+};
+const std::vector<Vehicle>& vehiclesIn(Engine& engine) {
+    struct Cache {
+        const World* world = nullptr;
+        std::uint64_t revision = 0;
+        long long step = -1;
+        std::vector<GameObject*> objects;
+        std::vector<Vehicle> vehicles;
+    };
+    thread_local Cache cache;  // each game runs on its own thread (the career test runs two)
+    const World& world = engine.world();
+    if (cache.world != &world || cache.revision != GameObject::structureRevision()) {
+        cache.world = &world;
+        cache.revision = GameObject::structureRevision();
+        cache.objects = world.findAllWithTag("Player");
+        const std::vector<GameObject*> cars = world.findAllWithTag("TrafficCar");
+        cache.objects.insert(cache.objects.end(), cars.begin(), cars.end());
+        cache.step = -1;
+    }
+    if (cache.step != engine.clock().fixedSteps) {
+        cache.step = engine.clock().fixedSteps;
+        cache.vehicles.clear();
+        for (GameObject* o : cache.objects) {
+            const glm::vec3 p = o->transform().position();
+            cache.vehicles.push_back({o, {p.x, p.z}});
+        }
+    }
+    return cache.vehicles;
+}
+
 bool isInside(const Transform& t, const Transform& root) {
     for (const Transform* p = &t; p; p = p->parent())
         if (p == &root)
@@ -28,18 +64,13 @@ bool isInside(const Transform& t, const Transform& root) {
 bool WaypointFollower::wayAheadBlocked(glm::vec3 position, glm::vec3 heading) const {
     const float reach = kReach + keepClear + v_ * v_ / (2.0f * kBrake);
     const glm::vec2 h = glm::normalize(glm::vec2{heading.x, heading.z});
-    World& world = engine().world();
-    for (const char* tag : {"Player", "TrafficCar"}) {
-        for (GameObject* o : world.findAllWithTag(tag)) {
-            if (isInside(o->transform(), transform()))
-                continue;
-            const glm::vec3 p = o->transform().position();
-            const glm::vec2 r{p.x - position.x, p.z - position.z};
-            const float along = glm::dot(r, h);
-            const float side = std::fabs(r.x * h.y - r.y * h.x);
-            if (along > 0.0f && along < reach && side < kLaneHalf)
-                return true;
-        }
+    for (const Vehicle& o : vehiclesIn(engine())) {
+        const glm::vec2 r = o.at - glm::vec2{position.x, position.z};
+        const float along = glm::dot(r, h);
+        if (along <= 0.0f || along >= reach || std::fabs(r.x * h.y - r.y * h.x) >= kLaneHalf)
+            continue;
+        if (!isInside(o.object->transform(), transform()))
+            return true;
     }
     return false;
 }
