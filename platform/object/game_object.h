@@ -117,8 +117,8 @@ class GameObject {
     /// First component whose type is `type` or derives from it.
     Component* getComponent(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-    /// Counts changes to any object's components, parent, children, name, tag or activity and
-    /// to the world roots, in every world; an answer that depends only on those (a collider's
+    /// Counts changes to any object's components (and their enabled flags), parent, children,
+    /// name, tag or activity and to the world roots, in every world; an answer that depends only on those (a collider's
     /// rigid body, the first active object with a name) stays good while it holds.
     static std::uint64_t structureRevision() { return structureRevision_; }
 
@@ -128,6 +128,7 @@ class GameObject {
     friend class World;
     friend class Transform;
     friend class ObjectRef;
+    friend class Component;
     void attach(std::unique_ptr<Component> component, const TypeInfo& type);
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -23,6 +23,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
         owner_.world().unregisterRoot(owner_);
     }
     parent_ = parent;
+    written();
     GameObject::structureChanged();
     if (parent_) {
         parent_->children_.push_back(this);
@@ -33,7 +34,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
         setPosition(worldPos);
         setRotation(worldRot);
         const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-        ++revision_;
+        written();
         localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                                 ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                                 ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
@@ -100,26 +101,47 @@ glm::vec3 Transform::localEulerAngles() const {
 
 void Transform::setLocalEulerAngles(glm::vec3 degrees) {
     localRotation_ = math::fromEuler(degrees);
-    ++revision_;
+    written();
+}
+
+std::uint64_t Transform::refreshWorld() const {
+    std::uint64_t stamp = revision_;
+    if (parent_)
+        stamp = std::max(stamp, parent_->refreshWorld());
+    if (stamp != world_.stamp) {
+        if (parent_) {
+            world_.position = parent_->transformPoint(localPosition_);
+            world_.rotation = glm::normalize(parent_->world_.rotation * localRotation_);
+            world_.scale = parent_->world_.scale * localScale_;
+        } else {
+            world_.position = localPosition_;
+            world_.rotation = localRotation_;
+            world_.scale = localScale_;
+        }
+        world_.stamp = stamp;
+    }
+    return stamp;
 }
 
 glm::vec3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    refreshWorld();
+    return world_.position;
 }
 
 void Transform::setPosition(glm::vec3 world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-    ++revision_;
+    written();
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    refreshWorld();
+    return world_.rotation;
 }
 
 void Transform::setRotation(glm::quat world) {
     world = glm::normalize(world);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
-    ++revision_;
+    written();
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -131,7 +153,8 @@ void Transform::setEulerAngles(glm::vec3 degrees) {
 }
 
 glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    refreshWorld();
+    return world_.scale;
 }
 
 glm::vec3 Transform::forward() const {

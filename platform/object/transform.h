@@ -36,26 +36,30 @@ class Transform {
     glm::vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(glm::vec3 p) {
         localPosition_ = p;
-        ++revision_;
+        written();
     }
     glm::quat localRotation() const { return localRotation_; }
     void setLocalRotation(glm::quat q) {
         localRotation_ = glm::normalize(q);
-        ++revision_;
+        written();
     }
     glm::vec3 localScale() const { return localScale_; }
     void setLocalScale(glm::vec3 s) {
         localScale_ = s;
-        ++revision_;
+        written();
     }
-    /// Sum of the write counts of this transform's and its ancestors' local values: while it
-    /// and the parent chain stay the same, the world pose and scale stay the same.
+    /// The latest write of a local value or a parent along the chain from this transform up to
+    /// its root: while it stays the same, the world pose and scale stay the same.
     std::uint64_t chainRevision() const {
-        std::uint64_t sum = 0;
+        std::uint64_t latest = 0;
         for (const Transform* t = this; t; t = t->parent_)
-            sum += t->revision_;
-        return sum;
+            latest = t->revision_ > latest ? t->revision_ : latest;
+        return latest;
     }
+    /// The latest write anywhere in this transform's tree (its root and every descendant):
+    /// while it stays the same, no world pose or scale in the tree changed. One look at the
+    /// root tells a whole town of still objects from a tree with something moving in it.
+    std::uint64_t treeRevision() const { return root().latestInTree_; }
     /// Local Euler angles in degrees, each in [0, 360).
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(glm::vec3 degrees);
@@ -91,6 +95,24 @@ class Transform {
     friend class GameObject;
     friend class World;
     void detachChild(Transform* child);
+    // Every write of a local value or of the parent takes the next number of one count shared
+    // by all transforms, so a later write anywhere up the chain always shows as a newer stamp.
+    void written() {
+        revision_ = ++writes_;
+        root().latestInTree_ = revision_;
+    }
+    static inline std::uint64_t writes_ = 0;
+    // World pose and scale as of a chain stamp. The town asks for the same poses of objects
+    // that never move thousands of times a step; each is worked out with the very operations
+    // position(), rotation() and lossyScale() always used, once per change.
+    struct WorldCache {
+        std::uint64_t stamp = UINT64_MAX;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    // Brings the cache up to date; returns the chain stamp.
+    std::uint64_t refreshWorld() const;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -98,7 +120,9 @@ class Transform {
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    std::uint64_t revision_ = 0;  // writes of the local values above
+    std::uint64_t revision_ = 0;  // writes_ at the last write of the values above or the parent
+    mutable WorldCache world_;
+    std::uint64_t latestInTree_ = 0;  // on a root: the latest revision_ among its tree
 };
 
 }  // namespace dd

@@ -330,6 +330,7 @@ void World::destroyNow(GameObject& object) {
     if (Transform* parent = object.transform_.parent()) {
         parent->detachChild(&object.transform_);
         object.transform_.parent_ = nullptr;
+        object.transform_.written();
         GameObject::structureChanged();
     } else {
         unregisterRoot(object);

@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <utility>
 #include <vector>
 
 #include "platform/object/component.h"
@@ -55,11 +54,18 @@ class Collider : public Component {
     glm::vec3 builtScale_{1.0f};
     physics::Body* staticBody_ = nullptr;  // own body while no rigid body carries it
     physics::Pose lastPose_;
-    // Revisions at which the static body's pose last matched the transform (see syncPosesIn).
-    using PoseStamp = std::pair<std::uint64_t, std::uint64_t>;
-    PoseStamp poseStamp_{UINT64_MAX, UINT64_MAX};
+    // When the physics step last looked at the transform (see PhysicsSystem::unmovedSince).
+    struct TransformStamp {
+        std::uint64_t structure = UINT64_MAX;  // GameObject::structureRevision()
+        std::uint64_t tree = UINT64_MAX;       // the tree's Transform::treeRevision()
+        std::uint64_t chain = UINT64_MAX;      // Transform::chainRevision()
+    };
+    TransformStamp poseStamp_;   // the static body's pose matched the transform
+    TransformStamp scaleStamp_;  // the world scale matched builtScale_
     mutable Rigidbody* attachedBody_ = nullptr;  // attachedRigidbody() as of bodyRevision_
     mutable std::uint64_t bodyRevision_ = UINT64_MAX;
+    const Transform* treeRoot_ = nullptr;  // the root of its object's tree as of rootRevision_
+    std::uint64_t rootRevision_ = UINT64_MAX;
 };
 
 class BoxCollider : public Collider {

@@ -83,6 +83,7 @@ physics::PhysicsWorld& PhysicsSystem::world() {
 
 void PhysicsSystem::track(Collider* c) {
     colliders_.push_back(c);
+    membershipRevision_ = UINT64_MAX;
     world();
 }
 void PhysicsSystem::untrack(Collider* c) {
@@ -112,7 +113,9 @@ void PhysicsSystem::release(Collider& c) {
     }
     c.fixture_ = nullptr;
     c.staticBody_ = nullptr;
-    c.poseStamp_ = {UINT64_MAX, UINT64_MAX};
+    c.poseStamp_ = {};
+    c.scaleStamp_ = {};
+    membershipRevision_ = UINT64_MAX;
 }
 
 void PhysicsSystem::release(WheelCollider& w) {
@@ -150,17 +153,31 @@ void PhysicsSystem::syncMembership() {
             r->isKinematic ? physics::BodyKind::Kinematic : physics::BodyKind::Dynamic;
         if (r->body_ != nullptr && (!want || r->body_->kind() != kind)) {
             release(*r);
+            membershipRevision_ = UINT64_MAX;
         }
         if (want && r->body_ == nullptr) {
             r->lastPose_ = poseOf(r->transform());
             r->body_ = world_->createBody(kind, r->lastPose_, r);
+            membershipRevision_ = UINT64_MAX;
         }
         if (r->body_ != nullptr) {
             r->body_->setMass(std::max(r->mass, 1e-3f));
             r->body_->setCenterOfMass(r->centerOfMass);
         }
     }
+    // Whether a collider is in the world, and on which body, changes only with the hierarchy
+    // (activity, enabled flags, components, parents) or a rigid body's body: while neither
+    // changed and no collider waits for a body, only shapes are looked at.
+    const std::uint64_t structure = GameObject::structureRevision();
+    const bool settled = membershipRevision_ == structure && !collidersWaiting_;
+    collidersWaiting_ = false;
     for (Collider* c : colliders_) {
+        if (settled) {
+            if (c->fixture_ != nullptr) {
+                reshapeIfChanged(*c, c->staticBody_ != nullptr ? nullptr : &c->fixture_->body());
+            }
+            continue;
+        }
         if (!inWorld(*c)) {
             continue;
         }
@@ -178,6 +195,7 @@ void PhysicsSystem::syncMembership() {
             continue;
         }
         if (!want || (rb != nullptr && carrier == nullptr)) {
+            collidersWaiting_ = collidersWaiting_ || want;
             continue;
         }
         const glm::vec3 scale = glm::abs(c->transform().lossyScale());
@@ -201,9 +219,13 @@ void PhysicsSystem::syncMembership() {
         c->builtCenter_ = c->center;
         c->builtScale_ = scale;
         if (c->fixture_ == nullptr) {
+            collidersWaiting_ = true;  // tried again each step, as it always was
             log::error("physics: the collider of \"" + c->gameObject().path() +
                        "\" was left out (see the line above)");
         }
+    }
+    if (!settled) {
+        membershipRevision_ = structure;
     }
     for (WheelCollider* w : wheels_) {
         if (!inWorld(*w)) {
@@ -254,10 +276,30 @@ physics::Pose PhysicsSystem::localPose(const Collider& c, const physics::Body* c
                     {pose.position + pose.rotation * (c.center * scale), pose.rotation});
 }
 
+bool PhysicsSystem::unmovedSince(Collider& c, Collider::TransformStamp& stamp) {
+    const std::uint64_t structure = GameObject::structureRevision();
+    if (c.rootRevision_ != structure) {
+        c.treeRoot_ = &c.transform().root();
+        c.rootRevision_ = structure;
+    }
+    // The town's colliders sit in trees where nothing moves: one look at the root does.
+    const std::uint64_t tree = c.treeRoot_->treeRevision();
+    if (stamp.structure == structure && stamp.tree == tree) {
+        return true;
+    }
+    const std::uint64_t chain = c.transform().chainRevision();
+    const bool same = stamp.structure == structure && stamp.chain == chain;
+    stamp = {structure, tree, chain};
+    return same;
+}
+
 void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier) {
     // A few numbers per collider and step: only a shape whose numbers moved is built again.
-    const glm::vec3 scale = glm::abs(c.transform().lossyScale());
     const Collider::ShapeKey key = c.shapeKey();
+    if (key == c.builtKey_ && c.center == c.builtCenter_ && unmovedSince(c, c.scaleStamp_)) {
+        return;
+    }
+    const glm::vec3 scale = glm::abs(c.transform().lossyScale());
     if (key == c.builtKey_ && c.center == c.builtCenter_ && scale == c.builtScale_) {
         return;
     }
@@ -290,11 +332,9 @@ void PhysicsSystem::syncPosesIn() {
         if (c->system_ != this || c->staticBody_ == nullptr) {
             continue;
         }
-        // Thousands of town colliders never move: their pose is not worked out again while
+        // Hundreds of town colliders never move: their pose is not worked out again while
         // neither their parent chain nor any local value along it was written.
-        const Collider::PoseStamp stamp{GameObject::structureRevision(),
-                                        c->transform().chainRevision()};
-        if (c->poseStamp_ == stamp) {
+        if (unmovedSince(*c, c->poseStamp_)) {
             continue;
         }
         const physics::Pose now = poseOf(c->transform());
@@ -302,7 +342,6 @@ void PhysicsSystem::syncPosesIn() {
             c->staticBody_->setPose(now);
             c->lastPose_ = now;
         }
-        c->poseStamp_ = stamp;
     }
 }
 

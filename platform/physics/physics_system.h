@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "platform/frame/engine_system.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/crossing_tracker.h"
 #include "platform/physics/physics_world.h"
 
 namespace dd {
 
-class Collider;
 class Rigidbody;
 class WheelCollider;
 class Behaviour;
@@ -67,6 +67,9 @@ class PhysicsSystem : public EngineSystem {
     physics::Pose localPose(const Collider& c, const physics::Body* carrier, glm::vec3 scale) const;
     // Builds the collider's shape again if its sizes, centre or scale changed since.
     void reshapeIfChanged(Collider& c, const physics::Body* carrier);
+    // True while neither the collider's parent chain nor any local value along it nor the
+    // hierarchy changed since the stamp was last brought up to date (which this does).
+    static bool unmovedSince(Collider& c, Collider::TransformStamp& stamp);
     void syncPosesOut();
     void dispatchContacts();
     // Feeds one side of a touching pair to the crossings of its body and its own object.
@@ -85,6 +88,10 @@ class PhysicsSystem : public EngineSystem {
     std::vector<Rigidbody*> rigidbodies_;
     std::vector<WheelCollider*> wheels_;
     std::vector<Behaviour*> recipients_;
+    // GameObject::structureRevision() at the last full pass over the colliders' membership,
+    // and whether that pass left a wanted collider waiting for its rigid body's body.
+    std::uint64_t membershipRevision_ = UINT64_MAX;
+    bool collidersWaiting_ = false;
 };
 
 }  // namespace dd

@@ -68,6 +68,14 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     if (a == nullptr || b == nullptr || a->body == b->body) {
         return false;
     }
+    // Two solids of which neither is simulated push nothing and make no news (collectContacts
+    // drops their points): scripted traffic over the kerbs and the road costs nothing.
+    const auto simulatedOrTrigger = [](const BulletUserData& r) {
+        return r.body->kind() == BodyKind::Dynamic || (r.single != nullptr && r.single->isTrigger());
+    };
+    if (!simulatedOrTrigger(*a) && !simulatedOrTrigger(*b)) {
+        return false;
+    }
     return a->body->kind() != BodyKind::Static || b->body->kind() != BodyKind::Static;
 }
 
@@ -107,6 +115,9 @@ Body* PhysicsWorld::createBody(BodyKind kind, const Pose& pose, void* owner) {
     b.rigid->setActivationState(kind == BodyKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     Body* raw = body.get();
     bodies_.push_back(std::move(body));
+    if (kind != BodyKind::Static) {
+        moving_.push_back(raw);
+    }
     backend_->bodies[raw->serial_] = raw;
     rebuildBody(raw);
     raw->setPose(pose);
@@ -127,6 +138,7 @@ void PhysicsWorld::destroyBody(Body* body) {
         b.inWorld = false;
     }
     backend_->bodies.erase(body->serial_);
+    std::erase(moving_, body);
     std::erase_if(bodies_, [body](const std::unique_ptr<Body>& p) { return p.get() == body; });
 }
 
@@ -313,16 +325,15 @@ void PhysicsWorld::removeWheel(Wheel* wheel) {
 
 void PhysicsWorld::step() {
     locked_ = true;
-    for (auto& body : bodies_) {
+    // A static body has no kinematic target (setKinematicTarget places it at once), and its
+    // motion before the step stays zero: contacts see it standing still.
+    for (Body* body : moving_) {
         BodyBackend& b = *body->backend_;
         if (b.hasTarget) {
             // Only the world transform moves: Bullet derives the kinematic velocity from it.
             b.rigid->setWorldTransform(
                 toBt(Pose{b.target.position + b.target.rotation * body->com_, b.target.rotation}));
             b.hasTarget = false;
-        }
-        if (body->kind_ == BodyKind::Static) {
-            continue;
         }
         const Pose p = body->pose();
         for (auto& f : body->fixtures_) {
@@ -332,7 +343,7 @@ void PhysicsWorld::step() {
         }
     }
     stepWheels();
-    for (auto& body : bodies_) {
+    for (Body* body : moving_) {
         BodyBackend& b = *body->backend_;
         b.preVelocity = body->velocity();
         b.preAngular = body->angularVelocity();
@@ -340,7 +351,7 @@ void PhysicsWorld::step() {
     }
     backend_->world.stepSimulation(kFixedStep, 0, kFixedStep);
     // A body that has come to rest stands exactly still (game code tests speed against 0).
-    for (auto& body : bodies_) {
+    for (Body* body : moving_) {
         btRigidBody& rb = *body->backend_->rigid;
         if (body->kind_ == BodyKind::Dynamic && rb.getLinearVelocity().length2() < 1e-6f &&
             rb.getAngularVelocity().length2() < 1e-6f) {
@@ -354,7 +365,7 @@ void PhysicsWorld::step() {
 }
 
 void PhysicsWorld::stepWheels() {
-    for (auto& bodyPtr : bodies_) {
+    for (Body* bodyPtr : moving_) {
         Body& body = *bodyPtr;
         if (body.wheels_.empty() || body.kind_ != BodyKind::Dynamic) {
             continue;

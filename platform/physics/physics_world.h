@@ -242,6 +242,9 @@ class PhysicsWorld {
 
     std::unique_ptr<Backend> backend_;
     std::vector<std::unique_ptr<Body>> bodies_;
+    // The kinematic and dynamic ones among bodies_, in the same order: a town has hundreds of
+    // static bodies that a step has nothing to do for.
+    std::vector<Body*> moving_;
     std::vector<ContactEvent> events_;
     std::vector<ContactEvent> dispatchBuffer_;
     std::uint64_t nextSerial_ = 1;

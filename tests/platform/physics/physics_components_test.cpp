@@ -157,9 +157,48 @@ TEST_F(PhysicsScene, StaticColliderFollowsItsAncestorsAndAGainedRigidbody) {
     EXPECT_LT(crate.transform().position().y, 2.0f);  // now carried by a falling body
 }
 
+// While the hierarchy stays as it is, the step looks only at shapes: a switch that changes
+// no object's place in it (a collider's enabled flag, a body made kinematic) is still seen.
+TEST_F(PhysicsScene, SwitchesInASettledSceneAreSeenAtTheNextStep) {
+    PhysicsSystem& physics = engine.physics();
+    GameObject& town = engine.world().createObject("Town");
+    GameObject& wall = engine.world().createObject("Wall");
+    wall.transform().setParent(&town.transform(), false);
+    auto& wallBox = wall.addComponent<BoxCollider>();
+    GameObject& crate = engine.world().createObject("Crate");
+    crate.transform().setPosition({10, 20, 0});
+    auto& crateBody = crate.addComponent<Rigidbody>();
+    crate.addComponent<BoxCollider>();
+    frames(5);
+    auto wallHit = [&] {
+        physics::RayHit hit;
+        return physics.raycast({0, 20, 0}, {0, -1, 0}, 40.0f, ~0u, hit);
+    };
+    ASSERT_TRUE(wallHit());
+
+    wallBox.setEnabled(false);
+    physics.physicsStep(0.02);
+    EXPECT_FALSE(wallHit()) << "a disabled collider leaves the world";
+    wallBox.setEnabled(true);
+    physics.physicsStep(0.02);
+    EXPECT_TRUE(wallHit()) << "and comes back when enabled";
+
+    crateBody.isKinematic = true;
+    frames(2);
+    const float heldAt = crate.transform().position().y;
+    frames(30);
+    EXPECT_FLOAT_EQ(crate.transform().position().y, heldAt) << "a kinematic crate does not fall";
+    physics::RayHit hit;
+    Collider* seen = nullptr;
+    ASSERT_TRUE(physics.raycast({10, 40, 0}, {0, -1, 0}, 40.0f, ~0u, hit, &seen));
+    EXPECT_EQ(seen, crate.getComponent<BoxCollider>()) << "its collider moved to the new body";
+}
+
 TEST_F(PhysicsScene, ShapesChangedByCodeAreReadAtTheNextStep) {
     PhysicsSystem& physics = engine.physics();
+    GameObject& yard = engine.world().createObject("Yard");
     GameObject& post = engine.world().createObject("Post");
+    post.transform().setParent(&yard.transform(), false);
     auto& box = post.addComponent<BoxCollider>();  // 1 m cube about the origin: top at 0.5
     GameObject& ball = engine.world().createObject("Ball");
     ball.transform().setPosition({10, 0, 0});
@@ -191,6 +230,11 @@ TEST_F(PhysicsScene, ShapesChangedByCodeAreReadAtTheNextStep) {
          },
          0, 5.0f},
         {"sphere radius", [&] { sphere.radius = 2.0f; }, 10, 2.0f},
+        {"parent scale",
+         [&] {
+             yard.transform().setLocalScale({1, 0.5f, 1});
+         },
+         0, 2.5f},
     };
     for (const Case& c : cases) {
         c.change();
