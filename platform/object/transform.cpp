@@ -104,28 +104,13 @@ void Transform::setLocalEulerAngles(glm::vec3 degrees) {
     written();
 }
 
-std::uint64_t Transform::refreshWorld() const {
-    std::uint64_t stamp = revision_;
-    if (parent_)
-        stamp = std::max(stamp, parent_->refreshWorld());
-    if (stamp != world_.stamp) {
-        if (parent_) {
-            world_.position = parent_->transformPoint(localPosition_);
-            world_.rotation = glm::normalize(parent_->world_.rotation * localRotation_);
-            world_.scale = parent_->world_.scale * localScale_;
-        } else {
-            world_.position = localPosition_;
-            world_.rotation = localRotation_;
-            world_.scale = localScale_;
-        }
-        world_.stamp = stamp;
-    }
-    return stamp;
-}
-
 glm::vec3 Transform::position() const {
-    refreshWorld();
-    return world_.position;
+    const std::uint64_t stamp = chainRevision();
+    if (worldPosition_.stamp != stamp) {
+        worldPosition_.value = parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+        worldPosition_.stamp = stamp;
+    }
+    return worldPosition_.value;
 }
 
 void Transform::setPosition(glm::vec3 world) {
@@ -134,8 +119,13 @@ void Transform::setPosition(glm::vec3 world) {
 }
 
 glm::quat Transform::rotation() const {
-    refreshWorld();
-    return world_.rotation;
+    const std::uint64_t stamp = chainRevision();
+    if (worldRotation_.stamp != stamp) {
+        worldRotation_.value =
+            parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+        worldRotation_.stamp = stamp;
+    }
+    return worldRotation_.value;
 }
 
 void Transform::setRotation(glm::quat world) {
@@ -153,8 +143,12 @@ void Transform::setEulerAngles(glm::vec3 degrees) {
 }
 
 glm::vec3 Transform::lossyScale() const {
-    refreshWorld();
-    return world_.scale;
+    const std::uint64_t stamp = chainRevision();
+    if (worldScale_.stamp != stamp) {
+        worldScale_.value = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+        worldScale_.stamp = stamp;
+    }
+    return worldScale_.value;
 }
 
 glm::vec3 Transform::forward() const {

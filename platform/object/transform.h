@@ -59,7 +59,12 @@ class Transform {
     /// The latest write anywhere in this transform's tree (its root and every descendant):
     /// while it stays the same, no world pose or scale in the tree changed. One look at the
     /// root tells a whole town of still objects from a tree with something moving in it.
-    std::uint64_t treeRevision() const { return root().latestInTree_; }
+    std::uint64_t treeRevision() const {
+        const Transform* t = this;
+        while (t->parent_)
+            t = t->parent_;
+        return t->latestInTree_;
+    }
     /// Local Euler angles in degrees, each in [0, 360).
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(glm::vec3 degrees);
@@ -102,17 +107,16 @@ class Transform {
         root().latestInTree_ = revision_;
     }
     static inline std::uint64_t writes_ = 0;
-    // World pose and scale as of a chain stamp. The town asks for the same poses of objects
-    // that never move thousands of times a step; each is worked out with the very operations
-    // position(), rotation() and lossyScale() always used, once per change.
-    struct WorldCache {
+    // World position, rotation and scale, each as of the chain stamp it was worked out at.
+    // The town asks for the same poses of objects that never move thousands of times a step;
+    // each is worked out with the very operations it always used, once per change, and only
+    // when asked for (a moving truck's parts are asked for their rotation far more often than
+    // for their scale).
+    template <class T>
+    struct Kept {
         std::uint64_t stamp = UINT64_MAX;
-        glm::vec3 position{0.0f};
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 scale{1.0f};
+        T value{};
     };
-    // Brings the cache up to date; returns the chain stamp.
-    std::uint64_t refreshWorld() const;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;
@@ -121,7 +125,9 @@ class Transform {
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t revision_ = 0;  // writes_ at the last write of the values above or the parent
-    mutable WorldCache world_;
+    mutable Kept<glm::vec3> worldPosition_;
+    mutable Kept<glm::quat> worldRotation_;
+    mutable Kept<glm::vec3> worldScale_;
     std::uint64_t latestInTree_ = 0;  // on a root: the latest revision_ among its tree
 };
 

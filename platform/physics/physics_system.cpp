@@ -277,12 +277,21 @@ physics::Pose PhysicsSystem::localPose(const Collider& c, const physics::Body* c
 }
 
 bool PhysicsSystem::unmovedSince(Collider& c, Collider::TransformStamp& stamp) {
+    // The town's colliders sit in trees where nothing moves: one look at the root does. (A
+    // stamp taken at this hierarchy revision found the root at it, so the root is current.)
+    const std::uint64_t structure = GameObject::structureRevision();
+    if (stamp.structure == structure && stamp.tree == c.treeRoot_->treeRevision()) {
+        return true;
+    }
+    return restamp(c, stamp);
+}
+
+bool PhysicsSystem::restamp(Collider& c, Collider::TransformStamp& stamp) {
     const std::uint64_t structure = GameObject::structureRevision();
     if (c.rootRevision_ != structure) {
         c.treeRoot_ = &c.transform().root();
         c.rootRevision_ = structure;
     }
-    // The town's colliders sit in trees where nothing moves: one look at the root does.
     const std::uint64_t tree = c.treeRoot_->treeRevision();
     if (stamp.structure == structure && stamp.tree == tree) {
         return true;
@@ -295,14 +304,25 @@ bool PhysicsSystem::unmovedSince(Collider& c, Collider::TransformStamp& stamp) {
 
 void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier) {
     // A few numbers per collider and step: only a shape whose numbers moved is built again.
+    // Every collider of the town comes by here each step, so the test is kept to plain
+    // comparisons (a NaN never equals itself: such a shape is built again, as it always was).
     const Collider::ShapeKey key = c.shapeKey();
-    if (key == c.builtKey_ && c.center == c.builtCenter_ && unmovedSince(c, c.scaleStamp_)) {
+    const bool sameNumbers = (key[0] == c.builtKey_[0]) & (key[1] == c.builtKey_[1]) &
+                             (key[2] == c.builtKey_[2]) & (key[3] == c.builtKey_[3]) &
+                             (c.center.x == c.builtCenter_.x) & (c.center.y == c.builtCenter_.y) &
+                             (c.center.z == c.builtCenter_.z);
+    if (sameNumbers && unmovedSince(c, c.scaleStamp_)) {
         return;
     }
     const glm::vec3 scale = glm::abs(c.transform().lossyScale());
-    if (key == c.builtKey_ && c.center == c.builtCenter_ && scale == c.builtScale_) {
+    if (sameNumbers && scale == c.builtScale_) {
         return;
     }
+    rebuildShape(c, carrier, key, scale);
+}
+
+void PhysicsSystem::rebuildShape(Collider& c, const physics::Body* carrier,
+                                 const Collider::ShapeKey& key, glm::vec3 scale) {
     c.builtKey_ = key;
     c.builtCenter_ = c.center;
     c.builtScale_ = scale;

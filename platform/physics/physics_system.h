@@ -67,9 +67,14 @@ class PhysicsSystem : public EngineSystem {
     physics::Pose localPose(const Collider& c, const physics::Body* carrier, glm::vec3 scale) const;
     // Builds the collider's shape again if its sizes, centre or scale changed since.
     void reshapeIfChanged(Collider& c, const physics::Body* carrier);
+    // Builds the collider's shape again from these numbers (kept out of the common path).
+    [[gnu::noinline]] void rebuildShape(Collider& c, const physics::Body* carrier,
+                                        const Collider::ShapeKey& key, glm::vec3 scale);
     // True while neither the collider's parent chain nor any local value along it nor the
     // hierarchy changed since the stamp was last brought up to date (which this does).
     static bool unmovedSince(Collider& c, Collider::TransformStamp& stamp);
+    // The rest of it, when the tree moved or the hierarchy changed (kept out of the common path).
+    [[gnu::noinline]] static bool restamp(Collider& c, Collider::TransformStamp& stamp);
     void syncPosesOut();
     void dispatchContacts();
     // Feeds one side of a touching pair to the crossings of its body and its own object.

@@ -37,6 +37,10 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         if (ref == nullptr || ref->body == ignore_) {
             return false;
         }
+        // A trigger has its own object: a ray that skips triggers need not test its shape.
+        if (!triggers_ && ref->single != nullptr && ref->single->isTrigger()) {
+            return false;
+        }
         return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask_) != 0;
     }
 
