@@ -473,15 +473,17 @@ void PhysicsSystem::hear(const Collider& self, const physics::ContactEvent& e, b
 
 void PhysicsSystem::deliver(GameObject& listener, Collider& self, Collider& other,
                             const physics::CrossingTracker::News& n) {
-    recipients_.clear();
-    for (const auto& c : listener.components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-            recipients_.push_back(b);
-        }
-    }
     const physics::ContactEvent& e = n.event;
     const bool flip = n.flip;
     const std::uint32_t bit = e.trigger ? kMomentTrigger : kMomentCollision;
+    // Only behaviours have moment bits: a type without this moment (a renderer, a collider)
+    // is passed over without a cast.
+    recipients_.clear();
+    for (const auto& c : listener.components()) {
+        if ((c->type().moments & bit) != 0) {
+            recipients_.push_back(static_cast<Behaviour*>(c.get()));
+        }
+    }
     Collision col;
     if (!e.trigger) {
         col.collider = &other;
@@ -504,7 +506,7 @@ void PhysicsSystem::deliver(GameObject& listener, Collider& self, Collider& othe
         if (selfRef.get() == nullptr || otherRef.get() == nullptr) {
             return;  // a handler destroyed one side
         }
-        if (!b->isActiveAndEnabled() || (b->type().moments & bit) == 0) {
+        if (!b->isActiveAndEnabled()) {
             continue;
         }
         switch (n.phase) {
