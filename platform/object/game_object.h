@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, its own active flag, a transform and components.
 // It is active in the hierarchy when its own flag and every ancestor's flag are set.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -118,13 +119,18 @@ class GameObject {
     Component* getComponent(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     /// Counts changes to any object's components (and their enabled flags), parent, children,
-    /// name, tag or activity and to the world roots, in every world; an answer that depends only on those (a collider's
-    /// rigid body, the first active object with a name) stays good while it holds.
-    static std::uint64_t structureRevision() { return structureRevision_; }
+    /// name, tag or activity and to the world roots, in every world; an answer that depends
+    /// only on those (a collider's rigid body, the first active object with a name) stays good
+    /// while it holds.
+    static std::uint64_t structureRevision() {
+        return structureRevision_.load(std::memory_order_relaxed);
+    }
 
   private:
-    static void structureChanged() { ++structureRevision_; }
-    static inline std::uint64_t structureRevision_ = 0;
+    // Atomic because games may run side by side on threads (the career test runs two): a
+    // lost increment could hand out a number a cache already holds.
+    static void structureChanged() { structureRevision_.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<std::uint64_t> structureRevision_{0};
     friend class World;
     friend class Transform;
     friend class ObjectRef;

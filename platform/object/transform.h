@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object in a hierarchy. Left-handed frame: +x right,
 // +y up, +z forward; Euler angles in degrees applied z, then x, then y.
+#include <atomic>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -103,10 +104,11 @@ class Transform {
     // Every write of a local value or of the parent takes the next number of one count shared
     // by all transforms, so a later write anywhere up the chain always shows as a newer stamp.
     void written() {
-        revision_ = ++writes_;
+        revision_ = writes_.fetch_add(1, std::memory_order_relaxed) + 1;
         root().latestInTree_ = revision_;
     }
-    static inline std::uint64_t writes_ = 0;
+    // Atomic for games run side by side on threads: a lost increment would reuse a stamp.
+    static inline std::atomic<std::uint64_t> writes_{0};
     // World position, rotation and scale, each as of the chain stamp it was worked out at.
     // The town asks for the same poses of objects that never move thousands of times a step;
     // each is worked out with the very operations it always used, once per change, and only
