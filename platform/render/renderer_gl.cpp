@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/base/log.h"
+#include "platform/render/facing_triangles.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/renderer.h"
 
@@ -64,6 +65,10 @@ GLuint link(std::initializer_list<const char*> vs, std::initializer_list<const c
     return p;
 }
 
+// Meshes of at least this many triangles are drawn with only those that can face the eye
+// (FacingTriangles); smaller ones cost less to draw whole than to select from.
+constexpr std::size_t kSelectFacingFrom = 256;
+
 struct GpuMesh {
     std::weak_ptr<Mesh> owner;
     std::uint64_t revision = ~0ull;
@@ -71,6 +76,11 @@ struct GpuMesh {
     GLsizei count = 0;
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};  ///< object space
     bool seeThroughVertices = false;             ///< some vertex colour has alpha < 1
+    // Big meshes: the triangles that can face the eye, in their own index buffer (the whole
+    // list stays for the passes that draw both sides).
+    FacingTriangles facing;
+    GLuint facingVao = 0, facingEbo = 0;
+    GLsizei facingCount = 0;
 };
 
 struct GpuTexture {
@@ -114,7 +124,7 @@ struct MeshProgram {
 // One mesh draw of this frame, resolved against the GPU caches.
 struct MeshItem {
     const MeshDraw* draw = nullptr;
-    const GpuMesh* gpu = nullptr;
+    GpuMesh* gpu = nullptr;
     GLuint texture = 0;
     int variant = 0;
     bool blend = false;
@@ -375,6 +385,8 @@ class GlRenderer final : public Renderer {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
         glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.facingEbo);
+        glDeleteVertexArrays(1, &m.facingVao);
     }
 
     // Buffers of meshes and images that nobody holds any more.
@@ -398,7 +410,7 @@ class GlRenderer final : public Renderer {
     }
 
     // The mesh's buffers, uploaded again only when its revision changed.
-    const GpuMesh& upload(const MeshPtr& mesh) {
+    GpuMesh& upload(const MeshPtr& mesh) {
         GpuMesh& g = meshes_[mesh.get()];
         if (g.revision == mesh->revision && !g.owner.expired()) {
             return g;
@@ -454,6 +466,25 @@ class GlRenderer final : public Renderer {
                      static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
                      GL_DYNAMIC_DRAW);
         g.count = static_cast<GLsizei>(idx.size());
+        if (idx.size() / 3 >= kSelectFacingFrom) {
+            g.facing.reset(mesh->positions, idx);
+            if (g.facingVao == 0) {
+                glGenVertexArrays(1, &g.facingVao);
+                glGenBuffers(1, &g.facingEbo);
+            }
+            glBindVertexArray(g.facingVao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            attrib(0, 3, stride, 0);
+            attrib(1, 3, stride, 3 * sizeof(float));
+            attrib(2, 2, stride, 6 * sizeof(float));
+            attrib(3, 4, stride, 8 * sizeof(float));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.facingEbo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), nullptr,
+                         GL_DYNAMIC_DRAW);
+        } else {
+            g.facing.reset({}, {});
+        }
         glBindVertexArray(0);
         return g;
     }
@@ -533,7 +564,7 @@ class GlRenderer final : public Renderer {
             if (!d.mesh || d.mesh->indices.empty() || d.shadowOnly) {
                 continue;
             }
-            const GpuMesh& g = upload(d.mesh);
+            GpuMesh& g = upload(d.mesh);
             if (g.count == 0) {
                 continue;
             }
@@ -627,16 +658,36 @@ class GlRenderer final : public Renderer {
                 if ((it.variant & kTextured) != 0) {
                     bindTexture(it.texture);
                 }
-                glBindVertexArray(it.gpu->vao);
-                glDrawElements(GL_TRIANGLES, it.gpu->count, GL_UNSIGNED_INT, nullptr);
+                // Culled passes of big meshes draw the triangles that can face the eye.
+                GpuMesh& g = *it.gpu;
+                const bool facingOnly = pass == 0 && g.facing.triangles() > 0;
+                if (facingOnly) {
+                    selectFacing(g, it.draw->model, list.view.position);
+                }
+                glBindVertexArray(facingOnly ? g.facingVao : g.vao);
+                const GLsizei count = facingOnly ? g.facingCount : g.count;
+                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
                 ++stats_.drawCalls;
-                stats_.triangles += it.gpu->count / 3;
+                stats_.triangles += count / 3;
             }
         }
         glDisable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
         glDepthMask(GL_TRUE);
         setBlend(true);
+    }
+
+    // Brings the big mesh's facing index buffer up to date for a camera at `camera` (world).
+    static void selectFacing(GpuMesh& g, const glm::mat4& model, glm::vec3 camera) {
+        const glm::vec3 eye(glm::inverse(model) * glm::vec4(camera, 1.0f));
+        if (g.facing.holdsFor(eye)) {
+            return;
+        }
+        const std::vector<std::uint32_t>& idx = g.facing.select(eye);
+        g.facingCount = static_cast<GLsizei>(idx.size());
+        glBindVertexArray(g.facingVao);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data());
     }
 
     // The shapes of the meshes that cast shadows, flattened onto their ground plane along the

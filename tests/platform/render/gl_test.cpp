@@ -281,4 +281,62 @@ TEST_F(GlFixture, UiChangesShowInTheNextFrame) {
     EXPECT_EQ(pixel(frame(), 40, 30), glm::u8vec4(0, 0, 255, 255)) << "gone";
 }
 
+// A big mesh is drawn with only the triangles that can face the eye, selected again as the
+// eye moves: wherever it goes (round, over and through a grid of boxes, mirrored or not), the
+// picture is the one its parts give drawn whole one by one.
+TEST_F(GlFixture, BigMeshShowsWhatItsPartsShowWhereverTheEyeGoes) {
+    auto merged = std::make_shared<Mesh>();
+    std::vector<render::MeshDraw> parts;
+    for (int i = 0; i < 25; ++i) {
+        const glm::vec3 at(static_cast<float>(i % 5) * 3.0f - 6.0f, 0.0f,
+                           static_cast<float>(i / 5) * 3.0f + 4.0f);
+        const MeshPtr box = meshgen::box({1.5f, 1.0f + 0.2f * static_cast<float>(i % 4), 1.5f});
+        const auto base = static_cast<std::uint32_t>(merged->positions.size());
+        for (std::size_t v = 0; v < box->positions.size(); ++v) {
+            merged->positions.push_back(box->positions[v] + at);
+            merged->normals.push_back(box->normals[v]);
+        }
+        for (std::uint32_t k : box->indices) {
+            merged->indices.push_back(base + k);
+        }
+        render::MeshDraw d;
+        d.mesh = box;
+        d.model = glm::translate(glm::mat4(1.0f), at);
+        parts.push_back(d);
+    }
+    merged->markChanged();
+    ASSERT_GE(merged->indices.size() / 3, 256u) << "big enough to be drawn by selection";
+    list.environment.ambient = {0.3f, 0.3f, 0.3f};
+    list.environment.sunDirection = {-0.3f, -1.0f, 0.5f};
+    list.environment.sunColor = {0.6f, 0.6f, 0.6f};
+    for (float mirror : {1.0f, -1.0f}) {
+        const glm::mat4 flip = glm::scale(glm::mat4(1.0f), {mirror, 1.0f, 1.0f});
+        // Small steps (less than the selection's margin each) along a path through the grid.
+        for (int step = 0; step < 40; ++step) {
+            const float t = static_cast<float>(step) / 39.0f;
+            const glm::vec3 eye(mirror * (-9.0f + 18.0f * t), 0.6f + 3.0f * std::sin(6.0f * t),
+                                -2.0f + 16.0f * t);
+            list.view.position = eye;
+            list.view.rotation = glm::quatLookAtLH(
+                glm::normalize(glm::vec3(mirror * 2.0f * std::cos(5.0f * t), -0.3f, 1.0f)),
+                {0, 1, 0});
+            render::MeshDraw whole;
+            whole.mesh = merged;
+            whole.model = flip;
+            list.meshes = {whole};
+            const auto selected = frame();
+            list.meshes = parts;
+            for (auto& p : list.meshes) {
+                p.model = flip * parts[static_cast<std::size_t>(&p - list.meshes.data())].model;
+            }
+            const auto reference = frame();
+            int differ = 0;
+            for (std::size_t i = 0; i < reference.size(); i += 4) {
+                differ += std::abs(reference[i] - selected[i]) > 2 ? 1 : 0;
+            }
+            EXPECT_EQ(differ, 0) << "step " << step << " mirror " << mirror;
+        }
+    }
+}
+
 }  // namespace
