@@ -18,6 +18,13 @@ struct Mesh {
     std::vector<glm::vec4> colors;       ///< per-vertex colour and alpha, one per position or empty
     std::vector<std::uint32_t> indices;  ///< triangles, three indices each
     std::uint64_t revision = 0;  ///< bumped by markChanged(); the renderer re-uploads on change
+    /// A cheaper stand-in for when the mesh is small on screen (a wheel far down the street):
+    /// the renderer draws it instead while `distantDetail` (metres, the largest detail it
+    /// leaves out) would cover less than half a pixel at the mesh's nearest point. It stands in
+    /// for revision `distantFor` only: an edited mesh is drawn itself until a new one is made.
+    std::shared_ptr<Mesh> distant;
+    float distantDetail = 0.0f;
+    std::uint64_t distantFor = 0;
 
     /// Call after editing the lists so that the renderer uploads the mesh again.
     void markChanged() { ++revision; }

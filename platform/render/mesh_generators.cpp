@@ -193,6 +193,19 @@ MeshPtr wheel(float radius, float width, int segments) {
         }
     }
     m->markChanged();
+    // Far away, eight sides and no hubs: the octagon strays at most 8 % of the radius from the
+    // round, the hubs stand out 6 % of the width.
+    constexpr int kDistantSides = 8;
+    if (segments > kDistantSides) {
+        auto far = make("wheel (distant)");
+        addCylinder(*far, radius, -width * 0.5f, width * 0.5f, kDistantSides);
+        orientOutward(*far, glm::vec3(0.0f));
+        far->markChanged();
+        m->distant = far;
+        m->distantDetail = std::max(radius * (1.0f - std::cos(glm::pi<float>() / kDistantSides)),
+                                    hubWidth);
+        m->distantFor = m->revision;
+    }
     return m;
 }
 

@@ -12,7 +12,8 @@ MeshPtr box(glm::vec3 size);
 /// sides around (8 to 64, typically 24).
 MeshPtr cylinder(float radius, float width, int segments = 24);
 /// Wheel: a tyre cylinder along x with a smaller hub disc on each side; radius and width in
-/// metres (e.g. 0.5 and 0.35).
+/// metres (e.g. 0.5 and 0.35). With more than eight sides it carries an eight-sided stand-in
+/// without hubs for when it is small on screen (Mesh::distant).
 MeshPtr wheel(float radius, float width, int segments = 24);
 /// Flat rectangle in the x-z plane facing +y, full size in metres; uvs repeat every
 /// `tileMetres` metres (roads use 4).

@@ -285,7 +285,10 @@ class GlRenderer final : public Renderer {
         const float aspect =
             height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
         const glm::mat4 viewProj = projection(list.view, aspect) * viewMatrix(list.view);
-        drawMeshes(list, viewProj);
+        // Pixels a metre spans one metre from the camera, on the screen's vertical.
+        const float pixelsPerMetre =
+            static_cast<float>(height) * 0.5f / std::tan(glm::radians(list.view.fovDegrees) * 0.5f);
+        drawMeshes(list, viewProj, pixelsPerMetre);
         drawCastShadows(list, viewProj);
         drawEffects(list, viewProj);
         if (multisampled) {
@@ -555,8 +558,9 @@ class GlRenderer final : public Renderer {
 
     // Resolves this frame's mesh draws: buffers, textures, program variant, and which
     // need blending. Opaque ones go into items_, see-through ones into seeThrough_ in list
-    // order. Draws wholly outside the view are left out.
-    void collectMeshes(const RenderList& list, const glm::mat4& viewProj) {
+    // order. Draws wholly outside the view are left out; meshes whose stand-in for the distance
+    // would differ by less than half a pixel (at `pixelsPerMetre` a metre away) draw that.
+    void collectMeshes(const RenderList& list, const glm::mat4& viewProj, float pixelsPerMetre) {
         items_.clear();
         seeThrough_.clear();
         const glm::vec3 camera = list.view.position;
@@ -592,13 +596,23 @@ class GlRenderer final : public Renderer {
             MeshItem item;
             item.draw = &d;
             item.gpu = &g;
+            item.nearest = glm::distance(nearestPoint, camera);
+            const Mesh& m = *d.mesh;
+            if (m.distant && m.distantFor == m.revision && !m.distant->indices.empty()) {
+                const glm::mat3 axes(d.model);
+                const float scale = std::max(
+                    {glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
+                if (m.distantDetail * scale * pixelsPerMetre < 0.5f * item.nearest) {
+                    item.gpu = &upload(m.distant);
+                }
+            }
             item.texture = tex.id;
             item.variant = (textured ? kTextured : 0) | (fog ? kFog : 0);
             item.mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
-            item.nearest = glm::distance(nearestPoint, camera);
             const bool translucent = d.transparent || d.color.a < 0.999f;
             // Opaque draws whose colours all have full alpha come out the same unblended.
-            item.blend = translucent || g.seeThroughVertices || (textured && tex.seeThrough);
+            item.blend =
+                translucent || item.gpu->seeThroughVertices || (textured && tex.seeThrough);
             (translucent ? seeThrough_ : items_).push_back(item);
         }
         // Solid draws nearest first. Opaque draws with see-through texels or vertices come after
@@ -611,8 +625,8 @@ class GlRenderer final : public Renderer {
         });
     }
 
-    void drawMeshes(const RenderList& list, const glm::mat4& viewProj) {
-        collectMeshes(list, viewProj);
+    void drawMeshes(const RenderList& list, const glm::mat4& viewProj, float pixelsPerMetre) {
+        collectMeshes(list, viewProj, pixelsPerMetre);
         if (items_.empty() && seeThrough_.empty()) {
             return;
         }

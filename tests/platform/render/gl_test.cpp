@@ -339,4 +339,37 @@ TEST_F(GlFixture, BigMeshShowsWhatItsPartsShowWhereverTheEyeGoes) {
     }
 }
 
+// A mesh whose stand-in for the distance would differ by less than half a pixel is drawn from
+// it; near, or once the mesh itself is edited, it is drawn itself.
+TEST_F(GlFixture, FarWheelIsDrawnFromItsStandInAndStillShows) {
+    const MeshPtr wheel = meshgen::byKind("wheel", {0.45f, 0.3f, 0});
+    ASSERT_TRUE(wheel->distant);
+    const int whole = static_cast<int>(wheel->indices.size() / 3);
+    const int standIn = static_cast<int>(wheel->distant->indices.size() / 3);
+    render::MeshDraw d;
+    d.mesh = wheel;
+    d.unlit = true;
+    d.color = {1, 0, 0, 1};
+    list.view.fovDegrees = 5.0f;  // a telephoto view, so the far wheel still covers the centre
+    struct Case {
+        float distance;
+        bool edited;
+        int triangles;
+    };
+    // Half a pixel of the stand-in's detail: 160 x 120 pixels, 5 degrees high.
+    const float pixelsPerMetre = 60.0f / std::tan(glm::radians(2.5f));
+    const float threshold = wheel->distantDetail * pixelsPerMetre / 0.5f;
+    for (const Case& c : {Case{threshold * 0.8f, false, whole}, Case{threshold * 1.2f, false, standIn},
+                          Case{threshold * 1.2f, true, whole}}) {
+        if (c.edited) {
+            wheel->markChanged();
+        }
+        d.model = glm::translate(glm::mat4(1.0f), {0, 0, c.distance + 0.15f}) *
+                  glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), {0, 1, 0});
+        list.meshes = {d};
+        EXPECT_EQ(renderer->draw(list, kW, kH).triangles, c.triangles) << c.distance;
+        EXPECT_EQ(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(255, 0, 0, 255)) << c.distance;
+    }
+}
+
 }  // namespace

@@ -126,4 +126,23 @@ TEST(MeshGenerators, WheelHasHubsProudOfTheTyre) {
     EXPECT_GT(w->positions.size(), meshgen::cylinder(0.5f, 0.4f, 16)->positions.size());
 }
 
+// Far away a wheel is drawn as an eight-sided tyre: the same size, facing out, far fewer
+// triangles, and a detail figure no smaller than what it leaves out (the octagon's gap to the
+// round, the hubs' stand-out).
+TEST(MeshGenerators, WheelCarriesAnEightSidedStandInForTheDistance) {
+    auto w = meshgen::wheel(0.5f, 0.4f, 16);
+    ASSERT_TRUE(w->distant);
+    const Mesh& far = *w->distant;
+    EXPECT_EQ(w->distantFor, w->revision);
+    EXPECT_EQ(far.indices.size() / 3, 8u * 4u) << "eight sides, two cap triangles each side";
+    glm::vec3 lo, hi;
+    far.bounds(lo, hi);
+    EXPECT_NEAR(hi.y, 0.5f, 1e-4f);
+    EXPECT_NEAR(hi.x, 0.2f, 1e-4f);
+    expectClosedOutward(far, {0, 0, 0});
+    EXPECT_GE(w->distantDetail, 0.5f * (1.0f - std::cos(glm::radians(22.5f))) - 1e-5f);
+    EXPECT_GE(w->distantDetail, 0.4f * 0.06f - 1e-5f);
+    EXPECT_FALSE(meshgen::wheel(0.5f, 0.4f, 8)->distant) << "nothing cheaper to stand in";
+}
+
 }  // namespace
