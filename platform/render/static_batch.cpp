@@ -1,9 +1,11 @@
 #include "platform/render/static_batch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "platform/object/game_object.h"
 #include "platform/physics/collider.h"
@@ -15,22 +17,48 @@ namespace dd {
 
 namespace {
 
-// Appends `part` (object space) to `into` (batch space) with a colour baked in.
-void append(Mesh& into, const Mesh& part, const glm::mat4& toBatch, glm::vec4 color) {
-    const auto base = static_cast<std::uint32_t>(into.positions.size());
+// Faces narrower than this (window reveals, rails, lamp arms) are left out of a cell's
+// stand-in for the distance, metres.
+constexpr float kDistantDetail = 0.1f;
+
+// Width of the triangle a-b-c across its longest side.
+float narrowness(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    const float longest = std::max({glm::length(b - a), glm::length(c - b), glm::length(a - c)});
+    return longest > 0.0f ? glm::length(glm::cross(b - a, c - a)) / longest : 0.0f;
+}
+
+// Appends `part` (object space) to `into` (batch space) with a colour baked in; with
+// `minWidth`, only its triangles at least that wide (and the corners they use).
+void append(Mesh& into, const Mesh& part, const glm::mat4& toBatch, glm::vec4 color,
+            float minWidth = 0.0f) {
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toBatch)));
-    for (std::size_t i = 0; i < part.positions.size(); ++i) {
-        into.positions.push_back(glm::vec3(toBatch * glm::vec4(part.positions[i], 1.0f)));
-        into.normals.push_back(i < part.normals.size() ? glm::normalize(normalMatrix * part.normals[i])
-                                                        : glm::vec3(0, 1, 0));
-        into.colors.push_back(i < part.colors.size() ? part.colors[i] * color : color);
+    std::vector<glm::vec3> moved;
+    moved.reserve(part.positions.size());
+    for (const glm::vec3& p : part.positions) {
+        moved.push_back(glm::vec3(toBatch * glm::vec4(p, 1.0f)));
     }
+    constexpr std::uint32_t kUnused = ~0u;
+    std::vector<std::uint32_t> at(part.positions.size(), kUnused);  // part corner → batch corner
+    auto corner = [&](std::uint32_t i) {
+        if (at[i] == kUnused) {
+            at[i] = static_cast<std::uint32_t>(into.positions.size());
+            into.positions.push_back(moved[i]);
+            into.normals.push_back(i < part.normals.size()
+                                       ? glm::normalize(normalMatrix * part.normals[i])
+                                       : glm::vec3(0, 1, 0));
+            into.colors.push_back(i < part.colors.size() ? part.colors[i] * color : color);
+        }
+        return at[i];
+    };
     // A mirrored part turns its triangles inside out: put the winding back.
     const bool mirrored = glm::determinant(glm::mat3(toBatch)) < 0.0f;
     for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
-        into.indices.push_back(base + part.indices[i]);
-        into.indices.push_back(base + part.indices[mirrored ? i + 2 : i + 1]);
-        into.indices.push_back(base + part.indices[mirrored ? i + 1 : i + 2]);
+        const std::uint32_t a = part.indices[i], b = part.indices[mirrored ? i + 2 : i + 1],
+                            c = part.indices[mirrored ? i + 1 : i + 2];
+        if (minWidth > 0.0f && narrowness(moved[a], moved[b], moved[c]) < minWidth) {
+            continue;
+        }
+        into.indices.insert(into.indices.end(), {corner(a), corner(b), corner(c)});
     }
 }
 
@@ -74,8 +102,11 @@ void StaticBatch::start() {
         if (!cell) {
             cell = std::make_shared<Mesh>();
             cell->name = gameObject().name() + " batch";
+            cell->distant = std::make_shared<Mesh>();
+            cell->distant->name = gameObject().name() + " batch (distant)";
         }
         append(*cell, *part, toRoot * model, m->color.vec());
+        append(*cell->distant, *part, toRoot * model, m->color.vec(), kDistantDetail);
         m->setEnabled(false);
         ++merged_;
         if (onlyItsMesh(o))
@@ -89,6 +120,9 @@ void StaticBatch::start() {
         auto& r = holder.addComponent<MeshRenderer>();
         r.unlit = unlit;
         mesh->markChanged();
+        mesh->distant->markChanged();
+        mesh->distantDetail = kDistantDetail;
+        mesh->distantFor = mesh->revision;
         r.setMesh(mesh);
     }
     for (GameObject* o : spent)

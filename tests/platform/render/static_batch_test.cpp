@@ -60,4 +60,35 @@ TEST(StaticBatch, MergesStillPartsByCellAndLeavesTheRestAlone) {
     EXPECT_NEAR(hi.x, 21.0f, 1e-4f);  // the kerb's right face
 }
 
+// Far away a cell is drawn without the faces too narrow to show there: a window band's thin
+// reveals and a rail go, the wall and the band's face stay.
+TEST(StaticBatch, CellsStandInForTheDistanceWithoutTheirNarrowFaces) {
+    test::EngineFixture f;
+    f.writeScene("Demo", R"({ "objects": [
+      { "name": "Town", "components": [ { "type": "StaticBatch" } ], "children": [
+        { "name": "Wall", "position": [10, 3, 10],
+          "components": [ { "type": "MeshRenderer", "shape": "box", "size": [8, 6, 0.5] } ] },
+        { "name": "Windows", "position": [10, 3, 10.29], "rotation": [0, 90, 0],
+          "components": [ { "type": "MeshRenderer", "shape": "box", "size": [0.08, 1.2, 6] } ] },
+        { "name": "Rail", "position": [10, 0.5, 20],
+          "components": [ { "type": "MeshRenderer", "shape": "box", "size": [12, 0.08, 0.08] } ] }
+      ] } ] })");
+    ASSERT_TRUE(f.engine().scenes().loadNow("Demo"));
+    f.frames(2);
+    GameObject* cell = f.world().findByPath("/Town/Batch0_0");
+    ASSERT_NE(cell, nullptr);
+    const MeshPtr mesh = cell->getComponent<MeshRenderer>()->currentMesh();
+    ASSERT_TRUE(mesh->distant);
+    EXPECT_EQ(mesh->distantFor, mesh->revision);
+    EXPECT_GE(mesh->distantDetail, 0.08f) << "it leaves out faces 8 cm across";
+    const Mesh& far = *mesh->distant;
+    EXPECT_EQ(mesh->indices.size() / 3, 36u);
+    // The wall's six faces and the band's two broad ones.
+    EXPECT_EQ(far.indices.size() / 3, 8u * 2u);
+    EXPECT_EQ(far.positions.size(), 8u * 4u) << "only the corners the kept faces use";
+    for (const glm::vec3& p : far.positions) {
+        EXPECT_LT(p.z, 11.0f) << "nothing of the rail";
+    }
+}
+
 }  // namespace
