@@ -18,6 +18,7 @@
 #include "platform/render/facing_triangles.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/renderer.h"
+#include "platform/render/ui_batches.h"
 
 namespace dd::render {
 namespace {
@@ -809,21 +810,23 @@ class GlRenderer final : public Renderer {
         glDepthMask(GL_TRUE);
     }
 
-    // Appends one UI quad a-b-c-d to the batch for this texture and sampler.
+    // Queues one UI quad a-b-c-d in the draw for this texture and sampler that UiBatches
+    // places it in.
     void pushUi(GLuint tex, GLuint sampler, glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d,
                 glm::vec2 uv0, glm::vec2 uv1, glm::vec4 color) {
-        if (uiBatches_.empty() || uiBatches_.back().texture != tex ||
-            uiBatches_.back().sampler != sampler) {
-            uiBatches_.push_back({tex, sampler, static_cast<GLint>(ui_.size()), 0});
+        const std::size_t at =
+            uiPlaces_.place({tex, sampler}, glm::min(glm::min(a, b), glm::min(c, d)),
+                            glm::max(glm::max(a, b), glm::max(c, d)));
+        if (at >= uiQueued_.size()) {
+            uiQueued_.resize(at + 1);
         }
         const UiVertex v[4] = {{a, {uv0.x, uv0.y}, color},
                                {b, {uv1.x, uv0.y}, color},
                                {c, {uv1.x, uv1.y}, color},
                                {d, {uv0.x, uv1.y}, color}};
         for (int i : {0, 1, 2, 0, 2, 3}) {
-            ui_.push_back(v[i]);
+            uiQueued_[at].push_back(v[i]);
         }
-        uiBatches_.back().count += 6;
     }
 
     // The sampler for an image drawn `texels` texels over `pixels` screen pixels (per axis):
@@ -839,6 +842,10 @@ class GlRenderer final : public Renderer {
     void drawUi(const RenderList& list, int width, int height) {
         ui_.clear();
         uiBatches_.clear();
+        uiPlaces_.clear();
+        for (auto& q : uiQueued_) {
+            q.clear();
+        }
         for (const auto& [isText, index] : list.uiOrder) {
             if (isText) {
                 const UiText& t = list.texts[index];
@@ -868,6 +875,13 @@ class GlRenderer final : public Renderer {
                 pushUi(tex.id, uiSampler(tex, tex.size, q.size), corner(0, 0), corner(1, 0),
                        corner(1, 1), corner(0, 1), {0, 0}, {1, 1}, q.color);
             }
+        }
+        // One vertex list, the draws in order.
+        for (std::size_t i = 0; i < uiPlaces_.batches().size(); ++i) {
+            const UiBatches::Key key = uiPlaces_.batches()[i].key;
+            uiBatches_.push_back({key.texture, key.sampler, static_cast<GLint>(ui_.size()),
+                                  static_cast<GLsizei>(uiQueued_[i].size())});
+            ui_.insert(ui_.end(), uiQueued_[i].begin(), uiQueued_[i].end());
         }
         if (ui_.empty()) {
             return;
@@ -912,6 +926,8 @@ class GlRenderer final : public Renderer {
     std::vector<EffectVertex> effects_;
     std::vector<UiVertex> ui_, uiUploaded_;
     std::vector<UiBatch> uiBatches_;
+    UiBatches uiPlaces_;
+    std::vector<std::vector<UiVertex>> uiQueued_;  ///< per batch of uiPlaces_
     bool blending_ = true;
     GLuint boundTexture_ = 0;
     FrameStats stats_;
