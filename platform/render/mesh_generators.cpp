@@ -145,6 +145,18 @@ MeshPtr make(const char* name) {
     return m;
 }
 
+// The six faces of a box-like solid from its eight corners: 0-3 on the -z side (-x -y, +x -y,
+// +x +y, -x +y), 4-7 the same on the +z side. Textures repeat by the metres of `size`; the
+// caller turns the faces outward.
+void addHexahedron(Mesh& m, const glm::vec3 (&c)[8], glm::vec3 size) {
+    addQuad(m, c[0], c[3], c[2], c[1], {size.x, size.y});  // back (-z)
+    addQuad(m, c[5], c[6], c[7], c[4], {size.x, size.y});  // front (+z)
+    addQuad(m, c[4], c[7], c[3], c[0], {size.z, size.y});  // left (-x)
+    addQuad(m, c[1], c[2], c[6], c[5], {size.z, size.y});  // right (+x)
+    addQuad(m, c[3], c[7], c[6], c[2], {size.x, size.z});  // top (+y)
+    addQuad(m, c[4], c[0], c[1], c[5], {size.x, size.z});  // bottom (-y)
+}
+
 }  // namespace
 
 MeshPtr box(glm::vec3 size) {
@@ -153,12 +165,7 @@ MeshPtr box(glm::vec3 size) {
     const glm::vec3 c[8] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z},
                             {-h.x, h.y, -h.z},  {-h.x, -h.y, h.z}, {h.x, -h.y, h.z},
                             {h.x, h.y, h.z},    {-h.x, h.y, h.z}};
-    addQuad(*m, c[0], c[3], c[2], c[1], {size.x, size.y});  // back (-z)
-    addQuad(*m, c[5], c[6], c[7], c[4], {size.x, size.y});  // front (+z)
-    addQuad(*m, c[4], c[7], c[3], c[0], {size.z, size.y});  // left (-x)
-    addQuad(*m, c[1], c[2], c[6], c[5], {size.z, size.y});  // right (+x)
-    addQuad(*m, c[3], c[7], c[6], c[2], {size.x, size.z});  // top (+y)
-    addQuad(*m, c[4], c[0], c[1], c[5], {size.x, size.z});  // bottom (-y)
+    addHexahedron(*m, c, size);
     orientOutward(*m, glm::vec3(0.0f));
     m->markChanged();
     return m;
@@ -302,12 +309,7 @@ MeshPtr taperedBox(glm::vec3 size, glm::vec2 topScale, float topShift) {
                             {h.x, -h.y, h.z},
                             {top.x, h.y, top.y + topShift},
                             {-top.x, h.y, top.y + topShift}};
-    addQuad(*m, c[0], c[3], c[2], c[1], {size.x, size.y});  // back (-z)
-    addQuad(*m, c[5], c[6], c[7], c[4], {size.x, size.y});  // front (+z)
-    addQuad(*m, c[4], c[7], c[3], c[0], {size.z, size.y});  // left (-x)
-    addQuad(*m, c[1], c[2], c[6], c[5], {size.z, size.y});  // right (+x)
-    addQuad(*m, c[3], c[7], c[6], c[2], {size.x, size.z});  // top (+y)
-    addQuad(*m, c[4], c[0], c[1], c[5], {size.x, size.z});  // bottom (-y)
+    addHexahedron(*m, c, size);
     orientOutward(*m, glm::vec3(0.0f, 0.0f, topShift * 0.5f));
     m->markChanged();
     return m;
