@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "gameplay/arrow.h"
@@ -281,19 +282,27 @@ TEST_P(TownScene, HudControlsFitEveryScreenShapeWithoutOverlapping) {
 
 INSTANTIATE_TEST_SUITE_P(BothScenes, TownScene, ::testing::Values("GamePlay", "FreeMode2"));
 
+// A fresh career engine at `level` in the town, its profile under `dir`, the game's shared
+// statics back as at start-up; the caller loads "GamePlay".
+std::unique_ptr<dd::Engine> careerEngine(const dd::test::TempDir& dir, int level) {
+    UIManager::ResetStaticVariables();
+    GamePlay::vehicleControl = nullptr;
+    dd::EngineOptions options;
+    options.prefsFile = (dir.path() / ("prefs" + std::to_string(level) + ".sqlite")).string();
+    auto engine = std::make_unique<dd::Engine>(options);
+    engine->prefs().setInt("FreeMode", 0);
+    engine->prefs().setInt("LevelID", level);
+    return engine;
+}
+
 // A career level starts its truck at its layout's start pose, and a hand-over level parks the
 // incoming truck beside the hand-over, so the ten levels are ten different drives.
 TEST(TownCareer, LevelsStartTheirTrucksAtTheirOwnPoses) {
     dd::log::setStderr(false);
     dd::test::TempDir dir;
     for (int level : {1, 4, 7, 9}) {
-        UIManager::ResetStaticVariables();
-        GamePlay::vehicleControl = nullptr;
-        dd::EngineOptions options;
-        options.prefsFile = (dir.path() / ("prefs" + std::to_string(level) + ".sqlite")).string();
-        dd::Engine engine(options);
-        engine.prefs().setInt("FreeMode", 0);
-        engine.prefs().setInt("LevelID", level);
+        const std::unique_ptr<dd::Engine> game = careerEngine(dir, level);
+        dd::Engine& engine = *game;
         ASSERT_TRUE(engine.scenes().loadNow("GamePlay"));
         for (int i = 0; i < 3; ++i)
             engine.frame(1.0 / 60.0);
@@ -321,13 +330,8 @@ TEST(TownCareer, LevelsStartTheirTrucksAtTheirOwnPoses) {
 TEST(TownCareer, MinimapFollowsTheTruckTheTaskAndTheLights) {
     dd::log::setStderr(false);
     dd::test::TempDir dir;
-    UIManager::ResetStaticVariables();
-    GamePlay::vehicleControl = nullptr;
-    dd::EngineOptions options;
-    options.prefsFile = (dir.path() / "prefs.sqlite").string();
-    dd::Engine engine(options);
-    engine.prefs().setInt("FreeMode", 0);
-    engine.prefs().setInt("LevelID", 7);
+    const std::unique_ptr<dd::Engine> game = careerEngine(dir, 7);
+    dd::Engine& engine = *game;
     ASSERT_TRUE(engine.scenes().loadNow("GamePlay"));
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i)
@@ -377,13 +381,8 @@ TEST(TownCareer, MinimapFollowsTheTruckTheTaskAndTheLights) {
 TEST(TownCareer, TrafficDrivesTheTownAndTheRedLightZonesFollowTheLights) {
     dd::log::setStderr(false);
     dd::test::TempDir dir;
-    UIManager::ResetStaticVariables();
-    GamePlay::vehicleControl = nullptr;
-    dd::EngineOptions options;
-    options.prefsFile = (dir.path() / "prefs.sqlite").string();
-    dd::Engine engine(options);
-    engine.prefs().setInt("FreeMode", 0);
-    engine.prefs().setInt("LevelID", 3);
+    const std::unique_ptr<dd::Engine> game = careerEngine(dir, 3);
+    dd::Engine& engine = *game;
     ASSERT_TRUE(engine.scenes().loadNow("GamePlay"));
     dd::World& w = engine.world();
     ASSERT_NE(w.findByPath("/Traffic"), nullptr) << "the plan's traffic is switched off";
