@@ -436,6 +436,12 @@ int main(int argc, char** argv) {
         c.fill(circle({42, 24}, 14), kRed);
         c.fill(polygon({{9, 30}, {55, 30}, {32, 56}}), kRed);
         save(c, "Life");
+        // The indicator's blinking lamp: a plain disc the HUD tints amber (a heart there read
+        // as a life).
+        Canvas lamp(32, 32);
+        lamp.fill(circle({16, 16}, 15), vec4(0.35f, 0.35f, 0.35f, 1.0f));
+        lamp.fill(circle({16, 16}, 12), kWhite);
+        save(lamp, "Lamp");
         Canvas p(256, 128);
         p.fill(roundRect({128, 64}, {126, 62}, 18), kDark);
         save(p, "Panel");

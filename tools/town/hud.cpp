@@ -276,7 +276,7 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
             image(ind, isLeft ? "2D/GamePlay/LeftIndicator1" : "2D/GamePlay/RightIndicator1");
             clickButton(ind, isLeft ? "OnLeftIndicatorClicked" : "OnRightIndicatorClicked", isLeft ? "Q" : "E");
             Json lamp = ui("Lamp", {0.5f, 0}, {0.5f, 1}, {16, 16}, {0, -2});
-            image(lamp, "2D/GamePlay/Life", "#ffb300");
+            image(lamp, "2D/GamePlay/Lamp", "#ffb300");
             lamp["active"] = false;
             add(ind, std::move(lamp));
             add(canvas, std::move(ind));
