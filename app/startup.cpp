@@ -40,6 +40,13 @@ bool loadFirstScene(Engine& engine, const Options& options) {
         engine.prefs().setInt("LevelID", *options.level);
         if (name.empty())
             name = "GamePlay";
+    } else if (name == "FreeMode2") {
+        // What the free-mode truck selection stores before it opens the free-mode town: the
+        // scene plays free mode whatever the profile played last.
+        engine.prefs().setInt("FreeMode", 1);
+        const int car = engine.prefs().getInt("FreeModeCarID");
+        if (car < 1 || car > 4)
+            engine.prefs().setInt("FreeModeCarID", 1);
     }
     const bool isIndex =
         !name.empty() &&

@@ -176,6 +176,32 @@ INSTANTIATE_TEST_SUITE_P(
                "needs \"Type.Operation\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Opened by name, the free-mode town plays free mode even when the profile last played a
+// career level (it used to look for that level's layout, log an error and leave no task).
+TEST_F(Runner, FreeModeTownByNamePlaysFreeModeAfterACareerLevel) {
+    const std::string prefs = (dir.path() / "career.sqlite").string();
+    ASSERT_EQ(test::runGame({"--headless", "--level", "7", "--seconds", "0.1", "--prefs", prefs})
+                  .exitCode,
+              0);
+    const std::string trace = (dir.path() / "free.jsonl").string();
+    const auto r = test::runGame(
+        {"--headless", "--scene", "FreeMode2", "--prefs", prefs, "--trace", trace, "--script",
+         dir.write("probe.jsonl",
+                   R"({"t":1,"probe":["pref:FreeMode","pref:FreeModeCarID"]})"
+                   "\n")});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("No level layout"), std::string::npos) << r.output;
+    bool probed = false;
+    for (const auto& l : test::readTrace(trace)) {
+        if (l["event"] != "probe")
+            continue;
+        probed = true;
+        EXPECT_EQ(l["values"]["pref:FreeMode"], 1);
+        EXPECT_EQ(l["values"]["pref:FreeModeCarID"], 1);
+    }
+    EXPECT_TRUE(probed);
+}
+
 TEST_F(Runner, ASceneNotInTheBuildIsAnErrorLineAndTheGameStaysUp) {
     const auto r =
         test::runGame({"--headless", "--scenes", fixtures, "--scene", "GamePlay", "--seconds",
