@@ -14,6 +14,7 @@
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/frame/engine.h"
+#include "bench/bench_window.h"
 #include "platform/window/window_system.h"
 
 namespace {
@@ -22,15 +23,9 @@ namespace {
 // game's window settings; with msaa_in_software 1, multisampled even in software (the cost of
 // smooth edges there).
 void renderScene(benchmark::State& state, const std::string& scenesDir) {
-    dd::log::setStderr(false);
-    dd::window::Config config;
-    config.hidden = false;
-    config.vsync = false;
-    auto win = dd::window::open(config);
-    if (!win) {
-        state.SkipWithError("no window: run under xvfb-run");
+    auto win = dd::bench::openWindow(state);
+    if (!win)
         return;
-    }
     dd::render::Settings look;
     look.softwareSamples = state.range(0) != 0;
     dd::EngineOptions o;

@@ -14,6 +14,7 @@
 #include "platform/object/game_object.h"
 #include "platform/object/world.h"
 #include "platform/base/preference_store.h"
+#include "bench/bench_window.h"
 #include "platform/window/window_system.h"
 
 namespace {
@@ -71,15 +72,9 @@ void BM_TownHeadless(benchmark::State& state) {
 BENCHMARK(BM_TownHeadless)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void BM_TownRender(benchmark::State& state) {
-    dd::log::setStderr(false);
-    dd::window::Config config;
-    config.hidden = false;
-    config.vsync = false;
-    auto win = dd::window::open(config);
-    if (!win) {
-        state.SkipWithError("no window: run under xvfb-run");
+    auto win = dd::bench::openWindow(state);
+    if (!win)
         return;
-    }
     dd::EngineOptions o;
     o.headless = false;
     o.prefsFile = prefsFile();
