@@ -60,8 +60,8 @@ void RemoteValues::iniliaze() {
 void RemoteValues::fetch() {
     log("Fetching data...");
     auto& client = dd::remote::RemoteConfigClient::of(engine());
-    // The continuation may run on the fetch's worker thread: it touches no field, only writes
-    // log lines (which reach the log on the main thread) and starts the activation.
+    // The continuation runs when the client completes the fetch (at the start of a frame): it
+    // touches no field, only writes log lines and starts the activation.
     client.fetchAsync(60.0)->continueWith([&client](TaskOutcome outcome) {
         switch (outcome) {
         case TaskOutcome::Canceled: log("Fetch canceled."); break;

@@ -87,7 +87,8 @@ bool writeExcerpt(const json& v, std::string& out, std::size_t budget, int depth
 
 }  // namespace
 
-std::optional<std::string> readFile(const std::string& file, std::string& reason) {
+std::optional<std::string> readFile(const std::string& file, std::string& reason,
+                                    std::size_t maxBytes) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (!std::filesystem::exists(status)) {
@@ -99,18 +100,33 @@ std::optional<std::string> readFile(const std::string& file, std::string& reason
         reason = std::filesystem::is_directory(status) ? "a folder" : "not a regular file";
         return std::nullopt;
     }
+    // Checked before reading, so an outsized file costs nothing; and again after, for a file
+    // that grew meanwhile.
+    const auto tooLarge = [&](std::uintmax_t size) {
+        if (size <= maxBytes)
+            return false;
+        reason = "larger than " + std::to_string(maxBytes) + " bytes";
+        return true;
+    };
+    if (const auto size = std::filesystem::file_size(file, ec); !ec && tooLarge(size))
+        return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         reason = std::strerror(errno);
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    std::string bytes;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (tooLarge(bytes.size()))
+            return std::nullopt;
+    }
     if (in.bad()) {
         reason = "read error";
         return std::nullopt;
     }
-    return buffer.str();
+    return bytes;
 }
 
 std::optional<json> parse(std::string_view text, bool comments, std::string& error) {

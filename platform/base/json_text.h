@@ -3,6 +3,7 @@
 // data an error line instead of a crash: only regular files are read, nesting stops at
 // kMaxJsonDepth, numbers past a double's range and NUL bytes are refused, and messages
 // quote at most a short excerpt of a value.
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -13,9 +14,10 @@ namespace dd::json_text {
 /// Deepest nesting of arrays and objects a file may use; real scenes stay far below it.
 constexpr int kMaxJsonDepth = 200;
 
-/// The bytes of a regular file; nullopt with `reason` ("no such file", "a folder", ...) for a
-/// missing, special or unreadable file.
-std::optional<std::string> readFile(const std::string& file, std::string& reason);
+/// The bytes of a regular file; nullopt with `reason` ("no such file", "a folder", "larger
+/// than 1048576 bytes", ...) for a missing, special, unreadable or larger file.
+std::optional<std::string> readFile(const std::string& file, std::string& reason,
+                                    std::size_t maxBytes = SIZE_MAX);
 
 /// Parses JSON text (comments allowed when `comments`); nullopt with `error` saying what is
 /// wrong (without a file name) on malformed text, too deep nesting, an out-of-range number or

@@ -29,15 +29,16 @@ State& state() {
     return s;
 }
 
-// Hands one line to every sink; main thread only. Lines quote scene data, scripts and
-// stored preferences, so bytes that are not UTF-8 are replaced before any sink sees them.
+// Hands one line to every sink; main thread only. Lines quote scene data, scripts, stored
+// preferences and servers' answers, so bytes that are not UTF-8 are replaced and control
+// characters escaped before any sink sees them: a quoted newline cannot forge a line.
 void deliver(Level level, std::string_view raw) {
     State& s = state();
     if (s.writing) {
         return;
     }
     s.writing = true;
-    const std::string line = utf8::sanitized(raw);
+    const std::string line = utf8::escapedLine(raw);
     const std::string_view text = line;
     if (s.toStderr) {
         std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()),

@@ -1,6 +1,7 @@
 #include "platform/base/utf8.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace dd::utf8 {
 namespace {
@@ -66,6 +67,38 @@ std::string sanitized(std::string_view text) {
         } else {
             out += "\xEF\xBF\xBD";  // U+FFFD for each byte that starts no sequence
             ++i;
+        }
+    }
+    return out;
+}
+
+std::string escapedLine(std::string_view raw) {
+    const std::string text = sanitized(raw);
+    std::string out;
+    out.reserve(text.size());
+    char hex[8];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {  // C1 controls, NEL among them
+            std::snprintf(hex, sizeof hex, "\\u%04x", next);
+            out += hex;
+            ++i;
+        } else if (c == 0xE2 && next == 0x80 && i + 2 < text.size() &&
+                   (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {  // line, paragraph separators
+            out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out += static_cast<char>(c);
         }
     }
     return out;

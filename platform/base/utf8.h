@@ -11,5 +11,9 @@ namespace dd::utf8 {
 bool valid(std::string_view text);
 /// `text` with every ill-formed sequence replaced by U+FFFD; valid text comes back unchanged.
 std::string sanitized(std::string_view text);
+/// One log line of `text`: sanitized, with every control character written as an escape
+/// ("\n", "\t", "\x1b", "\u0085", "\u2028"), so that text from outside (a server's key, an
+/// address, a file name) can never start a line of its own.
+std::string escapedLine(std::string_view text);
 
 }  // namespace dd::utf8

@@ -5,14 +5,13 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/base/data_folder.h"
+#include "platform/base/json_text.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
 #include "platform/frame/engine.h"
+#include "platform/remote_config/config_files.h"
 #include "platform/remote_config/http_get.h"
 
 namespace dd::remote {
@@ -23,18 +22,42 @@ double utcNow() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-// A JSON value as the text a client keeps; nullopt for what a configuration cannot hold.
-std::optional<std::string> valueText(const nlohmann::json& v) {
-    if (v.is_string())
-        return v.get<std::string>();
-    if (v.is_boolean())
-        return v.get<bool>() ? "true" : "false";
-    if (v.is_number())
-        return v.dump();
-    return std::nullopt;
+constexpr const char* kQuitReason = "the game quit before the server answered";
+
+// The address to fetch from: the flag's, else the stored preference's. A bad one is refused
+// here, once, with a line naming where it came from.
+std::optional<ServerAddress> addressFor(Engine& engine) {
+    std::string text = engine.options().remoteConfigUrl;
+    std::string from = "--remote-config";
+    if (text.empty()) {
+        text = engine.prefs().getString(RemoteConfigClient::kUrlSetting, "");
+        from = std::string("the preference \"") + RemoteConfigClient::kUrlSetting + "\"";
+    }
+    if (text.empty())
+        return std::nullopt;
+    std::string why;
+    auto address = parseServerAddress(text, why);
+    if (!address)
+        log::error("RemoteConfig: server address \"" + json_text::clipped(text) + "\" from " +
+                   from + " refused: " + why + "; playing with the defaults");
+    return address;
+}
+
+std::map<std::string, ConfigValue> asValues(const ValueTexts& texts) {
+    std::map<std::string, ConfigValue> out;
+    for (const auto& [k, v] : texts)
+        out[k] = ConfigValue{v};
+    return out;
 }
 
 }  // namespace
+
+struct RemoteConfigClient::InFlight {
+    std::shared_ptr<FetchTask> task;
+    std::unique_ptr<HttpRequest> request;
+    double startedAt = 0.0;       // UTC seconds
+    long long startFrame = 0;     // the engine's frame count when it started
+};
 
 bool ConfigValue::asBool() const {
     std::string t = text;
@@ -49,6 +72,9 @@ double ConfigValue::asDouble() const {
 }
 
 std::string formatTime(double utcSeconds) {
+    // Checked as a double first: converting 1e19 to a time_t is undefined.
+    if (!std::isfinite(utcSeconds) || utcSeconds < 0.0 || utcSeconds > 253402300799.0)
+        return "(no time)";
     const std::time_t t = static_cast<std::time_t>(utcSeconds);
     std::tm tm{};
     gmtime_r(&t, &tm);
@@ -80,11 +106,6 @@ TaskOutcome FetchTask::outcome() const {
     return outcome_;
 }
 
-void FetchTask::wait() const {
-    std::unique_lock lock(mutex_);
-    cv_.wait(lock, [this] { return done_; });
-}
-
 void FetchTask::finish(TaskOutcome outcome) {
     std::function<void(TaskOutcome)> continuation;
     {
@@ -95,23 +116,30 @@ void FetchTask::finish(TaskOutcome outcome) {
     }
     if (continuation)
         continuation(outcome);
-    cv_.notify_all();
 }
 
 // --- RemoteConfigClient --------------------------------------------------------------------
 
 RemoteConfigClient::RemoteConfigClient(Engine& engine)
-    : file_(paths::dataFolderFor(engine.options().prefsFile) + "/remote_config.json") {
-    url_ = engine.options().remoteConfigUrl;
-    if (url_.empty())
-        url_ = engine.prefs().getString(kUrlSetting, "");
+    : engine_(engine),
+      address_(addressFor(engine)),
+      file_(paths::dataFolderFor(engine.options().prefsFile) + "/remote_config.json") {
     loadPersisted();
 }
 
 RemoteConfigClient::~RemoteConfigClient() {
-    for (auto& w : workers_)
-        if (w.joinable())
-            w.join();
+    // Quitting never waits on the network for long: every request in flight is ended now,
+    // and what has not answered within kQuitWait ends canceled without its answer.
+    for (auto& f : inFlight_)
+        f.request->cancel(kQuitReason);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kQuitWait);
+    while (!inFlight_.empty()) {
+        InFlight f = std::move(inFlight_.front());
+        inFlight_.erase(inFlight_.begin());
+        const double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+        f.request->waitFor(std::max(0.0, left));
+        complete(std::move(f), true);
+    }
 }
 
 RemoteConfigClient& RemoteConfigClient::of(Engine& engine) {
@@ -137,15 +165,16 @@ std::shared_ptr<FetchTask> RemoteConfigClient::fetchAsync(double cacheExpiration
             info_.reason = FailureReason::Throttled;
             info_.throttleEndTime = lastSuccess_ + cacheExpiration;
             info_.detail = "fetched less than the cache expiration ago";
-        } else if (url_.empty()) {
+        } else if (!address_) {
             // Nothing to ask: fail at once on the calling thread, so a run without a server
-            // gives the same trace every time (a worker's timing would place it anywhere).
+            // gives the same trace every time.
             info_.status = FetchStatus::Failure;
             info_.reason = FailureReason::Error;
             info_.detail = "no server address set";
         } else {
             info_.status = FetchStatus::Pending;
-            workers_.emplace_back([this, task, now] { runFetch(task, now); });
+            inFlight_.push_back({task, std::make_unique<HttpRequest>(*address_, timeout_, kMaxBody),
+                                 now, engine_.clock().frameCount});
             return task;
         }
     }
@@ -153,55 +182,81 @@ std::shared_ptr<FetchTask> RemoteConfigClient::fetchAsync(double cacheExpiration
     return task;
 }
 
-void RemoteConfigClient::fail(const std::shared_ptr<FetchTask>& task, FailureReason reason,
-                              const std::string& detail) {
+void RemoteConfigClient::poll() {
+    const bool headless = engine_.options().headless;
+    for (std::size_t i = 0; i < inFlight_.size();) {
+        InFlight& f = inFlight_[i];
+        // Headless, game time runs far faster than the wall clock: the result is taken at a
+        // fixed frame, the first after the fetch began, however long the server takes (its
+        // deadline bounds the wait).
+        if (headless && engine_.clock().frameCount > f.startFrame)
+            f.request->waitFor(timeout_ + kQuitWait);
+        if (!f.request->done()) {
+            ++i;
+            continue;
+        }
+        // Taken out first: the task's continuation may start another fetch.
+        InFlight done = std::move(f);
+        inFlight_.erase(inFlight_.begin() + static_cast<std::ptrdiff_t>(i));
+        complete(std::move(done), false);
+    }
+}
+
+void RemoteConfigClient::settle() {
+    while (!inFlight_.empty()) {
+        InFlight f = std::move(inFlight_.front());
+        inFlight_.erase(inFlight_.begin());
+        f.request->waitFor(timeout_ + kQuitWait);
+        complete(std::move(f), false);
+    }
+}
+
+void RemoteConfigClient::fail(FetchTask& task, FailureReason reason, const std::string& detail,
+                              TaskOutcome outcome) {
     {
         std::lock_guard lock(mutex_);
         info_.status = FetchStatus::Failure;
         info_.reason = reason;
         info_.detail = detail;
     }
-    task->finish(TaskOutcome::Faulted);
+    task.finish(outcome);
 }
 
-void RemoteConfigClient::runFetch(std::shared_ptr<FetchTask> task, double now) {
-    if (url_.empty()) {
-        fail(task, FailureReason::Error, "no server address set");
+void RemoteConfigClient::complete(InFlight f, bool quitting) {
+    if (!f.request->done()) {
+        // Still stuck (a name look-up cannot be interrupted): its threads are left to end on
+        // their own when the request is dropped.
+        fail(*f.task, FailureReason::Error, kQuitReason, TaskOutcome::Canceled);
         return;
     }
-    HttpAnswer answer = httpGet(url_, timeout_, kMaxBody);
+    const HttpAnswer answer = f.request->answer();
+    f.request.reset();
     if (!answer.error.empty()) {
-        fail(task, FailureReason::Error, answer.error);
+        fail(*f.task, FailureReason::Error, answer.error,
+             quitting ? TaskOutcome::Canceled : TaskOutcome::Faulted);
         return;
     }
     if (answer.status != 200) {
-        fail(task, FailureReason::Error, "HTTP status " + std::to_string(answer.status));
+        fail(*f.task, FailureReason::Error, "HTTP status " + std::to_string(answer.status),
+             TaskOutcome::Faulted);
         return;
     }
-    const nlohmann::json j = nlohmann::json::parse(answer.body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        fail(task, FailureReason::Error, "the answer is not a JSON object");
+    std::string why;
+    auto values = parseAnswer(answer.body, why);
+    if (!values) {
+        fail(*f.task, FailureReason::Error, why, TaskOutcome::Faulted);
         return;
-    }
-    std::map<std::string, ConfigValue> values;
-    for (const auto& [key, value] : j.items()) {
-        auto text = valueText(value);
-        if (!text) {
-            fail(task, FailureReason::Error, "value of \"" + key + "\" is not a string, number or bool");
-            return;
-        }
-        values[key] = ConfigValue{*text};
     }
     {
         std::lock_guard lock(mutex_);
-        fetched_ = std::move(values);
-        lastSuccess_ = now;
+        fetched_ = asValues(*values);
+        lastSuccess_ = f.startedAt;
         info_.status = FetchStatus::Success;
-        info_.fetchTime = now;
+        info_.fetchTime = f.startedAt;
         info_.detail.clear();
         persist();
     }
-    task->finish(TaskOutcome::Completed);
+    f.task->finish(TaskOutcome::Completed);
 }
 
 void RemoteConfigClient::activateAsync() {
@@ -225,45 +280,36 @@ FetchInfo RemoteConfigClient::info() const {
 }
 
 void RemoteConfigClient::persist() {
-    nlohmann::json j = {{"fetchTime", lastSuccess_}, {"values", nlohmann::json::object()}};
+    ValueTexts texts;
     for (const auto& [k, v] : fetched_)
-        j["values"][k] = v.text;
-    // Written beside and renamed over, so a crash leaves the old file or the new one.
-    const std::string tmp = file_ + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << j.dump() << '\n';
-        if (!out) {
-            log::error("RemoteConfig: cannot write " + tmp);
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file_, ec);
-    if (ec)
-        log::error("RemoteConfig: cannot replace " + file_ + ": " + ec.message());
+        texts[k] = v.text;
+    std::string why;
+    if (!replaceFile(file_, keptText(texts, lastSuccess_), why))
+        log::error("RemoteConfig: cannot keep the fetched values in " + file_ + ": " + why);
 }
 
 void RemoteConfigClient::loadPersisted() {
-    std::ifstream in(file_);
-    if (!in)
-        return;
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    auto values = j.is_object() ? j.find("values") : j.end();
-    auto time = j.is_object() ? j.find("fetchTime") : j.end();
-    if (j.is_discarded() || values == j.end() || !values->is_object() || time == j.end() ||
-        !time->is_number()) {
-        log::error("RemoteConfig: " + file_ + " is damaged; starting from the defaults");
+    std::string why;
+    auto text = json_text::readFile(file_, why, kMaxKeptFile);
+    if (!text) {
+        if (why != "no such file")
+            log::error("RemoteConfig: cannot read " + file_ + " (" + why + "); starting from the defaults");
         return;
     }
-    for (const auto& [k, v] : values->items())
-        if (auto t = valueText(v))
-            fetched_[k] = ConfigValue{*t};
+    auto kept = parseKept(*text, utcNow(), why);
+    if (!kept) {
+        log::error("RemoteConfig: " + file_ + " is damaged (" + why + "); starting from the defaults");
+        return;
+    }
     // What the last run fetched is what this run starts with.
+    fetched_ = asValues(kept->values);
     active_ = fetched_;
-    lastSuccess_ = time->get<double>();
+    if (!kept->fetchTime) {
+        // A time in the future would throttle every fetch for as long: never fetched instead.
+        log::error("RemoteConfig: " + file_ + ": " + kept->timeProblem + "; counting it as never fetched");
+        return;
+    }
+    lastSuccess_ = *kept->fetchTime;
     info_.status = FetchStatus::Success;
     info_.fetchTime = lastSuccess_;
 }

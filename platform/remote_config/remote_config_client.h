@@ -1,11 +1,19 @@
 #pragma once
-// The remote-configuration client: defaults, a fetch of key/values over HTTP(S), activation,
+// The remote-configuration client: defaults, a fetch of key/values over HTTP, activation,
 // typed values and the last fetch's information. The server's address comes from
-// --remote-config URL or the preference "RemoteConfigURL"; with none, a fetch fails with
-// reason "error" and the defaults stay. The answer must be a JSON object of string, number or
-// bool values, at most 64 KiB.
+// --remote-config URL or the preference "RemoteConfigURL"; it is checked once, at start: a bad
+// one is refused with one error line and, like none at all, makes a fetch fail with reason
+// "error" while the defaults stay. The answer must be a JSON object of string, number or bool
+// values, at most 64 KiB.
 //
-// A fetch runs on a worker thread; its task's continuation runs there too when it finishes.
+// A fetch's request runs on threads of its own, with one deadline for the whole request
+// (setTimeout, 5 s). Its task completes on the main thread, at the start of a frame (step 1,
+// poll): the windowed game completes it at the first frame after the answer is in; the
+// headless runner waits for the answer at the first frame after the fetch started (at most
+// the deadline), so the same run against the same server gives the same trace. Quitting
+// cancels a request in flight and waits for it at most kQuitWait; its task ends canceled, and
+// its lines are still written.
+//
 // Fetched values are kept in "remote_config.json" in the run's data folder and are the active
 // values from the next start on. A fetch within the cache expiration of the last successful one
 // is throttled.
@@ -14,19 +22,22 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/frame/engine_system.h"
+#include "platform/remote_config/server_address.h"
 
 namespace dd {
 class Engine;
 }
 
 namespace dd::remote {
+
+class HttpRequest;
+struct HttpAnswer;
 
 /// A configuration value, kept as the text it came in; read as the type the caller wants.
 struct ConfigValue {
@@ -52,27 +63,25 @@ struct FetchInfo {
 /// How a task ended.
 enum class TaskOutcome { Canceled, Faulted, Completed };
 
-/// A fetch in flight. Its continuation runs on the worker thread when it ends (at once, on the
-/// caller's thread, if it has already ended).
+/// A fetch in flight. Its continuation runs when it ends (at once, on the caller's thread, if
+/// it has already ended).
 class FetchTask {
   public:
     void continueWith(std::function<void(TaskOutcome)> continuation);
     bool done() const;
     TaskOutcome outcome() const;
-    /// Blocks until the task ends (tests).
-    void wait() const;
 
   private:
     friend class RemoteConfigClient;
     void finish(TaskOutcome outcome);
     mutable std::mutex mutex_;
-    mutable std::condition_variable cv_;
     bool done_ = false;
     TaskOutcome outcome_ = TaskOutcome::Faulted;
     std::function<void(TaskOutcome)> continuation_;
 };
 
-/// "12/23/2026 18:27:20": the default date-and-time form the log lines use (UTC).
+/// "12/23/2026 18:27:20": the default date-and-time form the log lines use (UTC); a time
+/// before 1970 or past year 9999 reads "(no time)".
 std::string formatTime(double utcSeconds);
 
 class RemoteConfigClient : public EngineSystem {
@@ -80,6 +89,8 @@ class RemoteConfigClient : public EngineSystem {
     static constexpr const char* kUrlSetting = "RemoteConfigURL";
     /// The largest answer body read, in bytes.
     static constexpr std::size_t kMaxBody = 64 * 1024;
+    /// Seconds quitting waits at most for a request in flight.
+    static constexpr double kQuitWait = 0.5;
 
     explicit RemoteConfigClient(Engine& engine);
     ~RemoteConfigClient() override;
@@ -96,18 +107,25 @@ class RemoteConfigClient : public EngineSystem {
     ConfigValue getValue(const std::string& key) const;
     FetchInfo info() const;
 
-    /// The server address in use ("" for none).
-    const std::string& url() const { return url_; }
-    /// Seconds allowed for connecting and for reading the answer.
+    /// The server address in use; none when none was given or the one given was refused.
+    const std::optional<ServerAddress>& address() const { return address_; }
+    /// Seconds a whole request may take, from its start to the last byte of the answer.
     void setTimeout(double seconds) { timeout_ = seconds; }
 
+    /// Frame step 1: completes the fetches whose answers are in (headless: waits for them).
+    void poll() override;
+    /// Waits for every fetch in flight (each at most its deadline) and completes it here.
+    void settle();
+
   private:
-    void runFetch(std::shared_ptr<FetchTask> task, double now);
-    void fail(const std::shared_ptr<FetchTask>& task, FailureReason reason, const std::string& detail);
+    struct InFlight;
+    void complete(InFlight fetch, bool quitting);
+    void fail(FetchTask& task, FailureReason reason, const std::string& detail, TaskOutcome outcome);
     void persist();
     void loadPersisted();
 
-    std::string url_;
+    Engine& engine_;
+    std::optional<ServerAddress> address_;
     std::string file_;
     double timeout_ = 5.0;
     mutable std::mutex mutex_;
@@ -115,7 +133,7 @@ class RemoteConfigClient : public EngineSystem {
     std::map<std::string, ConfigValue> fetched_, active_;
     FetchInfo info_;
     double lastSuccess_ = -1.0;
-    std::vector<std::thread> workers_;
+    std::vector<InFlight> inFlight_;
 };
 
 }  // namespace dd::remote

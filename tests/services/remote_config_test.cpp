@@ -74,7 +74,7 @@ class RemoteConfig : public ::testing::Test {
     // Fetches and waits for the task; returns its outcome and the client's information.
     std::pair<TaskOutcome, dd::remote::FetchInfo> fetch(RemoteConfigClient& client, double expiration = 60) {
         auto task = client.fetchAsync(expiration);
-        task->wait();
+        client.settle();
         return {task->outcome(), client.info()};
     }
     dd::test::TempDir dir;
@@ -125,7 +125,7 @@ TEST_P(RemoteConfigBadAnswers, FailWithReasonErrorAndLeaveTheDefaults) {
     auto task = client.fetchAsync(60);
     // The fetch runs off the main thread: the call returns at once.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
-    task->wait();
+    client.settle();
     EXPECT_EQ(task->outcome(), TaskOutcome::Faulted);
     EXPECT_EQ(client.info().status, FetchStatus::Failure);
     EXPECT_EQ(client.info().reason, FailureReason::Error);
