@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/base/json_text.h"
 
 namespace dd::ads {
 
@@ -14,14 +17,38 @@ namespace {
 
 using nlohmann::json;
 
-// Reads an optional number field into `out`; returns "" or what is wrong.
-std::string readNumber(const json& object, const char* key, double min, double& out) {
+// Durations are seconds of real time; past these they are typing errors (and past an int's
+// range the overlay's countdown could not even show them).
+constexpr double kMaxLatency = 60.0;
+constexpr double kMaxDuration = 600.0;
+// Counts and lengths of names and ids: far past any real configuration.
+constexpr std::size_t kMaxAdapters = 32;
+constexpr std::size_t kMaxUnits = 256;
+constexpr std::size_t kMaxIdLength = 128;
+constexpr std::size_t kMaxErrorLength = 200;
+
+std::string number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+// Reads an optional number field in [min, max] into `out`; returns "" or what is wrong.
+std::string readNumber(const json& object, const char* key, double min, double max, double& out) {
     auto it = object.find(key);
     if (it == object.end())
         return "";
-    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min)
-        return std::string("\"") + key + "\" must be a number of at least " + std::to_string(min);
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min ||
+        it->get<double>() > max)
+        return std::string("\"") + key + "\" must be a number from " + number(min) + " to " + number(max);
     out = it->get<double>();
+    return "";
+}
+
+// "" or what is wrong with a name or id from the file.
+std::string checkId(const std::string& id, const char* what) {
+    if (id.empty() || id.size() > kMaxIdLength)
+        return std::string(what) + " must be 1 to " + std::to_string(kMaxIdLength) + " characters";
     return "";
 }
 
@@ -34,16 +61,14 @@ std::string readUnit(const json& j, UnitBehaviour& unit) {
         unit.fill = it->get<bool>();
     }
     if (auto it = j.find("error"); it != j.end()) {
-        if (!it->is_string())
-            return "\"error\" must be a string";
+        if (!it->is_string() || it->get<std::string>().size() > kMaxErrorLength)
+            return "\"error\" must be a string of at most " + std::to_string(kMaxErrorLength) + " characters";
         unit.error = it->get<std::string>();
     }
-    if (std::string e = readNumber(j, "latency", 0.0, unit.latency); !e.empty())
+    if (std::string e = readNumber(j, "latency", 0.0, kMaxLatency, unit.latency); !e.empty())
         return e;
-    if (std::string e = readNumber(j, "fillRate", 0.0, unit.fillRate); !e.empty())
+    if (std::string e = readNumber(j, "fillRate", 0.0, 1.0, unit.fillRate); !e.empty())
         return e;
-    if (unit.fillRate > 1.0)
-        return "\"fillRate\" must be at most 1";
     return "";
 }
 
@@ -56,32 +81,43 @@ std::optional<AdConfig> parseAdConfig(const std::string& text, const std::string
         config.autoClose = 2.0;
     if (text.empty())
         return config;
-    const json j = json::parse(text, nullptr, false, true);
     auto fail = [&](const std::string& field, const std::string& what) -> std::optional<AdConfig> {
-        error = source + ": field \"" + field + "\": " + what;
+        error = source + ": field \"" + json_text::clipped(field) + "\": " + what;
         return std::nullopt;
     };
-    if (j.is_discarded())
-        return fail("(file)", "not valid JSON");
+    if (text.size() > kMaxAdConfigBytes)
+        return fail("(file)", "larger than " + std::to_string(kMaxAdConfigBytes) + " bytes");
+    std::string malformed;
+    const auto parsed = json_text::parse(text, true, malformed);
+    if (!parsed)
+        return fail("(file)", malformed);
+    const json& j = *parsed;
     if (!j.is_object())
         return fail("(file)", "must be a JSON object");
     if (auto it = j.find("adapters"); it != j.end()) {
-        if (!it->is_object())
-            return fail("adapters", "must be an object of adapter name to 0 or 1");
+        if (!it->is_object() || it->size() > kMaxAdapters)
+            return fail("adapters", "must be an object of at most " + std::to_string(kMaxAdapters) +
+                                        " adapter names to 0 or 1");
         config.adapters.clear();
         for (const auto& [name, state] : it->items()) {
-            if (!state.is_number_integer() || (state.get<int>() != 0 && state.get<int>() != 1))
+            if (std::string e = checkId(name, "an adapter name"); !e.empty())
+                return fail("adapters." + name, e);
+            // Compared as the file's own integer: 4294967297 is not 1 once cut to an int.
+            if (!state.is_number_integer() || (state != 0 && state != 1))
                 return fail("adapters." + name, "must be 0 (not ready) or 1 (ready)");
-            config.adapters.emplace_back(name, state.get<int>());
+            config.adapters.emplace_back(name, state == 1 ? 1 : 0);
         }
     }
     if (auto it = j.find("default"); it != j.end())
         if (std::string e = readUnit(*it, config.defaults); !e.empty())
             return fail("default", e);
     if (auto it = j.find("units"); it != j.end()) {
-        if (!it->is_object())
-            return fail("units", "must be an object of unit id to behaviour");
+        if (!it->is_object() || it->size() > kMaxUnits)
+            return fail("units", "must be an object of at most " + std::to_string(kMaxUnits) +
+                                     " unit ids to behaviour");
         for (const auto& [id, unit] : it->items()) {
+            if (std::string e = checkId(id, "a unit id"); !e.empty())
+                return fail("units." + id, e);
             UnitBehaviour b = config.defaults;
             if (std::string e = readUnit(unit, b); !e.empty())
                 return fail("units." + id, e);
@@ -93,7 +129,7 @@ std::optional<AdConfig> parseAdConfig(const std::string& text, const std::string
             config.autoClose.reset();
         } else {
             double seconds = 0.0;
-            if (std::string e = readNumber(j, "autoClose", 0.0, seconds); !e.empty())
+            if (std::string e = readNumber(j, "autoClose", 0.0, kMaxDuration, seconds); !e.empty())
                 return fail("autoClose", e + ", or null for never");
             config.autoClose = seconds;
         }
@@ -103,9 +139,9 @@ std::optional<AdConfig> parseAdConfig(const std::string& text, const std::string
             return fail("autoCloseRewards", "must be true or false");
         config.autoCloseRewards = it->get<bool>();
     }
-    if (std::string e = readNumber(j, "rewardedLength", 0.0, config.rewardedLength); !e.empty())
+    if (std::string e = readNumber(j, "rewardedLength", 0.0, kMaxDuration, config.rewardedLength); !e.empty())
         return fail("rewardedLength", e);
-    if (std::string e = readNumber(j, "closeDelay", 0.0, config.closeDelay); !e.empty())
+    if (std::string e = readNumber(j, "closeDelay", 0.0, kMaxDuration, config.closeDelay); !e.empty())
         return fail("closeDelay", e);
     return config;
 }

@@ -42,8 +42,13 @@ struct AdConfig {
     const UnitBehaviour& unit(const std::string& unitId) const;
 };
 
-/// Parses a configuration; on a malformed file returns nullopt and sets `error` naming the
-/// file and the field. `headless` picks the default of `autoClose`.
+/// The largest "ads.json" read, in bytes; a larger one is refused with one line.
+inline constexpr std::size_t kMaxAdConfigBytes = 64 * 1024;
+
+/// Parses a configuration; on a malformed file (or a value outside its range: latencies up to
+/// 60 s, the other durations up to 600 s, at most 32 adapters and 256 units with names of 1 to
+/// 128 characters) returns nullopt and sets `error` naming the file and the field.
+/// `headless` picks the default of `autoClose`.
 std::optional<AdConfig> parseAdConfig(const std::string& text, const std::string& source,
                                       bool headless, std::string& error);
 

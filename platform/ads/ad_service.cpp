@@ -6,6 +6,7 @@
 
 #include "platform/ads/ad_overlay.h"
 #include "platform/base/data_folder.h"
+#include "platform/base/json_text.h"
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
 #include "platform/frame/engine.h"
@@ -22,12 +23,12 @@ void traceAd(const std::string& op, nlohmann::ordered_json fields = nlohmann::or
 
 AdConfig loadConfig(const Engine& engine) {
     const std::string file = paths::dataFolderFor(engine.options().prefsFile) + "/ads.json";
-    std::ifstream in(file);
-    std::stringstream text;
-    if (in)
-        text << in.rdbuf();
     std::string error;
-    if (auto config = parseAdConfig(text.str(), file, engine.options().headless, error))
+    // Size-checked before it is read: the main thread reads it.
+    auto text = json_text::readFile(file, error, kMaxAdConfigBytes);
+    if (!text && error != "no such file")
+        error = file + ": field \"(file)\": " + error;
+    else if (auto config = parseAdConfig(text.value_or(""), file, engine.options().headless, error))
         return *config;
     log::error("Ads: " + error + "; every unit fills after 0.5 s instead");
     std::string ignored;

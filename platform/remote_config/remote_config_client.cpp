@@ -124,6 +124,8 @@ RemoteConfigClient::RemoteConfigClient(Engine& engine)
     : engine_(engine),
       address_(addressFor(engine)),
       file_(paths::dataFolderFor(engine.options().prefsFile) + "/remote_config.json") {
+    addressRefused_ = !address_ && !(engine.options().remoteConfigUrl.empty() &&
+                                     engine.prefs().getString(kUrlSetting, "").empty());
     loadPersisted();
 }
 
@@ -170,7 +172,7 @@ std::shared_ptr<FetchTask> RemoteConfigClient::fetchAsync(double cacheExpiration
             // gives the same trace every time.
             info_.status = FetchStatus::Failure;
             info_.reason = FailureReason::Error;
-            info_.detail = "no server address set";
+            info_.detail = addressRefused_ ? "the server address was refused" : "no server address set";
         } else {
             info_.status = FetchStatus::Pending;
             inFlight_.push_back({task, std::make_unique<HttpRequest>(*address_, timeout_, kMaxBody),

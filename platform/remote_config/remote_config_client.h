@@ -126,6 +126,7 @@ class RemoteConfigClient : public EngineSystem {
 
     Engine& engine_;
     std::optional<ServerAddress> address_;
+    bool addressRefused_ = false;  // one was given, and refused
     std::string file_;
     double timeout_ = 5.0;
     mutable std::mutex mutex_;

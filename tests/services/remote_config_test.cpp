@@ -2,16 +2,23 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "platform/base/log.h"
+#include "platform/base/preference_store.h"
+#include "platform/remote_config/config_files.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/object/world.h"
 #include "platform/remote_config/remote_config_client.h"
 #include "services/remote_values.h"
+#include "tests/support/slow_server.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -148,6 +155,192 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return n;
     });
+
+// Lines the log delivers while the object lives.
+class LogLines {
+  public:
+    LogLines() {
+        sink_ = dd::log::addSink([this](dd::log::Level level, std::string_view text) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(std::string(dd::log::levelName(level)) + ": " + std::string(text));
+        });
+    }
+    ~LogLines() { dd::log::removeSink(sink_); }
+    std::vector<std::string> containing(const std::string& part) const {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> out;
+        for (const auto& l : lines_)
+            if (l.find(part) != std::string::npos)
+                out.push_back(l);
+        return out;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    int sink_ = 0;
+};
+
+// An address from the command line or from the stored preference is checked before any fetch:
+// a bad one is one error line naming it and where it came from, and the defaults stay.
+TEST_F(RemoteConfig, BadAddressesAreRefusedByFlagAndByPreferenceAlike) {
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"http://127.0.0.1:99999999999/x", "the port must be a number from 1 to 65535"},
+        {"http://127.0.0.1:0/x", "the port must be a number from 1 to 65535"},
+        {"http://127.0.0.1:/x", "the port must be a number from 1 to 65535"},
+        {"http://" + std::string(20000, 'a') + "/x", "the address is longer than 2048 characters"},
+        {"http://" + std::string(300, 'a') + "/x", "the host is longer than 253 characters"},
+        {"http://" + std::string(100, 'a') + ".org/", "a part of the host is longer than 63"},
+        {"http:///x", "the address has no host"},
+        {"ftp://example.org/x", "only http:// and https:// addresses are fetched"},
+        {"http://user:secret@example.org/", "user names and passwords"},
+        {"http://example.org/x\n[error] forged", "a space, a control character"},
+        {"http://exa_mple.org/", "the host may hold only letters"},
+    };
+    for (const auto& [address, why] : bad) {
+        for (const bool byFlag : {true, false}) {
+            dd::test::TempDir own;
+            const auto prefs = (own.path() / "prefs.sqlite").string();
+            if (!byFlag)
+                dd::PreferenceStore(prefs).setString(RemoteConfigClient::kUrlSetting, address);
+            LogLines log;
+            dd::EngineOptions o;
+            o.scenesDir = own.path().string();
+            o.prefsFile = prefs;
+            o.remoteConfigUrl = byFlag ? address : "";
+            dd::Engine engine(o);
+            auto& client = RemoteConfigClient::of(engine);
+            const auto refused = log.containing("refused");
+            ASSERT_EQ(refused.size(), 1u) << address.substr(0, 80);
+            EXPECT_NE(refused[0].find(why), std::string::npos) << refused[0];
+            EXPECT_NE(refused[0].find(byFlag ? "from --remote-config" : "from the preference \"RemoteConfigURL\""),
+                      std::string::npos) << refused[0];
+            EXPECT_LT(refused[0].size(), 400u) << "the line quotes a short excerpt";
+            EXPECT_FALSE(client.address());
+            auto task = client.fetchAsync(60);
+            EXPECT_TRUE(task->done()) << "nothing is fetched";
+            EXPECT_EQ(client.info().reason, FailureReason::Error);
+        }
+    }
+    const std::vector<std::tuple<std::string, std::string, int>> good = {
+        {"http://127.0.0.1:8080/x?y=1", "127.0.0.1", 8080},
+        {"https://config.example.org", "config.example.org", 443},
+        {"http://[::1]:65535/", "::1", 65535},
+    };
+    for (const auto& [address, host, port] : good) {
+        auto engine = makeEngine(address);
+        const auto& a = RemoteConfigClient::of(*engine).address();
+        ASSERT_TRUE(a) << address;
+        EXPECT_EQ(a->host, host);
+        EXPECT_EQ(a->port, port);
+    }
+}
+
+// The whole request has one deadline: a server that drips a byte every 100 ms, in its headers
+// or in its body, fails the fetch when the deadline passes, not when it stops dripping.
+TEST_F(RemoteConfig, ADrippingServerRunsIntoTheDeadline) {
+    for (const auto mode : {dd::test::SlowServer::Mode::Headers, dd::test::SlowServer::Mode::Body}) {
+        dd::test::SlowServer drip(mode);
+        auto engine = makeEngine(drip.url());
+        auto& client = RemoteConfigClient::of(*engine);
+        client.setTimeout(1.0);
+        const auto started = std::chrono::steady_clock::now();
+        auto [outcome, info] = fetch(client);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_EQ(outcome, TaskOutcome::Faulted);
+        EXPECT_EQ(info.detail, "no complete answer within 1 s");
+        EXPECT_GT(took, 0.9);
+        EXPECT_LT(took, 3.0) << "each byte restarted the timeout";
+    }
+}
+
+// Quitting while a server drips waits at most the quit bound; the fetch ends canceled and its
+// lines are written all the same.
+TEST_F(RemoteConfig, QuittingDuringAFetchWaitsOnlyTheQuitBound) {
+    dd::test::SlowServer drip(dd::test::SlowServer::Mode::Headers);
+    LogLines log;
+    auto engine = makeEngine(drip.url());
+    RemoteValues::Instance = {};
+    engine->world().createObject("RemoteValues").addComponent<RemoteValues>().iniliaze();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // bytes are arriving
+    const auto started = std::chrono::steady_clock::now();
+    engine.reset();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(took, RemoteConfigClient::kQuitWait + 0.5);
+    EXPECT_EQ(log.containing("RemoteConfig::Fetch canceled.").size(), 1u);
+    EXPECT_EQ(log.containing("the game quit before the server answered").size(), 1u);
+}
+
+// remote_config.json is outside input: a fetch time in the future, or none a clock can hold,
+// counts as never fetched (the fetch goes ahead); a file of the wrong shape is set aside for
+// the defaults.
+TEST_F(RemoteConfig, KeptValuesAreRangeCheckedAndReadStrictly) {
+    server.answer(200, R"({"AdDelay": 45})");
+    struct Case {
+        std::string file, line;
+        bool keptValues;
+    };
+    const std::vector<Case> cases = {
+        {R"({"fetchTime": 2113000000, "values": {"AdIds": "kept"}})", "lies in the future; counting it as never fetched", true},
+        {R"({"fetchTime": 1e19, "values": {"AdIds": "kept"}})", "is not a time; counting it as never fetched", true},
+        {R"({"fetchTime": 1e300, "values": {"AdIds": "kept"}})", "is not a time", true},
+        {R"({"fetchTime": -5, "values": {"AdIds": "kept"}})", "is not a time", true},
+        {R"({"fetchTime": 1e400, "values": {}})", "is damaged (malformed JSON", false},
+        {R"({"fetchTime": 1, "values": {"AdIds": 5}})", "is damaged (\"values\": \"AdIds\" is not a string)", false},
+        {R"({"fetchTime": 1, "values": {}, "more": 1})", "is damaged (not an object of exactly", false},
+        {R"({"fetchTime": 1, "values": {"AdIds": "kept"}}{"fetchTime": 1})", "is damaged (malformed JSON", false},
+        {std::string(300 * 1024, ' '), "larger than 262144 bytes", false},
+    };
+    for (const auto& c : cases) {
+        dd::test::TempDir own;
+        std::ofstream(own.path() / "remote_config.json", std::ios::binary) << c.file;
+        LogLines log;
+        dd::EngineOptions o;
+        o.scenesDir = own.path().string();
+        o.prefsFile = (own.path() / "prefs.sqlite").string();
+        o.remoteConfigUrl = server.url();
+        dd::Engine engine(o);
+        auto& client = RemoteConfigClient::of(engine);
+        const auto lines = log.containing("remote_config.json");
+        ASSERT_EQ(lines.size(), 1u) << c.file.substr(0, 80);
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+        EXPECT_EQ(client.getValue("AdIds").asString(), c.keptValues ? "kept" : "");
+        auto [outcome, info] = fetch(client);
+        EXPECT_EQ(outcome, TaskOutcome::Completed) << "not throttled: " << c.file.substr(0, 80);
+    }
+    EXPECT_EQ(dd::remote::formatTime(1e19), "(no time)");
+    EXPECT_EQ(dd::remote::formatTime(0), "01/01/1970 00:00:00");
+}
+
+// Writers at once (several games on one data folder) each write through a temporary of their
+// own: every write lands whole and nothing is left beside the file.
+TEST(RemoteConfigFile, WritersAtOnceNeverShareATemporary) {
+    dd::test::TempDir dir;
+    const std::string file = (dir.path() / "remote_config.json").string();
+    std::vector<std::thread> writers;
+    std::atomic<int> failures{0};
+    for (int w = 0; w < 10; ++w)
+        writers.emplace_back([&, w] {
+            for (int k = 0; k < 30; ++k) {
+                std::string why;
+                const std::string text = dd::remote::keptText({{"Writer", std::to_string(w)}}, 1000.0 + k);
+                if (!dd::remote::replaceFile(file, text, why))
+                    ++failures;
+            }
+        });
+    for (auto& t : writers)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string why;
+    EXPECT_TRUE(dd::remote::parseKept(text.str(), 2000.0, why)) << why;
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
 
 // RemoteValues: its answers before and after initialisation, and its log lines.
 class RemoteValuesTest : public RemoteConfig {
