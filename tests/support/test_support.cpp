@@ -64,8 +64,12 @@ std::string gameBinary() {
 }
 
 RunResult runGame(const std::vector<std::string>& args) {
+    return runProgram(gameBinary(), args);
+}
+
+RunResult runProgram(const std::string& binary, const std::vector<std::string>& args) {
     RunResult r;
-    std::string cmd = "'" + gameBinary() + "'";
+    std::string cmd = "'" + binary + "'";
     for (const auto& a : args) {
         std::string quoted = "'";
         for (char c : a)

@@ -56,6 +56,8 @@ struct RunResult {
 std::string gameBinary();
 /// Runs the built depotdrive binary with these arguments.
 RunResult runGame(const std::vector<std::string>& args);
+/// Runs another program of the build (a tool beside the game binary) with these arguments.
+RunResult runProgram(const std::string& binary, const std::vector<std::string>& args);
 /// The lines of a trace file as JSON.
 std::vector<nlohmann::json> readTrace(const std::string& file);
 /// The repository root (DEPOTDRIVE_ROOT).

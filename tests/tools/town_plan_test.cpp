@@ -80,6 +80,37 @@ TEST(TownPlan, BrokenPlansAreRefusedNamingTheEntry) {
         {"nine levels", [](auto& j) { j["levels"].erase(9); }, "the career needs ten levels"},
         {"lights at a plain junction", [](auto& j) { j["signals"]["offsets"]["J23"] = 3; },
          "signal offset for J23"},
+        // Numbers out of range are refused before anything sizes or converts with them.
+        {"negative columns", [](auto& j) { j["grid"]["columns"] = -5; },
+         "grid: \"columns\" must be a whole number from 2 to 10, not -5"},
+        {"columns past any grid", [](auto& j) { j["grid"]["columns"] = 1 << 30; }, "not 1073741824"},
+        {"a 100 x 100 grid", [](auto& j) { j["grid"]["rows"] = 100; }, "grid: \"rows\" must be a whole number"},
+        {"eleven columns, where junction names would collide", [](auto& j) { j["grid"]["columns"] = 11; },
+         "from 2 to 10, not 11"},
+        {"a spacing past a float", [](auto& j) { j["grid"]["spacing"] = 1e39; }, "grid: \"spacing\" must be a number"},
+        {"green of zero", [](auto& j) { j["signals"]["green"] = 0; }, "signals: \"green\" must be a number from 0.5"},
+        {"negative amber", [](auto& j) { j["signals"]["amber"] = -1; }, "signals: \"amber\" must be a number from 0"},
+        {"an offset past a float", [](auto& j) { j["signals"]["offsets"]["J13"] = 1e39; },
+         "signals: offset for J13 must be a number from 0 to 3600, not 1e+39"},
+        {"a negative lane", [](auto& j) { j["road"]["lane"] = -3.5; }, "road: \"lane\" must be a number from 2.5"},
+        {"a negative kerb", [](auto& j) { j["road"]["kerb"] = -0.15; }, "road: \"kerb\" must be a number"},
+        {"a road named by a number", [](auto& j) { j["bays"]["ParkingA"]["road"] = {12, "J13"}; },
+         "bay ParkingA: \"road\" [0] must be a name"},
+        {"no depot",
+         [](auto& j) {
+             j["bays"].erase("Depot");
+             j["lots"][0].erase("bay");
+             j["lots"][0].erase("landmark");
+         },
+         "there must be a bay named \"Depot\""},
+        {"a landmark name that is a path", [](auto& j) { j["lots"][1]["landmark"] = "../../x"; },
+         "lot [1, 3]: \"landmark\" must be letters, digits or '_'"},
+        {"two lots on one block", [](auto& j) { j["lots"][1]["block"] = {0, 3}; }, "a second lot on the same block"},
+        {"a block past the grid", [](auto& j) { j["lots"][1]["block"] = {0, 1e10}; },
+         "lot 2: the block's row must be a whole number"},
+        {"a sign the boards cannot letter", [](auto& j) { j["lots"][1]["sign"] = "TYRE\nSHOP"; },
+         "\"sign\" must be text of at most 24 printable ASCII characters"},
+        {"legs that are not a list", [](auto& j) { j["levels"][0]["legs"] = 5; }, "level 1: \"legs\" must be a list"},
     };
     dd::test::TempDir dir;
     for (const auto& c : cases) {
@@ -91,6 +122,26 @@ TEST(TownPlan, BrokenPlansAreRefusedNamingTheEntry) {
         EXPECT_NE(why.find(c.message), std::string::npos) << c.what << ": " << why;
         EXPECT_EQ(why.rfind(file, 0), 0u) << c.what << ": the message names the file: " << why;
     }
+}
+
+// The tool itself refuses a broken plan with exit code 1 and one line naming the file and the
+// entry, and writes nothing.
+TEST(TownPlan, TheToolRefusesABrokenPlanAndWritesNothing) {
+    std::string error;
+    auto plan = dd::SceneLoader::parseFile((root() / "scenes/town_plan.json").string(), error);
+    ASSERT_TRUE(plan) << error;
+    (*plan)["grid"]["columns"] = -5;
+    dd::test::TempDir dir;
+    dir.write("scenes/town_plan.json", plan->dump());
+    const auto tool = fs::path(dd::test::gameBinary()).parent_path() / "tool_make_town";
+    const auto r = dd::test::runProgram(tool.string(), {dir.path().string()});
+    EXPECT_EQ(r.exitCode, 1) << "(-1 is a signal)\n" << r.output;
+    EXPECT_EQ(r.output, (dir.path() / "scenes/town_plan.json").string() +
+                            ": grid: \"columns\" must be a whole number from 2 to 10, not -5\n");
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 2) << "the scenes folder and the plan, nothing more";
 }
 
 TEST(TownPlan, EveryRouteFitsItsBudgetAndTheLevelsGetHarder) {

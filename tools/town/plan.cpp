@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/scene_loader.h"
+#include "tools/town/plan_check.h"
 
 namespace town {
 
@@ -12,11 +13,11 @@ namespace {
 
 constexpr float kBayLength = 16.0f;  // one bay and the gap to the next, metres
 
-struct Fail {
-    std::string what;
-};
+using Fail = PlanError;
 
 const nlohmann::json& need(const nlohmann::json& j, const char* key, const std::string& where) {
+    if (!j.is_object())
+        throw Fail{where + ": must be an object"};
     if (!j.contains(key))
         throw Fail{where + ": missing \"" + key + "\""};
     return j.at(key);
@@ -26,8 +27,8 @@ RoadPlace readPlace(const Plan& plan, const nlohmann::json& j, const std::string
     const auto& road = need(j, "road", where);
     if (!road.is_array() || road.size() != 2)
         throw Fail{where + ": \"road\" must be two junction names"};
-    RoadPlace p{road[0].get<std::string>(), road[1].get<std::string>(),
-                need(j, "at", where).get<float>()};
+    RoadPlace p{nameValue(road[0], where + ": \"road\" [0]"), nameValue(road[1], where + ": \"road\" [1]"),
+                numberEntry(j, "at", where, 0.0, plan.spacing)};
     if (!plan.joined(p.from, p.to))
         throw Fail{where + ": no road from " + p.from + " to " + p.to};
     if (p.at < 0.0f || p.at > plan.spacing)
@@ -236,13 +237,13 @@ std::optional<Plan> loadPlan(const std::string& file, std::string& error) {
     Plan plan;
     try {
         const auto& grid = need(j, "grid", file);
-        plan.columns = need(grid, "columns", file + ": grid").get<int>();
-        plan.rows = need(grid, "rows", file + ": grid").get<int>();
-        plan.spacing = need(grid, "spacing", file + ": grid").get<float>();
+        plan.columns = wholeEntry(grid, "columns", file + ": grid", limits::kMinGrid, limits::kMaxGrid);
+        plan.rows = wholeEntry(grid, "rows", file + ": grid", limits::kMinGrid, limits::kMaxGrid);
+        plan.spacing = numberEntry(grid, "spacing", file + ": grid", limits::kMinSpacing, limits::kMaxSpacing);
         const auto& road = need(j, "road", file);
-        plan.lane = need(road, "lane", file + ": road").get<float>();
-        plan.sidewalk = need(road, "sidewalk", file + ": road").get<float>();
-        plan.kerb = need(road, "kerb", file + ": road").get<float>();
+        plan.lane = numberEntry(road, "lane", file + ": road", limits::kMinLane, limits::kMaxLane);
+        plan.sidewalk = numberEntry(road, "sidewalk", file + ": road", limits::kMinSidewalk, limits::kMaxSidewalk);
+        plan.kerb = numberEntry(road, "kerb", file + ": road", limits::kMinKerb, limits::kMaxKerb);
 
         const auto& rows = need(j, "junctions", file);
         if (!rows.is_array() || static_cast<int>(rows.size()) != plan.rows)
@@ -250,11 +251,14 @@ std::optional<Plan> loadPlan(const std::string& file, std::string& error) {
         plan.junctions.resize(static_cast<std::size_t>(plan.rows * plan.columns));
         for (int line = 0; line < plan.rows; ++line) {
             const int row = plan.rows - 1 - line;  // the north row is written first
+            const std::string where = file + ": junctions line " + std::to_string(line + 1);
+            const auto& text = rows[static_cast<std::size_t>(line)];
+            if (!text.is_string() || text.get<std::string>().size() > 4 * limits::kMaxGrid)
+                throw Fail{where + ": must be a line of junction kinds"};
             std::string kinds;
-            for (char c : rows[static_cast<std::size_t>(line)].get<std::string>())
+            for (char c : text.get<std::string>())
                 if (c != ' ')
                     kinds += c;
-            const std::string where = file + ": junctions line " + std::to_string(line + 1);
             if (static_cast<int>(kinds.size()) != plan.columns)
                 throw Fail{where + ": needs one kind per grid column"};
             for (int c = 0; c < plan.columns; ++c) {
@@ -277,55 +281,73 @@ std::optional<Plan> loadPlan(const std::string& file, std::string& error) {
                            " roads, which its kind does not fit"};
         }
 
+        if (j.contains("traffic") && !j["traffic"].is_boolean())
+            throw Fail{file + ": \"traffic\" must be true or false"};
         plan.traffic = j.value("traffic", false);
         const auto& signals = need(j, "signals", file);
-        plan.signals.green = signals.value("green", plan.signals.green);
-        plan.signals.amber = signals.value("amber", plan.signals.amber);
-        plan.signals.allRed = signals.value("allRed", plan.signals.allRed);
+        const Signals defaults;
+        const std::string lights = file + ": signals";
+        plan.signals.green = numberEntry(signals, "green", lights, limits::kMinGreen, limits::kMaxPhase, &defaults.green);
+        plan.signals.amber = numberEntry(signals, "amber", lights, 0.0, limits::kMaxPhase, &defaults.amber);
+        plan.signals.allRed = numberEntry(signals, "allRed", lights, 0.0, limits::kMaxPhase, &defaults.allRed);
         if (signals.contains("offsets")) {
-            for (const auto& [name, value] : signals.at("offsets").items()) {
+            const auto& offsets = signals.at("offsets");
+            if (!offsets.is_object())
+                throw Fail{lights + ": \"offsets\" must be an object of junction name to seconds"};
+            for (const auto& [name, value] : offsets.items()) {
                 auto it = std::find_if(plan.junctions.begin(), plan.junctions.end(),
                                        [&](const Junction& x) { return x.name == name; });
                 if (it == plan.junctions.end() || it->kind != JunctionKind::Signal)
                     throw Fail{file + ": signal offset for " + name +
                                ", which is not a signalised junction"};
-                it->signalOffset = value.get<float>();
+                it->signalOffset = numberValue(value, lights + ": offset for " + name, 0.0, limits::kMaxOffset);
             }
         }
 
-        for (const auto& [name, place] : need(j, "bays", file).items())
-            plan.bays[name] = readPlace(plan, place, file + ": bay " + name);
+        const auto& bays = need(j, "bays", file);
+        if (!bays.is_object() || bays.size() > limits::kMaxEntries)
+            throw Fail{file + ": \"bays\" must be an object of at most " + std::to_string(limits::kMaxEntries) +
+                       " bay names to places"};
+        for (const auto& [name, place] : bays.items())
+            plan.bays[nameValue(name, file + ": bay name")] = readPlace(plan, place, file + ": bay " + name);
 
-        for (const auto& l : need(j, "lots", file)) {
+        std::size_t lotNumber = 0;
+        for (const auto& l : listValue(need(j, "lots", file), file + ": \"lots\"", limits::kMaxEntries)) {
             Lot lot;
-            const auto& block = need(l, "block", file + ": lot");
-            lot.column = block.at(0).get<int>();
-            lot.row = block.at(1).get<int>();
+            const std::string entry = file + ": lot " + std::to_string(++lotNumber);
+            const auto& block = need(l, "block", entry);
+            if (!block.is_array() || block.size() != 2)
+                throw Fail{entry + ": \"block\" must be [column, row]"};
+            lot.column = wholeValue(block[0], entry + ": the block's column", 0, limits::kMaxGrid);
+            lot.row = wholeValue(block[1], entry + ": the block's row", 0, limits::kMaxGrid);
             const std::string where = file + ": lot [" + std::to_string(lot.column) + ", " +
                                       std::to_string(lot.row) + "]";
             if (lot.column < 0 || lot.row < 0 || lot.column >= plan.columns - 1 ||
                 lot.row >= plan.rows - 1)
                 throw Fail{where + ": no such block"};
-            lot.kind = l.value("kind", "grass");
-            lot.landmark = l.value("landmark", "");
-            lot.sign = l.value("sign", "");
-            lot.bay = l.value("bay", "");
+            lot.kind = textEntry(l, "kind", where, limits::kMaxName, "grass");
+            if (lot.kind != "grass" && lot.kind != "concrete" && lot.kind != "asphalt" && lot.kind != "gravel")
+                throw Fail{where + ": \"kind\" must be grass, concrete, asphalt or gravel"};
+            lot.landmark = nameEntry(l, "landmark", where, true);
+            lot.sign = textEntry(l, "sign", where, limits::kMaxSign, "");
+            lot.bay = nameEntry(l, "bay", where, true);
             if (!lot.bay.empty() && !plan.bays.count(lot.bay))
                 throw Fail{where + ": unknown bay " + lot.bay};
             plan.lots.push_back(lot);
         }
 
         int number = 0;
-        for (const auto& l : need(j, "levels", file)) {
+        for (const auto& l : listValue(need(j, "levels", file), file + ": \"levels\"", 10)) {
             ++number;
             const std::string where = file + ": level " + std::to_string(number);
             Level level;
             level.start = readPlace(plan, need(l, "start", where), where + " start");
             std::string at = level.start.to;  // the junction the vehicle drives toward
-            for (const auto& lg : need(l, "legs", where)) {
+            for (const auto& lg : listValue(need(l, "legs", where), where + ": \"legs\"", 2)) {
                 Leg leg;
-                leg.via = need(lg, "via", where).get<std::vector<std::string>>();
-                leg.to = need(lg, "to", where).get<std::string>();
+                for (const auto& name : listValue(need(lg, "via", where), where + ": \"via\"", limits::kMaxEntries))
+                    leg.via.push_back(nameValue(name, where + ": a junction of \"via\""));
+                leg.to = nameEntry(lg, "to", where, false);
                 if (!plan.bays.count(leg.to))
                     throw Fail{where + ": unknown bay " + leg.to};
                 if (!level.legs.empty())
@@ -351,6 +373,7 @@ std::optional<Plan> loadPlan(const std::string& file, std::string& error) {
                 throw Fail{file + ": level " + std::to_string(k + 1) + " needs " +
                            (handOver ? "two legs (it hands over)" : "one leg")};
         }
+        checkWholePlan(plan, file);
     } catch (const Fail& f) {
         error = f.what;
         return std::nullopt;
