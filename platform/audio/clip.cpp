@@ -1,6 +1,7 @@
 #include "platform/audio/clip.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -42,32 +43,51 @@ double Clip::seconds() const {
     return static_cast<double>(samples.size()) / channels / sampleRate;
 }
 
-bool readWav(const std::string& file, Clip& out) {
+bool readWav(const std::string& file, Clip& out, std::string* why) {
+    auto fail = [&](std::string reason) {
+        if (why)
+            *why = std::move(reason);
+        return false;
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return fail("no such file");
+    if (std::filesystem::file_size(file, ec) > kMaxClipFile)
+        return fail("the file is larger than " + std::to_string(kMaxClipFile) + " bytes");
     std::ifstream in(file, std::ios::binary);
     std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)),
                                  std::istreambuf_iterator<char>());
     if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 ||
         std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
-        return false;
+        return fail("not a WAV file");
     }
     int bits = 0, format = 0;
+    std::size_t formatAt = 0;
     bool haveFormat = false;
     for (std::size_t at = 12; at + 8 <= d.size();) {
         const std::uint32_t size = u32(&d[at + 4]);
         const std::size_t body = at + 8;
         if (body + size > d.size()) {
-            return false;
+            return fail("a chunk runs past the end of the file");
         }
         if (std::memcmp(&d[at], "fmt ", 4) == 0 && size >= 16) {
+            formatAt = body;
             format = u16(&d[body]);
             out.channels = u16(&d[body + 2]);
             out.sampleRate = static_cast<int>(u32(&d[body + 4]));
             bits = u16(&d[body + 14]);
             haveFormat = true;
         } else if (std::memcmp(&d[at], "data", 4) == 0 && haveFormat) {
-            if (format != 1 || (bits != 8 && bits != 16) || out.channels < 1) {
-                return false;
-            }
+            if (format != 1 || (bits != 8 && bits != 16))
+                return fail("not 8 or 16 bit PCM");
+            if (out.channels < 1 || out.channels > kMaxChannels)
+                return fail(std::to_string(out.channels) + " channels (mono or stereo only)");
+            // Read as unsigned: 2^32 - 1 is not a rate, and not -1 either.
+            if (u32(&d[formatAt + 4]) < static_cast<std::uint32_t>(kMinSampleRate) ||
+                u32(&d[formatAt + 4]) > static_cast<std::uint32_t>(kMaxSampleRate))
+                return fail("a sample rate of " + std::to_string(u32(&d[formatAt + 4])) + " Hz (" +
+                            std::to_string(kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) +
+                            " only)");
             out.samples.clear();
             if (bits == 16) {
                 for (std::size_t i = 0; i + 1 < size; i += 2) {
@@ -82,7 +102,7 @@ bool readWav(const std::string& file, Clip& out) {
         }
         at = body + size + (size & 1);
     }
-    return false;
+    return fail(haveFormat ? "no \"data\" chunk" : "no \"fmt \" chunk before the data");
 }
 
 bool writeWav(const std::string& file, const Clip& clip) {
@@ -116,9 +136,14 @@ ClipPtr loadClip(const std::string& resourcePath) {
     }
     auto clip = std::make_shared<Clip>();
     const std::string file = images::assetRoot() + "/" + resourcePath + ".wav";
-    if (!readWav(file, *clip)) {
-        clip->samples.clear();
-        log::error("Missing sound resource \"" + resourcePath + "\" (looked for " + file + ")");
+    std::string why;
+    if (!readWav(file, *clip, &why)) {
+        *clip = Clip{};  // silence at the usual format, not the rate or channels refused
+        if (why == "no such file")
+            log::error("Missing sound resource \"" + resourcePath + "\" (looked for " + file + ")");
+        else
+            log::error("Sound resource \"" + resourcePath + "\" refused (" + file + "): " + why +
+                       "; playing silence");
     }
     clip->name = resourcePath;
     cache()[resourcePath] = clip;

@@ -22,13 +22,19 @@ struct Clip {
 
 using ClipPtr = std::shared_ptr<Clip>;
 
-/// Loads (and caches) the clip at this resource path; a missing or unreadable file writes one
-/// error line naming it and yields an empty clip.
+/// What a clip may be: mono or stereo, 8 to 96 kHz, a file of at most 32 MiB.
+inline constexpr int kMaxChannels = 2;
+inline constexpr int kMinSampleRate = 8000, kMaxSampleRate = 96000;
+inline constexpr std::uintmax_t kMaxClipFile = 32u << 20;
+
+/// Loads (and caches) the clip at this resource path; a missing, unreadable or out-of-range
+/// file writes one error line naming it and yields an empty clip (and a failure is cached too).
 ClipPtr loadClip(const std::string& resourcePath);
 /// Drops the clip cache.
 void clearClipCache();
-/// Reads a PCM WAV file (8 or 16 bit); false when it is not one.
-bool readWav(const std::string& file, Clip& out);
+/// Reads a PCM WAV file (8 or 16 bit, within the limits above); false when it is not one,
+/// with the reason in `why` when given.
+bool readWav(const std::string& file, Clip& out, std::string* why = nullptr);
 /// Writes the clip as a 16-bit PCM WAV file; false on failure.
 bool writeWav(const std::string& file, const Clip& clip);
 

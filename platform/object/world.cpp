@@ -105,7 +105,14 @@ GameObject* World::addBuilt(const SceneLoadResult& built) {
 }
 
 GameObject* World::instantiate(const std::string& templatePath, Transform* parent) {
-    return addBuilt(SceneLoader(engine_).instantiateTemplate(templatePath, parent));
+    // Template files do not change while the game runs, so one that failed fails the same way
+    // every time: reported once, not every physics step of every wheel that asks for it.
+    if (failedTemplates_.count(templatePath))
+        return nullptr;
+    const SceneLoadResult built = SceneLoader(engine_).instantiateTemplate(templatePath, parent);
+    if (!built.ok())
+        failedTemplates_.insert(templatePath);
+    return addBuilt(built);
 }
 
 GameObject* World::instantiate(const GameObject& original, Transform* parent) {

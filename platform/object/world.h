@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,8 @@ class World {
     /// Frees a detached tree that never entered the world (a failed load); no moments run.
     void discardDetached(GameObject& root);
     /// A new instance of a template file ("prefabs/FuelTruck") under parent (nullptr: a root);
-    /// nullptr after one error line if the template cannot be built.
+    /// nullptr after one error line if the template cannot be built. A template that failed is
+    /// remembered: later requests for it give nullptr at once, without another line.
     GameObject* instantiate(const std::string& templatePath, Transform* parent = nullptr);
     /// A copy of a live object and its subtree, beside the original unless a parent is given.
     GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
@@ -147,6 +149,7 @@ class World {
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // owns every object, by slot
     std::vector<GameObject*> roots_;                    // world roots, in creation order
+    std::set<std::string, std::less<>> failedTemplates_;  // template paths that did not build
     struct Lookup {
         GameObject* found = nullptr;
         std::uint64_t revision = 0;  // GameObject::structureRevision() when it was found

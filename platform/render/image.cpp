@@ -33,11 +33,27 @@ const std::string& assetRoot() {
     return root();
 }
 
-bool readPng(const std::string& file, Bitmap& out) {
+bool readPng(const std::string& file, Bitmap& out, std::string* why) {
+    auto fail = [&](std::string reason) {
+        if (why)
+            *why = std::move(reason);
+        return false;
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return fail("no such file");
+    if (std::filesystem::file_size(file, ec) > kMaxImageFile)
+        return fail("the file is larger than " + std::to_string(kMaxImageFile) + " bytes");
     int w = 0, h = 0, n = 0;
+    // The header first: the size it claims is checked before anything is decoded.
+    if (stbi_info(file.c_str(), &w, &h, &n) == 0)
+        return fail("not an image stb_image reads");
+    if (w > kMaxImageSide || h > kMaxImageSide)
+        return fail(std::to_string(w) + " x " + std::to_string(h) + " pixels is more than " +
+                    std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide));
     unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
     if (px == nullptr) {
-        return false;
+        return fail(std::string("broken image: ") + stbi_failure_reason());
     }
     out.width = w;
     out.height = h;
@@ -55,8 +71,13 @@ BitmapPtr load(const std::string& resourcePath) {
     auto img = std::make_shared<Bitmap>();
     img->name = resourcePath;
     const std::string file = root() + "/" + resourcePath + ".png";
-    if (!readPng(file, *img)) {
-        log::error("Missing sprite resource \"" + resourcePath + "\" (looked for " + file + ")");
+    std::string why;
+    if (!readPng(file, *img, &why)) {
+        if (why == "no such file")
+            log::error("Missing sprite resource \"" + resourcePath + "\" (looked for " + file + ")");
+        else
+            log::error("Sprite resource \"" + resourcePath + "\" refused (" + file + "): " + why +
+                       "; drawing it empty");
     }
     cache()[resourcePath] = img;
     return img;

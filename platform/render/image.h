@@ -27,16 +27,22 @@ namespace images {
 void setAssetRoot(const std::string& folder);
 /// The folder resources are found under.
 const std::string& assetRoot();
-/// Loads (and caches) the sprite at this resource path; a missing or broken file writes one
-/// error line naming it and yields an empty image.
+/// Largest image read, in pixels each way, and largest file, in bytes: a small PNG can
+/// claim a size that decodes into gigabytes.
+inline constexpr int kMaxImageSide = 4096;
+inline constexpr std::uintmax_t kMaxImageFile = 32u << 20;
+
+/// Loads (and caches) the sprite at this resource path; a missing, broken or oversized file
+/// writes one error line naming it and yields an empty image (and a failure is cached too).
 BitmapPtr load(const std::string& resourcePath);
 /// Drops the cache (tests; a scene that regenerates its sprites).
 void clearCache();
 /// Writes RGBA pixels (top row first) as a PNG; false with an error line on failure.
 bool writePng(const std::string& file, int width, int height,
               const std::vector<std::uint8_t>& rgba);
-/// Reads a PNG file into RGBA pixels; false when it cannot be read.
-bool readPng(const std::string& file, Bitmap& out);
+/// Reads a PNG file (at most kMaxImageSide each way) into RGBA pixels; false when it cannot
+/// be read, with the reason in `why` when given.
+bool readPng(const std::string& file, Bitmap& out, std::string* why = nullptr);
 
 }  // namespace images
 }  // namespace dd

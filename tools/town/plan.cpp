@@ -294,7 +294,9 @@ std::optional<Plan> loadPlan(const std::string& file, std::string& error) {
             const auto& offsets = signals.at("offsets");
             if (!offsets.is_object())
                 throw Fail{lights + ": \"offsets\" must be an object of junction name to seconds"};
-            for (const auto& [name, value] : offsets.items()) {
+            for (const auto& item : offsets.items()) {
+                const std::string name = item.key();  // a lambda cannot capture a binding (clang)
+                const auto& value = item.value();
                 auto it = std::find_if(plan.junctions.begin(), plan.junctions.end(),
                                        [&](const Junction& x) { return x.name == name; });
                 if (it == plan.junctions.end() || it->kind != JunctionKind::Signal)

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
@@ -160,6 +162,60 @@ TEST(AudioClip, WavRoundTripAndMissingResourceReportsOnce) {
     dd::images::setAssetRoot(std::string(DEPOTDRIVE_SOURCE_DIR) + "/assets");
     clearClipCache();
     std::filesystem::remove_all(dir);
+}
+
+// WAVs the mixer cannot play are refused with one line naming the resource and why, and play
+// as silence; the first sound a shelf of broken ones asks for again costs no second line.
+TEST(AudioClip, OutOfRangeWavsAreRefusedOnceAndPlaySilence) {
+    dd::test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Sounds");
+    struct Case {
+        const char* name;
+        int channels;
+        std::uint32_t rate;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"Seven", 7, 22050, "7 channels (mono or stereo only)"},
+        {"RateZero", 1, 0, "a sample rate of 0 Hz (8000 to 96000 only)"},
+        {"RateMax", 2, 0xFFFFFFFFu, "a sample rate of 4294967295 Hz"},
+    };
+    for (const auto& c : cases) {
+        Clip clip;
+        clip.channels = c.channels;
+        clip.samples = std::vector<std::int16_t>(64, 100);
+        ASSERT_TRUE(writeWav((dir.path() / "Sounds" / (std::string(c.name) + ".wav")).string(), clip));
+        // The rate at bytes 24..27 of the canonical header, written as it stands.
+        std::fstream f(dir.path() / "Sounds" / (std::string(c.name) + ".wav"), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(24);
+        const char rate[4] = {static_cast<char>(c.rate), static_cast<char>(c.rate >> 8), static_cast<char>(c.rate >> 16),
+                              static_cast<char>(c.rate >> 24)};
+        f.write(rate, 4);
+    }
+    dd::images::setAssetRoot(dir.path().string());
+    clearClipCache();
+    std::vector<std::string> errors;
+    const int sink = dd::log::addSink([&](dd::log::Level l, std::string_view t) {
+        if (l == dd::log::Level::Error)
+            errors.emplace_back(t);
+    });
+    for (const auto& c : cases) {
+        for (int k = 0; k < 3; ++k) {
+            const auto clip = loadClip(std::string("Sounds/") + c.name);
+            EXPECT_TRUE(clip->empty()) << c.name;
+            EXPECT_EQ(clip->channels, 1) << c.name;
+            EXPECT_EQ(clip->seconds(), 0.0) << c.name;
+        }
+    }
+    dd::log::removeSink(sink);
+    ASSERT_EQ(errors.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_NE(errors[i].find(std::string("Sound resource \"Sounds/") + cases[i].name + "\" refused"),
+                  std::string::npos) << errors[i];
+        EXPECT_NE(errors[i].find(cases[i].why), std::string::npos) << errors[i];
+    }
+    dd::images::setAssetRoot(std::string(DEPOTDRIVE_SOURCE_DIR) + "/assets");
+    clearClipCache();
 }
 
 }  // namespace
