@@ -52,7 +52,11 @@ function(depotdrive_layer_guard target folder)
   endforeach()
   file(MAKE_DIRECTORY ${guard_dir})
   target_include_directories(${target} BEFORE PRIVATE ${guard_dir})
-  target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  # The libFuzzer build's coverage hooks and sanitizer runtime come with the fuzz binaries, so
+  # its layers are left with undefined symbols by design; every other build keeps the check.
+  if(NOT DEPOTDRIVE_LIBFUZZER)
+    target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  endif()
 endfunction()
 
 # depotdrive_layer(<folder> [DEPS <layer folders right below it>...] [EXCLUDE <files>...])

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <glm/glm.hpp>
@@ -45,8 +46,10 @@ struct Canvas {
     // its atlas's coverage, sampled bilinearly, is the paint's alpha.
     void text(const std::string& utf8, vec2 center, float size, vec4 c) {
         const auto font = dd::text::Font::defaultFont();
-        if (!font) {
-            return;
+        if (!font || font->isBuiltIn()) {
+            // Sprites lettered in the fallback's pixels would be committed as the game's art.
+            std::fprintf(stderr, "tool_make_sprites: no usable font (fonts-dejavu-core)\n");
+            std::exit(1);
         }
         dd::text::LayoutOptions o;
         o.size = size;

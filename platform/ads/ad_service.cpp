@@ -69,7 +69,7 @@ void AdService::schedule(double latency, std::function<void()> deliver, std::uin
 void AdService::initialize(InitDone done) {
     traceAd("initialize");
     AdapterStatusMap adapters = config_.adapters;
-    schedule(0.0, [this, done = std::move(done), adapters] {
+    schedule(0.0, [done = std::move(done), adapters] {
         nlohmann::ordered_json states = nlohmann::ordered_json::object();
         for (const auto& [name, state] : adapters)
             states[name] = state;

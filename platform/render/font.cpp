@@ -7,7 +7,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/base/json_text.h"
 #include "platform/base/log.h"
+#include "platform/render/pixel_font.h"
+#include "platform/render/truetype_check.h"
 
 namespace dd::text {
 namespace {
@@ -40,13 +43,20 @@ std::uint32_t nextCodepoint(std::string_view s, std::size_t& i) {
 }
 
 std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
-    std::ifstream in(ttfFile, std::ios::binary);
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+    std::string why;
+    const auto bytes = json_text::readFile(ttfFile, why, kMaxFontFile);
+    std::vector<unsigned char> ttf;
+    if (bytes)
+        ttf.assign(bytes->begin(), bytes->end());
+    std::vector<std::uint32_t> baked(std::begin(kExtra), std::end(kExtra));
+    for (std::uint32_t cp = kFirst; cp <= kLast; ++cp)
+        baked.push_back(cp);
+    // stb_truetype trusts every offset in the file: it only sees a file that was walked first.
     stbtt_fontinfo info;
-    if (ttf.empty() || stbtt_InitFont(&info, ttf.data(), 0) == 0) {
-        log::error("Cannot read font " + ttfFile);
-        return nullptr;
+    if (!bytes || !checkTrueType(ttf, baked, why) || stbtt_InitFont(&info, ttf.data(), 0) == 0) {
+        log::error("Cannot use font " + ttfFile + ": " + (why.empty() ? "stb_truetype cannot read it" : why) +
+                   "; drawing text in the built-in pixel letters");
+        return builtIn();
     }
     auto font = std::shared_ptr<Font>(new Font());
     const float scale = stbtt_ScaleForMappingEmToPixels(&info, font->bakedSize_);
@@ -103,6 +113,58 @@ std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
     }
     atlas->revision = 1;
     font->atlas_ = std::move(atlas);
+    return font;
+}
+
+std::shared_ptr<Font> Font::builtIn() {
+    static const std::shared_ptr<Font> font = [] {
+        namespace px = pixel_font;
+        // Each dot is kDot pixels of the atlas at the baked size of 48: letters 35 pixels
+        // high, 30 apart, one atlas cell of 27 x 37 for each printable ASCII character.
+        constexpr int kDot = 5, kCellW = px::kColumns * kDot + 2, kCellH = px::kRows * kDot + 2;
+        constexpr int kPerRow = 16, kWidth = 512, kHeight = 256;
+        auto f = std::shared_ptr<Font>(new Font());
+        f->builtIn_ = true;
+        f->ascent_ = px::kRows * kDot + 3.0f;
+        f->descent_ = -8.0f;
+        f->lineGap_ = 4.0f;
+        auto atlas = std::make_shared<Bitmap>();
+        atlas->name = "built-in pixel letters";
+        atlas->width = kWidth;
+        atlas->height = kHeight;
+        atlas->rgba.assign(static_cast<std::size_t>(kWidth) * kHeight * 4, 255);
+        for (std::size_t i = 3; i < atlas->rgba.size(); i += 4)
+            atlas->rgba[i] = 0;
+        std::vector<Glyph> ascii;
+        for (std::uint32_t c = 32; c <= 126; ++c) {
+            const int cell = static_cast<int>(c - 32);
+            const int left = (cell % kPerRow) * kCellW + 1, top = (cell / kPerRow) * kCellH + 1;
+            const auto& rows = px::rows(c);
+            for (int r = 0; r < px::kRows; ++r)
+                for (int col = 0; col < px::kColumns; ++col)
+                    if (rows[static_cast<std::size_t>(r)] & (0x10 >> col))
+                        for (int y = 0; y < kDot; ++y)
+                            for (int x = 0; x < kDot; ++x)
+                                atlas->rgba[(static_cast<std::size_t>(top + r * kDot + y) * kWidth + left +
+                                             col * kDot + x) * 4 + 3] = 255;
+            const float w = px::kColumns * kDot, h = px::kRows * kDot;
+            ascii.push_back(Glyph{2.5f, -h, 2.5f + w, 0.0f, static_cast<float>(left) / kWidth,
+                                  static_cast<float>(top) / kHeight, (left + w) / kWidth, (top + h) / kHeight,
+                                  (px::kColumns + 1.0f) * kDot});
+        }
+        auto ofChar = [&](char c) { return ascii[static_cast<std::size_t>(c - 32)]; };
+        for (std::uint32_t cp = kFirst; cp <= kLast; ++cp)
+            f->glyphs_.push_back(cp <= 126 ? ascii[cp - 32] : cp == 0xA0 ? ofChar(' ') : ofChar('?'));
+        // The symbols by their nearest letters.
+        const std::pair<std::uint32_t, char> symbols[] = {
+            {0x2013, '-'}, {0x2014, '-'}, {0x2018, '\''}, {0x2019, '\''}, {0x201C, '"'}, {0x201D, '"'},
+            {0x2022, '*'}, {0x2026, '.'}, {0x20AC, 'E'}, {0x2190, '<'}, {0x2192, '>'}, {0xFFFD, '?'}};
+        for (const auto& [cp, c] : symbols)
+            f->extra_.emplace_back(cp, ofChar(c));
+        atlas->revision = 1;
+        f->atlas_ = std::move(atlas);
+        return f;
+    }();
     return font;
 }
 

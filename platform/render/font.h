@@ -38,10 +38,15 @@ struct LayoutOptions {
 
 class Font {
   public:
-    /// Loads a TTF file and bakes Latin-1 plus a few symbols; nullptr with an error line when
-    /// the file cannot be read.
+    /// Loads a TTF file and bakes Latin-1 plus a few symbols. A file that is missing, damaged
+    /// (its tables are checked before stb_truetype reads them) or not TrueType writes one
+    /// error line and gives the built-in pixel letters instead.
     static std::shared_ptr<Font> load(const std::string& ttfFile);
-    /// DejaVu Sans from fonts-dejavu-core, loaded once; nullptr when it is missing.
+    /// The game's own 5 x 7 pixel letters for printable ASCII (others draw as '?').
+    static std::shared_ptr<Font> builtIn();
+    /// True for the built-in pixel letters (what a tool that letters assets must refuse).
+    bool isBuiltIn() const { return builtIn_; }
+    /// DejaVu Sans from fonts-dejavu-core, loaded once; the built-in letters when it cannot be.
     static std::shared_ptr<Font> defaultFont();
 
     /// The atlas: white pixels whose alpha is the glyph coverage.
@@ -68,6 +73,7 @@ class Font {
     std::vector<std::pair<std::uint32_t, Glyph>> extra_;  // symbols outside that block
     float bakedSize_ = 48.0f;
     float ascent_ = 0.0f, descent_ = 0.0f, lineGap_ = 0.0f;  // at baked size
+    bool builtIn_ = false;
 };
 
 /// Decodes the UTF-8 code point at `i` and advances `i`; bad bytes decode as U+FFFD.

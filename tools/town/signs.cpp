@@ -103,7 +103,7 @@ std::function<float(glm::vec2)> regular(glm::vec2 c, float r, int sides, float t
 
 bool writeSigns(const Plan& plan, const std::filesystem::path& assetsDir, std::string& error) {
     const auto font = dd::text::Font::defaultFont();
-    if (!font) {
+    if (!font || font->isBuiltIn()) {
         error = "no font to letter the signs with (fonts-dejavu-core)";
         return false;
     }

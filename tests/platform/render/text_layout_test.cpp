@@ -11,7 +11,7 @@ class TextLayout : public ::testing::Test {
   protected:
     void SetUp() override {
         font = Font::defaultFont();
-        ASSERT_TRUE(font) << "fonts-dejavu-core installed";
+        ASSERT_TRUE(font && !font->isBuiltIn()) << "fonts-dejavu-core installed";
     }
     std::shared_ptr<Font> font;
 };
