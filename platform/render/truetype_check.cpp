@@ -52,6 +52,10 @@ struct Shape {
     std::uint64_t vertices = 0;
 };
 
+// Widest and tallest glyph box, in em: letters are about one em; five would no longer fit
+// the atlas at the size the game bakes.
+constexpr std::int32_t kMaxBoxEm = 4;
+
 // Composites of composites multiply: past this many vertices a glyph is refused.
 constexpr std::uint64_t kMaxVertices = 1u << 20;
 
@@ -65,6 +69,8 @@ class Checker {
             throw Bad{"it holds PostScript (CFF) outlines; only TrueType outlines are read"};
         if (version != 0x00010000 && version != 0x74727565)  // "true"
             throw Bad{"it is not a TrueType font"};
+        // The library walks the whole directory for tables it may use later ("kern", "GPOS").
+        file_.need(12, 16ull * file_.u16(4));
         const Span cmap = table("cmap", 4);
         head_ = table("head", 54);
         hhea_ = table("hhea", 36);
@@ -74,9 +80,9 @@ class Checker {
         if (!present("glyf"))
             throw Bad{"it has no \"glyf\" table (only TrueType outlines are read)"};
         // Scales divide by this: zero would make every size infinite.
-        const std::uint16_t unitsPerEm = head_.u16(head_.begin + 18);
-        if (unitsPerEm < 16 || unitsPerEm > 16384)
-            throw Bad{"its units per em (" + std::to_string(unitsPerEm) + ") are not 16 to 16384"};
+        unitsPerEm_ = head_.u16(head_.begin + 18);
+        if (unitsPerEm_ < 16 || unitsPerEm_ > 16384)
+            throw Bad{"its units per em (" + std::to_string(unitsPerEm_) + ") are not 16 to 16384"};
         locFormat_ = head_.u16(head_.begin + 50);
         if (locFormat_ > 1)
             throw Bad{"its \"loca\" format is unknown"};
@@ -252,7 +258,13 @@ class Checker {
         const auto at = glyphAt(g);
         if (at) {
             const std::int16_t contours = glyf_.s16(*at);
-            glyf_.need(*at, 10);  // the box
+            // The box in the header sizes the glyph's place in the atlas: the packer fails on
+            // one larger than the atlas, so a box may span at most kMaxBoxEm each way.
+            const std::int32_t x0 = glyf_.s16(*at + 2), y0 = glyf_.s16(*at + 4);
+            const std::int32_t x1 = glyf_.s16(*at + 6), y1 = glyf_.s16(*at + 8);
+            if (x1 < x0 || y1 < y0 || x1 - x0 > kMaxBoxEm * unitsPerEm_ || y1 - y0 > kMaxBoxEm * unitsPerEm_)
+                throw Bad{"glyph " + std::to_string(g) + " has a box of " + std::to_string(x1 - x0) + " x " +
+                          std::to_string(y1 - y0) + " units (at most " + std::to_string(kMaxBoxEm) + " em each way)"};
             if (contours > 0)
                 extents = simple(*at, contours);
             else if (contours < 0)
@@ -382,6 +394,7 @@ class Checker {
     Span file_;
     Span head_, hhea_, hmtx_, glyf_, loca_;
     std::uint16_t locFormat_ = 0;
+    std::int32_t unitsPerEm_ = 0;
     std::uint32_t numGlyphs_ = 0;
     std::uint16_t longMetrics_ = 0;
     std::uint64_t indexMap_ = 0;
