@@ -26,7 +26,7 @@ constexpr const char* kQuitReason = "the game quit before the server answered";
 
 // The address to fetch from: the flag's, else the stored preference's. A bad one is refused
 // here, once, with a line naming where it came from.
-std::optional<ServerAddress> addressFor(Engine& engine) {
+std::optional<ServerAddress> addressFor(Engine& engine, bool& refused) {
     std::string text = engine.options().remoteConfigUrl;
     std::string from = "--remote-config";
     if (text.empty()) {
@@ -37,6 +37,7 @@ std::optional<ServerAddress> addressFor(Engine& engine) {
         return std::nullopt;
     std::string why;
     auto address = parseServerAddress(text, why);
+    refused = !address;
     if (!address)
         log::error("RemoteConfig: server address \"" + json_text::clipped(text) + "\" from " +
                    from + " refused: " + why + "; playing with the defaults");
@@ -122,10 +123,8 @@ void FetchTask::finish(TaskOutcome outcome) {
 
 RemoteConfigClient::RemoteConfigClient(Engine& engine)
     : engine_(engine),
-      address_(addressFor(engine)),
+      address_(addressFor(engine, addressRefused_)),
       file_(paths::dataFolderFor(engine.options().prefsFile) + "/remote_config.json") {
-    addressRefused_ = !address_ && !(engine.options().remoteConfigUrl.empty() &&
-                                     engine.prefs().getString(kUrlSetting, "").empty());
     loadPersisted();
 }
 

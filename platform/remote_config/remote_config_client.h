@@ -125,8 +125,8 @@ class RemoteConfigClient : public EngineSystem {
     void loadPersisted();
 
     Engine& engine_;
+    bool addressRefused_ = false;  // one was given, and refused (set before address_)
     std::optional<ServerAddress> address_;
-    bool addressRefused_ = false;  // one was given, and refused
     std::string file_;
     double timeout_ = 5.0;
     mutable std::mutex mutex_;
