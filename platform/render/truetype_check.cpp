@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -41,9 +42,20 @@ struct Span {
     }
 };
 
-// A range of coordinates, for composites whose transforms must keep them 16-bit.
+// A range of coordinates; empty until a point is added.
 struct Extent {
-    double lo = 0.0, hi = 0.0;
+    double lo = std::numeric_limits<double>::infinity(), hi = -std::numeric_limits<double>::infinity();
+    bool empty() const { return lo > hi; }
+    void add(double v) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    void add(const Extent& e) {
+        if (!e.empty()) {
+            add(e.lo);
+            add(e.hi);
+        }
+    }
 };
 
 // What decoding a glyph gives: its coordinates' ranges and how many vertices it takes.
@@ -57,7 +69,7 @@ struct Shape {
 constexpr std::int32_t kMaxBoxEm = 4;
 
 // Composites of composites multiply: past this many vertices a glyph is refused.
-constexpr std::uint64_t kMaxVertices = 1u << 20;
+constexpr std::uint64_t kMaxVertices = 1u << 16;
 
 class Checker {
   public:
@@ -269,6 +281,12 @@ class Checker {
                 extents = simple(*at, contours);
             else if (contours < 0)
                 extents = composite(*at, depth);
+            // The rasteriser flattens every curve it is given: points far outside the box
+            // would cost it memory by the distance. A box is a little loose at most.
+            const double slack = unitsPerEm_;
+            if ((!extents.x.empty() && (extents.x.lo < x0 - slack || extents.x.hi > x1 + slack)) ||
+                (!extents.y.empty() && (extents.y.lo < y0 - slack || extents.y.hi > y1 + slack)))
+                throw Bad{"glyph " + std::to_string(g) + " has points more than an em outside its box"};
         }
         onPath_.erase(g);
         done_[g] = extents;
@@ -309,7 +327,7 @@ class Checker {
             if (lastStart == points - 1)
                 throw Bad{"a glyph ends with a contour of one point off the curve"};
         }
-        Extent xs{0, 0}, ys{0, 0};
+        Extent xs, ys;
         auto coordinates = [&](std::uint8_t shortBit, std::uint8_t sameBit, Extent& e) {
             std::int32_t v = 0;
             for (std::uint32_t i = 0; i < points; ++i) {
@@ -321,8 +339,7 @@ class Checker {
                     p += 2;
                 }
                 const auto stored = static_cast<std::int16_t>(v);  // as the decoder keeps it
-                e.lo = std::min(e.lo, static_cast<double>(stored));
-                e.hi = std::max(e.hi, static_cast<double>(stored));
+                e.add(static_cast<double>(stored));
             }
         };
         coordinates(2, 16, xs);
@@ -332,7 +349,7 @@ class Checker {
 
     Shape composite(std::uint64_t at, int depth) {
         std::uint64_t p = at + 10;
-        Extent xs{0, 0}, ys{0, 0};
+        Extent xs, ys;
         std::uint64_t vertices = 0;
         bool more = true;
         int parts = 0;
@@ -370,22 +387,30 @@ class Checker {
                 p += 8;
             }
             const Shape shape = outline(part, depth + 1);
-            const Extent px = shape.x, py = shape.y;
             vertices += shape.vertices;
             if (vertices > kMaxVertices)
                 throw Bad{"a composite glyph takes more than " + std::to_string(kMaxVertices) + " points"};
-            // The decoder scales by the column lengths too; every point must stay 16-bit.
-            const double m = std::sqrt(a * a + b * b), n = std::sqrt(c * c + d * d);
-            auto span = [](double k, const Extent& r) {
-                return Extent{std::min(k * r.lo, k * r.hi), std::max(k * r.lo, k * r.hi)};
-            };
-            const Extent ax = span(a, px), cy = span(c, py), bx = span(b, px), dy = span(d, py);
-            const Extent x = span(m, Extent{ax.lo + cy.lo + e, ax.hi + cy.hi + e});
-            const Extent y = span(n, Extent{bx.lo + dy.lo + f, bx.hi + dy.hi + f});
-            if (x.lo < -32768 || x.hi > 32767 || y.lo < -32768 || y.hi > 32767)
-                throw Bad{"a composite glyph moves its parts past 16-bit coordinates"};
-            xs = {std::min(xs.lo, x.lo), std::max(xs.hi, x.hi)};
-            ys = {std::min(ys.lo, y.lo), std::max(ys.hi, y.hi)};
+            if (!shape.x.empty() && !shape.y.empty()) {
+                // The decoder maps each vertex by x' = m (a x + c y + e), y' = n (b x + d y + f),
+                // its points and its control points, which are 0 on straight segments; every
+                // result is stored as 16 bits.
+                const double m = std::sqrt(a * a + b * b), n = std::sqrt(c * c + d * d);
+                auto mapped = [](double k, const Extent& px, double u, const Extent& py, double v, double s) {
+                    Extent r;
+                    for (double x : {px.lo, px.hi})
+                        for (double y : {py.lo, py.hi})
+                            r.add(s * (k * x + u * y + v));
+                    return r;
+                };
+                Extent px0 = shape.x, py0 = shape.y;
+                px0.add(0.0);
+                py0.add(0.0);
+                const Extent wide_x = mapped(a, px0, c, py0, e, m), wide_y = mapped(b, px0, d, py0, f, n);
+                if (wide_x.lo < -32768 || wide_x.hi > 32767 || wide_y.lo < -32768 || wide_y.hi > 32767)
+                    throw Bad{"a composite glyph moves its parts past 16-bit coordinates"};
+                xs.add(mapped(a, shape.x, c, shape.y, e, m));
+                ys.add(mapped(b, shape.x, d, shape.y, f, n));
+            }
             more = (flags & (1 << 5)) != 0;
         }
         return {xs, ys, vertices};

@@ -80,6 +80,22 @@ TEST(FontFile, DamagedFontsAreOneLineAndTheBuiltInLetters) {
                  shortForm ? put16(f, at, static_cast<std::uint16_t>(0x8000 + k)) : put32(f, at, 0x00F00000u + 16 * k);
          },
          "the \"glyf\" table is too short"},
+        {"boxes far from their points",
+         [](Bytes& f) {
+             // Every outline's box moved to a point at -30000: what the glyph draws lies far
+             // outside it.
+             const std::size_t loca = tableOf(f, "loca"), glyf = tableOf(f, "glyf");
+             const bool shortForm = (static_cast<unsigned char>(f[tableOf(f, "head") + 51])) == 0;
+             const std::size_t count = be32(f, entryOf(f, "loca") + 12) / (shortForm ? 2 : 4) - 1;
+             for (std::size_t g = 0; g < count; ++g) {
+                 const std::size_t at = shortForm ? 2 * (static_cast<unsigned char>(f[loca + 2 * g]) << 8 |
+                                                         static_cast<unsigned char>(f[loca + 2 * g + 1]))
+                                                  : be32(f, loca + 4 * g);
+                 for (int k = 0; k < 4; ++k)
+                     put16(f, glyf + at + 2 + 2 * k, static_cast<std::uint16_t>(-30000));
+             }
+         },
+         "has points more than an em outside its box"},
         {"a cmap format it cannot read",
          [](Bytes& f) {
              // Every subtable of the cmap becomes format 2, which the library asserts on.
