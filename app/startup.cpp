@@ -27,7 +27,8 @@ void openLogFile() {
 }
 
 bool openPreferences(Engine& engine) {
-    return !engine.prefs().refused();
+    const PreferenceStore& prefs = engine.prefs();
+    return !prefs.refused() && !prefs.inUse();
 }
 
 bool loadFirstScene(Engine& engine, const Options& options) {

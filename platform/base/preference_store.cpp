@@ -376,17 +376,6 @@ fs::path lockFileFor(const fs::path& file) {
     return withSuffix(ec ? file : resolved, ".lock");
 }
 
-// The system's reason for the last failed call on this connection, for a log line.
-std::string describe(sqlite3* db) {
-    std::string text = sqlite3_errmsg(db);
-    const int code = sqlite3_extended_errcode(db) & 0xff;
-    const bool system = code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_CANTOPEN;
-    if (const int err = sqlite3_system_errno(db); system && err != 0) {
-        text += std::string(": ") + std::strerror(err);
-    }
-    return text;
-}
-
 }  // namespace
 
 PreferenceStore::PreferenceStore(const fs::path& file, const fs::path& ownFolder)
@@ -606,7 +595,7 @@ void PreferenceStore::write(const std::string& key, Value value) {
 bool PreferenceStore::persist(sqlite3_stmt* statement, const std::string& key) {
     const int rc = sqlite3_step(statement);
     // Read the message before reset, which may replace it.
-    const std::string message = rc == SQLITE_DONE ? "" : describe(db_);
+    const std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (rc == SQLITE_DONE) {
@@ -664,7 +653,7 @@ void PreferenceStore::flush() {
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     // Busy means another connection is reading; the writes are durable in the journal anyway.
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
-        log::error("cannot checkpoint preference store " + file_.string() + ": " + describe(db_));
+        log::error("cannot checkpoint preference store " + file_.string() + ": " + sqlite3_errmsg(db_));
     }
 }
 
