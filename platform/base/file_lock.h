@@ -10,9 +10,9 @@ namespace dd {
 class FileLock {
   public:
     enum class State {
-        Held,         ///< this object holds the lock
+        Held,           ///< this object holds the lock
         HeldElsewhere,  ///< another process (or another FileLock in this one) holds it
-        Unavailable,  ///< the lock file cannot be created or opened (a read-only folder, ...)
+        Unavailable,    ///< the lock file cannot be created or opened (a read-only folder, ...)
     };
 
     /// Creates `file` if it is missing and takes the lock without waiting.

@@ -324,7 +324,6 @@ std::string setAside(const fs::path& file, const fs::path& aside) {
     return {};
 }
 
-
 // Reads every row into memory, each value converted as the game's readers always have (an int
 // row holding text "12" reads as 12, a float row holding NULL was a NaN).
 OpenResult readValues(sqlite3* db, std::unordered_map<std::string, PreferenceStore::Value>& out) {
@@ -592,14 +591,14 @@ void PreferenceStore::write(const std::string& key, Value value) {
     }
 }
 
-bool PreferenceStore::persist(sqlite3_stmt* statement, const std::string& key) {
+void PreferenceStore::persist(sqlite3_stmt* statement, const std::string& key) {
     const int rc = sqlite3_step(statement);
     // Read the message before reset, which may replace it.
     const std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (rc == SQLITE_DONE) {
-        return true;
+        return;
     }
     // What the file holds stays as the last write that reached it; the session goes on in
     // memory, as on a store that was read-only from the start.
@@ -607,7 +606,6 @@ bool PreferenceStore::persist(sqlite3_stmt* statement, const std::string& key) {
     readOnly_ = true;
     log::error("cannot save preference \"" + key + "\" in " + file_.string() + " (" + message +
                "): progress is no longer saved; the game plays on with it in memory");
-    return false;
 }
 
 nlohmann::json PreferenceStore::value(const std::string& key) const {
@@ -651,9 +649,12 @@ void PreferenceStore::flush() {
     }
     // TRUNCATE also empties the journal, leaving one self-contained file on disk.
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    // Busy means another connection is reading; the writes are durable in the journal anyway.
-    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
-        log::error("cannot checkpoint preference store " + file_.string() + ": " + sqlite3_errmsg(db_));
+    // Busy means another connection is reading; the writes are durable in the journal anyway,
+    // so a failure (a disk too full to fold the journal in) is reported once, not every level.
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && !checkpointFailed_) {
+        checkpointFailed_ = true;
+        log::error("cannot checkpoint preference store " + file_.string() + ": " +
+                   sqlite3_errmsg(db_) + "; writes are still saved in its journal");
     }
 }
 

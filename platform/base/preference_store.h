@@ -50,7 +50,7 @@ class PreferenceStore {
     /// store read-only from then on: the session plays on with what it has.
     explicit PreferenceStore(const std::filesystem::path& file,
                              const std::filesystem::path& ownFolder = {});
-    /// Closes the file; SQLite checkpoints the journal into it.
+    /// Closes the file (SQLite checkpoints the journal into it), then releases the lock.
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -87,9 +87,9 @@ class PreferenceStore {
     bool readOnly() const { return readOnly_; }
     /// True if another running copy of the game holds the store (see the constructor).
     bool inUse() const { return inUse_; }
-    /// Called after every successful set* with the key and the new value (int, float or
-    /// string json); the headless runner traces these. Deletes are not reported. Only one
-    /// observer; pass {} to clear.
+    /// Called after every set* with the key and the new value (int, float or string json),
+    /// also when the value is kept in memory only; the headless runner traces these. Deletes are
+    /// not reported. Only one observer; pass {} to clear.
     void setWriteObserver(
         std::function<void(const std::string& key, const nlohmann::json& value)> observer);
 
@@ -112,9 +112,9 @@ class PreferenceStore {
     void closeFile();
     // Saves the value to the file, if one is still being written, then keeps it in memory.
     void write(const std::string& key, Value value);
-    // Steps a bound statement and resets it; on failure stops saving (one error line naming
-    // key) and returns false.
-    bool persist(sqlite3_stmt* statement, const std::string& key);
+    // Steps a bound statement and resets it; on failure stops saving, with one error line
+    // naming key.
+    void persist(sqlite3_stmt* statement, const std::string& key);
 
     std::filesystem::path file_;
     std::filesystem::path ownFolder_;
@@ -124,6 +124,7 @@ class PreferenceStore {
     bool refused_ = false;
     bool readOnly_ = false;
     bool inUse_ = false;
+    bool checkpointFailed_ = false;
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;

@@ -95,10 +95,10 @@ TEST(FullDisk, TheLevelPlaysOnAsWithRoomAndTheStoreKeepsWhatWasSaved) {
         const fs::path prefs = folder / "prefs.sqlite";
         copyStore(dir.path() / "start.sqlite", prefs);
         const fs::path trace = folder / "trace.jsonl";
-        const pid_t game = startGame({"--headless", "--autopilot", "--level", "1", "--seed", "0",
-                                      "--prefs", prefs.string(), "--trace", trace.string()},
-                                     folder / "data", folder / "output.txt",
-                                     run == 0 ? RLIM_INFINITY : 40 * 1024);
+        const pid_t game =
+            startGame({"--headless", "--autopilot", "--level", "1", "--seed", "0", "--prefs",
+                       prefs.string(), "--trace", trace.string()},
+                      folder / "data", folder / "output.txt", run == 0 ? RLIM_INFINITY : 40 * 1024);
         ASSERT_EQ(waitFor(game), 0) << readBytes(folder / "output.txt");
         traces[run] = readBytes(trace);
     }
@@ -122,7 +122,8 @@ TEST(FullDisk, TheLevelPlaysOnAsWithRoomAndTheStoreKeepsWhatWasSaved) {
 
     // What was saved before the disk filled is still there, intact; nothing after it.
     std::vector<std::string> lines;
-    const int sink = log::addSink([&](log::Level, std::string_view text) { lines.emplace_back(text); });
+    const int sink =
+        log::addSink([&](log::Level, std::string_view text) { lines.emplace_back(text); });
     {
         PreferenceStore store(dir.path() / "full" / "prefs.sqlite");
         EXPECT_EQ(store.getString("Note11"), std::string(3000, 'n'));
@@ -139,10 +140,10 @@ TEST(FullDisk, TheLevelPlaysOnAsWithRoomAndTheStoreKeepsWhatWasSaved) {
 TEST(TwoCopies, TheSecondOnOneDataFolderIsRefusedUntilTheFirstIsGone) {
     test::TempDir dir;
     const fs::path data = dir.path() / "data";
-    const std::string scenes = dir.write("scenes/Demo.json", R"({ "objects": [ { "name": "A" } ] })");
-    const std::vector<std::string> demo = {"--headless", "--scenes",
-                                           fs::path(scenes).parent_path().string(), "--scene",
-                                           "Demo"};
+    const std::string scenes =
+        dir.write("scenes/Demo.json", R"({ "objects": [ { "name": "A" } ] })");
+    const std::vector<std::string> demo = {
+        "--headless", "--scenes", fs::path(scenes).parent_path().string(), "--scene", "Demo"};
     auto with = [&](std::vector<std::string> extra) {
         std::vector<std::string> args = demo;
         args.insert(args.end(), extra.begin(), extra.end());
@@ -168,13 +169,12 @@ TEST(TwoCopies, TheSecondOnOneDataFolderIsRefusedUntilTheFirstIsGone) {
     EXPECT_EQ(secondCode, 2) << secondOutput;
     EXPECT_NE(secondOutput.find("in use by another running copy of the game"), std::string::npos)
         << secondOutput;
-    EXPECT_NE(secondOutput.find((data / "depotdrive" / "prefs.sqlite").string()),
-              std::string::npos)
+    EXPECT_NE(secondOutput.find((data / "depotdrive" / "prefs.sqlite").string()), std::string::npos)
         << secondOutput;
 
-    const auto [ownCode, ownOutput] = run(
-        with({"--seconds", "0.1", "--prefs", (data / "depotdrive" / "own.sqlite").string()}),
-        "own.txt");
+    const auto [ownCode, ownOutput] =
+        run(with({"--seconds", "0.1", "--prefs", (data / "depotdrive" / "own.sqlite").string()}),
+            "own.txt");
     EXPECT_EQ(ownCode, 0) << ownOutput;
 
     kill(first, SIGKILL);
