@@ -190,7 +190,7 @@ TEST_F(Runner, FreeModeTownByNamePlaysFreeModeAfterACareerLevel) {
                    R"({"t":1,"probe":["pref:FreeMode","pref:FreeModeCarID"]})"
                    "\n")});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(r.output.find("No level layout"), std::string::npos) << r.output;
+    EXPECT_FALSE(test::traceLogged(trace, "No level layout"));
     bool probed = false;
     for (const auto& l : test::readTrace(trace)) {
         if (l["event"] != "probe")
@@ -203,12 +203,13 @@ TEST_F(Runner, FreeModeTownByNamePlaysFreeModeAfterACareerLevel) {
 }
 
 TEST_F(Runner, ASceneNotInTheBuildIsAnErrorLineAndTheGameStaysUp) {
+    const std::string trace = (dir.path() / "t.jsonl").string();
     const auto r =
         test::runGame({"--headless", "--scenes", fixtures, "--scene", "GamePlay", "--seconds",
-                       "0.1", "--prefs", (dir.path() / "p.sqlite").string()});
+                       "0.1", "--prefs", (dir.path() / "p.sqlite").string(), "--trace", trace});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.output.find("Scene 'GamePlay' couldn't be loaded because it is not in the build"),
-              std::string::npos)
+    EXPECT_TRUE(test::traceLogged(
+        trace, "Scene 'GamePlay' couldn't be loaded because it is not in the build"))
         << r.output;
 }
 
