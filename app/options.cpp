@@ -190,6 +190,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
+    if (o.fullscreen && !o.screenshotFile.empty()) {
+        error = "flag --screenshot always renders the same hidden window: leave out " +
+                std::string(*o.fullscreen ? "--fullscreen" : "--windowed");
+        return std::nullopt;
+    }
     // Window flags have nothing to act on without a window.
     if (o.headless) {
         const char* windowFlag = o.fullscreen                ? (*o.fullscreen ? "--fullscreen" : "--windowed")
