@@ -35,24 +35,24 @@ std::string usage() {
     static const Group groups[] = {
         {"Playing",
          {{"--level N", "play career level N (1 to 10) straight away"},
-          {"--scene NAME|INDEX", "start at this scene, by name or build index (default: 0, the splash)"},
+          {"--scene NAME|INDEX", "start at this scene (default: build index 0, the splash)"},
           {"--fullscreen", "start fullscreen, and remember it"},
           {"--windowed", "start in a window, and remember it"},
-          {"--fps N", "cap the frame rate at N a second, without vsync (0: the display's refresh)"},
-          {"--prefs FILE", "keep progress and settings in FILE instead of the data folder"}}},
+          {"--fps N", "cap the frame rate at N a second (0: vsync, the default)"},
+          {"--prefs FILE", "keep progress and settings in FILE"}}},
         {"Automation and tests",
-         {{"--headless", "run without a window or sound, 1/60 s of game time a frame"},
+         {{"--headless", "run without a window or sound, 1/60 s a frame"},
           {"--seconds S", "stop after S seconds of game time"},
           {"--script FILE", "play the timed inputs of a JSON lines file"},
-          {"--trace FILE", "write what the game does to FILE, one JSON line each"},
+          {"--trace FILE", "write what the game does to FILE as JSON lines"},
           {"--seed N", "seed the game's random numbers"},
-          {"--autopilot", "let the autopilot drive, through the HUD's own buttons"},
-          {"--screenshot FILE", "render in a hidden window and write a PNG at --at, then exit"},
+          {"--autopilot", "let the autopilot play, through the HUD's buttons"},
+          {"--screenshot FILE", "write a PNG of a hidden window at --at, then exit"},
           {"--at SECONDS", "game time of the --screenshot picture"},
-          {"--scenes DIR", "read the scene files from DIR instead of the game's data"},
-          {"--remote-config URL", "fetch the remote configuration from this http(s) server"}}},
+          {"--scenes DIR", "read the scene files from DIR"},
+          {"--remote-config URL", "the remote configuration's http(s) server"}}},
         {"Information",
-         {{"--verbose", "show info lines on standard error too, not only warnings and errors"},
+         {{"--verbose", "info lines on standard error too, not only errors"},
           {"--version", "print the version and exit"},
           {"--help, -h", "print this help and exit"}}},
     };
@@ -65,7 +65,7 @@ std::string usage() {
             text += line + f.what + "\n";
         }
     }
-    text += "\nThe log is kept in $XDG_STATE_HOME/depotdrive/, progress in $XDG_DATA_HOME/depotdrive/;\n"
+    text += "\nProgress: $XDG_DATA_HOME/depotdrive/; the log: $XDG_STATE_HOME/depotdrive/.\n"
             "DEPOTDRIVE_ROOT names another folder of game data (scenes/ and assets/).\n";
     return text;
 }

@@ -137,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RunnerRefuses,
     ::testing::Values(
         BadRun{"UnknownFlag", {"--headless", "--fast"}, "", "unknown flag --fast"},
+        BadRun{"WindowFlagHeadless", {"--headless", "--fullscreen"}, "", "flag --fullscreen needs a window"},
+        BadRun{"ScreenshotHeadless", {"--headless", "--screenshot", "a.png"}, "", "flag --screenshot needs a window"},
+        BadRun{"FullscreenAndWindowed", {"--fullscreen", "--windowed"}, "", "contradict each other"},
         BadRun{"MissingValue", {"--headless", "--seconds"}, "", "flag --seconds needs a value"},
         BadRun{"BadNumber", {"--headless", "--seconds", "ten"}, "", "--seconds needs a number"},
         BadRun{"BadSeed", {"--headless", "--seed", "-1"}, "", "--seed needs a whole number"},
