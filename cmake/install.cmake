@@ -34,15 +34,16 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/Icons/hicolor
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 # The man page and the changelog are installed compressed, as Debian ships them (-n: no
-# name or time stamp inside, so the same sources give the same package).
+# name or time stamp inside, so the same sources give the same package). The man page carries
+# the project's version.
 set(gz_dir ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${pkg}/man/depotdrive.6.in ${gz_dir}/depotdrive.6 @ONLY)
 set(gz_files)
-foreach(file man/depotdrive.6 changelog)
+foreach(file ${gz_dir}/depotdrive.6 ${pkg}/changelog)
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${gz_dir}/${name}.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${gz_dir}
-    COMMAND gzip -9nc ${pkg}/${file} > ${gz_dir}/${name}.gz
-    DEPENDS ${pkg}/${file} VERBATIM)
+    COMMAND gzip -9nc ${file} > ${gz_dir}/${name}.gz
+    DEPENDS ${file} VERBATIM)
   list(APPEND gz_files ${gz_dir}/${name}.gz)
 endforeach()
 add_custom_target(depotdrive_docs ALL DEPENDS ${gz_files})
