@@ -6,6 +6,9 @@
 #                                                   the main menu
 #   installed_game.sh SOURCE_DIR BUILD_DIR no-data  with its data folder removed: exit 2 and
 #                                                   the message
+#   installed_game.sh SOURCE_DIR BUILD_DIR desktop  the installed desktop entry, icons and
+#                                                   metainfo pass desktop-file-validate and
+#                                                   appstreamcli validate-tree
 set -uo pipefail
 source=$1 build=$2 mode=$3
 work=$(mktemp -d)
@@ -41,6 +44,20 @@ case $mode in
     [ "$code" -eq 2 ] || { cat "$work/out"; fail "exit code $code, expected 2"; }
     grep -q "Game data not found: no folder $work/moved/share/depotdrive/scenes" "$work/out" ||
       { cat "$work/out"; fail "no message naming the missing data folder"; }
+    ;;
+  desktop)
+    # validate-tree reads a system root: the install under <root>/usr.
+    cmake --install "$build" --prefix "$work/root/usr" >/dev/null || fail "cmake --install"
+    desktop-file-validate "$work/root/usr/share/applications/depotdrive.desktop" ||
+      fail "desktop-file-validate"
+    appstreamcli validate-tree --no-net --pedantic "$work/root" || fail "appstreamcli validate-tree"
+    # The icon the entry names, in every size of the theme (validate-tree does not look).
+    icon=$(sed -n 's/^Icon=//p' "$work/root/usr/share/applications/depotdrive.desktop")
+    for size in 16 24 32 48 64 128 256; do
+      file=$work/root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+      [ -s "$file" ] || fail "no ${size} px icon $icon.png"
+    done
+    [ -s "$work/root/usr/share/man/man6/depotdrive.6.gz" ] || fail "no man page"
     ;;
   *) fail "unknown mode $mode" ;;
 esac
