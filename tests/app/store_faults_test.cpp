@@ -33,9 +33,10 @@ std::string readBytes(const fs::path& file) {
     return s.str();
 }
 
-// Starts the game in a child with the data folder `data` and, when `fileSizeCap` is set, a cap
-// on the size of every file it writes: a write past it fails with EFBIG as on a full disk (the
-// signal that would end the process is ignored). Its output goes to `output`.
+// Starts the game in a child with the data folder `data` (its state and cache inside) and, when
+// `fileSizeCap` is set, a cap on the size of every file it writes: a write past it fails with EFBIG
+// as on a full disk (the signal that would end the process is ignored). Its output goes to
+// `output`.
 pid_t startGame(const std::vector<std::string>& args, const fs::path& data, const fs::path& output,
                 rlim_t fileSizeCap = RLIM_INFINITY) {
     const std::string binary = test::gameBinary();
@@ -43,6 +44,9 @@ pid_t startGame(const std::vector<std::string>& args, const fs::path& data, cons
     if (child != 0)
         return child;
     setenv("XDG_DATA_HOME", data.c_str(), 1);
+    // Its log and cache beside it, so the cap meets only this run's files.
+    setenv("XDG_STATE_HOME", (data / "state").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (data / "cache").c_str(), 1);
     const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     dup2(out, 2);
