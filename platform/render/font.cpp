@@ -4,11 +4,13 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/base/json_text.h"
 #include "platform/base/log.h"
+#include "platform/base/paths.h"
 #include "platform/render/pixel_font.h"
 #include "platform/render/truetype_check.h"
 
@@ -116,6 +118,18 @@ std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
     return font;
 }
 
+std::string Font::defaultFontFile() {
+    // The game's own data first (a font put beside the scenes), then the font package the
+    // game depends on.
+    const std::string candidates[] = {paths::assetsDir() + "/Fonts/DejaVuSans.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    std::error_code ec;
+    for (const std::string& file : candidates)
+        if (std::filesystem::is_regular_file(file, ec))
+            return file;
+    return "";
+}
+
 std::shared_ptr<Font> Font::builtIn() {
     static const std::shared_ptr<Font> font = [] {
         namespace px = pixel_font;
@@ -169,7 +183,17 @@ std::shared_ptr<Font> Font::builtIn() {
 }
 
 std::shared_ptr<Font> Font::defaultFont() {
-    static std::shared_ptr<Font> font = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    static std::shared_ptr<Font> font = [] {
+        const std::string file = defaultFontFile();
+        if (file.empty()) {
+            log::error("No font: neither " + paths::assetsDir() +
+                       "/Fonts/DejaVuSans.ttf nor DejaVu Sans from the package fonts-dejavu-core "
+                       "is there; drawing text in the built-in pixel letters (install "
+                       "fonts-dejavu-core)");
+            return builtIn();
+        }
+        return load(file);
+    }();
     return font;
 }
 

@@ -46,7 +46,11 @@ class Font {
     static std::shared_ptr<Font> builtIn();
     /// True for the built-in pixel letters (what a tool that letters assets must refuse).
     bool isBuiltIn() const { return builtIn_; }
-    /// DejaVu Sans from fonts-dejavu-core, loaded once; the built-in letters when it cannot be.
+    /// The game's font, DejaVu Sans: assets/Fonts/DejaVuSans.ttf in the game's data when it is
+    /// there, else the file of the Debian package fonts-dejavu-core; "" when neither is.
+    static std::string defaultFontFile();
+    /// The font of defaultFontFile(), loaded once; the built-in letters (with an error line
+    /// naming the package to install) when it is missing or cannot be used.
     static std::shared_ptr<Font> defaultFont();
 
     /// The atlas: white pixels whose alpha is the glyph coverage.

@@ -135,7 +135,7 @@ TEST(ServiceInput, AServersTextCannotForgeALogLine) {
     test::SlowServer server(test::SlowServer::Mode::Answer, 0,
                             R"({"AdIds": "x\n[error] forged", "Oops\n[error] forged": 1})");
     test::TempDir dir;
-    const auto r = test::runGame({"--headless", "--scene", "0", "--seconds", "4", "--prefs",
+    const auto r = test::runGame({"--headless", "--verbose", "--scene", "0", "--seconds", "4", "--prefs",
                                   (dir.path() / "p.sqlite").string(), "--remote-config", server.url()});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("RemoteConfig::Fetch completed successfully!"), std::string::npos) << r.output;
@@ -150,7 +150,7 @@ TEST(ServiceInput, QuittingWhileTheServerDripsEndsWithinTheBound) {
     test::TempDir dir;
     const auto started = std::chrono::steady_clock::now();
     // One frame: the splash starts the fetch, and the run ends with it in flight.
-    const auto r = test::runGame({"--headless", "--scene", "0", "--seconds", "0.0167", "--prefs",
+    const auto r = test::runGame({"--headless", "--verbose", "--scene", "0", "--seconds", "0.0167", "--prefs",
                                   (dir.path() / "p.sqlite").string(), "--remote-config", drip.url()});
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(r.exitCode, 0) << r.output;
