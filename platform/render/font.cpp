@@ -50,9 +50,11 @@ std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
     std::vector<unsigned char> ttf;
     if (bytes)
         ttf.assign(bytes->begin(), bytes->end());
-    std::vector<std::uint32_t> baked(std::begin(kExtra), std::end(kExtra));
+    // Latin-1, then the symbols: baked as one range (see the packing below).
+    std::vector<std::uint32_t> baked;
     for (std::uint32_t cp = kFirst; cp <= kLast; ++cp)
         baked.push_back(cp);
+    baked.insert(baked.end(), std::begin(kExtra), std::end(kExtra));
     // stb_truetype trusts every offset in the file: it only sees a file that was walked first.
     stbtt_fontinfo info;
     if (!bytes || !checkTrueType(ttf, baked, why) || stbtt_InitFont(&info, ttf.data(), 0) == 0) {
@@ -72,18 +74,17 @@ std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
     stbtt_pack_context pack;
     stbtt_PackBegin(&pack, alpha.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr);
     stbtt_PackSetOversampling(&pack, 2, 2);
-    std::vector<stbtt_packedchar> latin(kLast - kFirst + 1), extra(std::size(kExtra));
-    std::vector<int> extraCodes(std::begin(kExtra), std::end(kExtra));
-    stbtt_pack_range ranges[2] = {};
-    ranges[0].font_size = STBTT_POINT_SIZE(font->bakedSize_);
-    ranges[0].first_unicode_codepoint_in_range = kFirst;
-    ranges[0].num_chars = static_cast<int>(latin.size());
-    ranges[0].chardata_for_range = latin.data();
-    ranges[1].font_size = STBTT_POINT_SIZE(font->bakedSize_);
-    ranges[1].array_of_unicode_codepoints = extraCodes.data();
-    ranges[1].num_chars = static_cast<int>(extra.size());
-    ranges[1].chardata_for_range = extra.data();
-    stbtt_PackFontRanges(&pack, ttf.data(), 0, ranges, 2);
+    // One range: stb_truetype copies a code point the font lacks from the missing glyph's
+    // entry by its index in whichever range it was first met in, which reads past a shorter
+    // second range.
+    std::vector<stbtt_packedchar> chars(baked.size());
+    std::vector<int> codes(baked.begin(), baked.end());
+    stbtt_pack_range range = {};
+    range.font_size = STBTT_POINT_SIZE(font->bakedSize_);
+    range.array_of_unicode_codepoints = codes.data();
+    range.num_chars = static_cast<int>(chars.size());
+    range.chardata_for_range = chars.data();
+    stbtt_PackFontRanges(&pack, ttf.data(), 0, &range, 1);
     stbtt_PackEnd(&pack);
 
     auto toGlyph = [](const stbtt_packedchar& p) {
@@ -98,11 +99,12 @@ std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
                      static_cast<float>(p.y1) * inv,
                      p.xadvance};
     };
-    for (const auto& p : latin) {
-        font->glyphs_.push_back(toGlyph(p));
-    }
-    for (std::size_t i = 0; i < extra.size(); ++i) {
-        font->extra_.emplace_back(kExtra[i], toGlyph(extra[i]));
+    const std::size_t latin = kLast - kFirst + 1;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (i < latin)
+            font->glyphs_.push_back(toGlyph(chars[i]));
+        else
+            font->extra_.emplace_back(baked[i], toGlyph(chars[i]));
     }
 
     auto atlas = std::make_shared<Bitmap>();
