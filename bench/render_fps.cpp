@@ -1,5 +1,5 @@
-// Frames per second at 1280 × 720 in a window (multisampled where the driver offers it), and
-// the process's peak memory: the demo scene, and the four trucks side by side
+// Frames per second at 1280 × 720 in a window (multisampled where the driver offers it) beside
+// the one-draw floor of the same frames, and the process's peak memory: the demo scene, and the four trucks side by side
 // (tests/fixtures/trucks/lineup). Run under Xvfb with Mesa's software renderer:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24"
 //   build/default/bench/bench_render_fps   (one command line)
@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -15,19 +17,21 @@
 #include "platform/base/log.h"
 #include "platform/frame/engine.h"
 #include "bench/bench_window.h"
+#include "bench/render_floor.h"
 #include "platform/window/window_system.h"
 
 namespace {
 
 // Renders the scene "Demo" of `scenesDir` (empty: the game's own) frame after frame with the
-// game's window settings; with msaa_in_software 1, multisampled even in software (the cost of
-// smooth edges there).
+// game's window settings, each frame timed beside its one-draw floor (bench/render_floor.h);
+// lp_threads pins llvmpipe's threads (0: as the command line left them); with
+// msaa_in_software 1, multisampled even in software (the cost of smooth edges there).
 void renderScene(benchmark::State& state, const std::string& scenesDir) {
-    auto win = dd::bench::openWindow(state);
+    auto win = dd::bench::openWindow(state, static_cast<int>(state.range(0)));
     if (!win)
         return;
     dd::render::Settings look;
-    look.softwareSamples = state.range(0) != 0;
+    look.softwareSamples = state.range(1) != 0;
     dd::EngineOptions o;
     o.headless = false;
     o.prefsFile = (std::filesystem::temp_directory_path() / "dd_bench_render.sqlite").string();
@@ -40,41 +44,51 @@ void renderScene(benchmark::State& state, const std::string& scenesDir) {
         state.SkipWithError("renderer or demo scene missing");
         return;
     }
+    dd::bench::FloorTimer floor;
+    double frames = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         engine.frame(1.0 / 60.0);
         system.window().swap();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(s);
+        frames += s;
+        floor.measure(system);
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = static_cast<double>(state.iterations()) / frames;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["draw_calls"] = system.stats().drawCalls;
     state.counters["triangles"] = system.stats().triangles;
     state.counters["samples"] = system.renderer().samples();
+    floor.report(state, frames);
+}
+
+// lp_threads, msaa_in_software: 1, 2 and 4 threads plain, and the machine's default both ways.
+void renderArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"lp_threads", "msaa_in_software"});
+    for (const auto& args : {std::vector<std::int64_t>{1, 0}, {2, 0}, {4, 0}, {0, 0}, {0, 1}})
+        b->Args(args);
 }
 
 void BM_DemoSceneFrame(benchmark::State& state) {
     renderScene(state, "");
 }
 BENCHMARK(BM_DemoSceneFrame)
-    ->ArgName("msaa_in_software")
-    ->Arg(0)
-    ->Arg(1)
+    ->Apply(renderArgs)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0)
-    ->UseRealTime();
+    ->UseManualTime();
 
 void BM_FourTrucksFrame(benchmark::State& state) {
     renderScene(state, DEPOTDRIVE_SOURCE_DIR "/tests/fixtures/trucks/lineup");
 }
 BENCHMARK(BM_FourTrucksFrame)
-    ->ArgName("msaa_in_software")
-    ->Arg(0)
-    ->Arg(1)
+    ->Apply(renderArgs)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0)
-    ->UseRealTime();
+    ->UseManualTime();
 
 }  // namespace
 

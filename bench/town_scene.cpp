@@ -1,10 +1,12 @@
 // The town's career scene "GamePlay" (level 3, the truck loader driving off with the
 // accelerator held): how long the scene takes to load, how many game seconds a wall second
-// runs headless, and frames per second at 1280 × 720 in a window. Run the window figure
-// under Xvfb with Mesa's software renderer:
+// runs headless, and frames per second at 1280 × 720 in a window with 1, 2 and 4 llvmpipe
+// threads beside the one-draw floor of the same frames. Run the window figure under Xvfb with
+// Mesa's software renderer:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/default/bench/bench_town_scene
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "gameplay/ui_manager.h"
@@ -15,6 +17,7 @@
 #include "platform/object/world.h"
 #include "platform/base/preference_store.h"
 #include "bench/bench_window.h"
+#include "bench/render_floor.h"
 #include "platform/window/window_system.h"
 
 namespace {
@@ -71,8 +74,10 @@ void BM_TownHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_TownHeadless)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
+// Frames as played, timed beside their one-draw floor (bench/render_floor.h); the argument
+// pins llvmpipe's rasterizer threads (two is a phone's budget).
 void BM_TownRender(benchmark::State& state) {
-    auto win = dd::bench::openWindow(state);
+    auto win = dd::bench::openWindow(state, static_cast<int>(state.range(0)));
     if (!win)
         return;
     dd::EngineOptions o;
@@ -93,16 +98,30 @@ void BM_TownRender(benchmark::State& state) {
     holdAccelerator();
     for (int i = 0; i < 120; ++i)
         engine.frame(1.0 / 60.0);
+    dd::bench::FloorTimer floor;
+    double frames = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         engine.frame(1.0 / 60.0);
         system.window().swap();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(s);
+        frames += s;
+        floor.measure(system);
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = static_cast<double>(state.iterations()) / frames;
     state.counters["draw_calls"] = system.stats().drawCalls;
     state.counters["triangles"] = system.stats().triangles;
+    floor.report(state, frames);
 }
-BENCHMARK(BM_TownRender)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_TownRender)
+    ->ArgName("lp_threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseManualTime();
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/base/log.h"
+#include "platform/render/draw_choice.h"
 #include "platform/render/facing_triangles.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/renderer.h"
@@ -283,13 +284,9 @@ class GlRenderer final : public Renderer {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
         boundTexture_ = 0;
-        const float aspect =
-            height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-        const glm::mat4 viewProj = projection(list.view, aspect) * viewMatrix(list.view);
-        // Pixels a metre spans one metre from the camera, on the screen's vertical.
-        const float pixelsPerMetre =
-            static_cast<float>(height) * 0.5f / std::tan(glm::radians(list.view.fovDegrees) * 0.5f);
-        drawMeshes(list, viewProj, pixelsPerMetre);
+        const ViewMetrics view = viewMetrics(list, width, height);
+        const glm::mat4& viewProj = view.viewProj;
+        drawMeshes(list, view);
         drawCastShadows(list, viewProj);
         drawEffects(list, viewProj);
         if (multisampled) {
@@ -542,29 +539,12 @@ class GlRenderer final : public Renderer {
         }
     }
 
-    // True when the world box lies wholly outside one of the view's six clip planes.
-    static bool outsideView(const glm::mat4& viewProj, glm::vec3 lo, glm::vec3 hi) {
-        const glm::mat4 m = glm::transpose(viewProj);  // rows of viewProj as columns
-        for (int p = 0; p < 6; ++p) {
-            const glm::vec4 plane = m[3] + (p % 2 == 0 ? 1.0f : -1.0f) * m[p / 2];
-            // The box corner farthest along the plane's normal.
-            const glm::vec3 far(plane.x >= 0 ? hi.x : lo.x, plane.y >= 0 ? hi.y : lo.y,
-                                plane.z >= 0 ? hi.z : lo.z);
-            if (glm::dot(glm::vec3(plane), far) + plane.w < 0.0f) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     // Resolves this frame's mesh draws: buffers, textures, program variant, and which
     // need blending. Opaque ones go into items_, see-through ones into seeThrough_ in list
-    // order. Draws wholly outside the view are left out; meshes whose stand-in for the distance
-    // would differ by less than half a pixel (at `pixelsPerMetre` a metre away) draw that.
-    void collectMeshes(const RenderList& list, const glm::mat4& viewProj, float pixelsPerMetre) {
+    // order; chooseDraw leaves out those outside the view and picks stand-ins for the distance.
+    void collectMeshes(const RenderList& list, const ViewMetrics& view) {
         items_.clear();
         seeThrough_.clear();
-        const glm::vec3 camera = list.view.position;
         for (const auto& d : list.meshes) {
             if (!d.mesh || d.mesh->indices.empty() || d.shadowOnly) {
                 continue;
@@ -573,42 +553,18 @@ class GlRenderer final : public Renderer {
             if (g.count == 0) {
                 continue;
             }
-            const bool textured = d.texture && !d.texture->empty();
-            const TextureRef tex = texture(d.texture);
-            // World box of the mesh's corners: how near and how far it can be.
-            glm::vec3 lo(std::numeric_limits<float>::max()), hi(-lo);
-            for (int c = 0; c < 8; ++c) {
-                const glm::vec3 local((c & 1) != 0 ? g.boundsMax.x : g.boundsMin.x,
-                                      (c & 2) != 0 ? g.boundsMax.y : g.boundsMin.y,
-                                      (c & 4) != 0 ? g.boundsMax.z : g.boundsMin.z);
-                const glm::vec3 w(d.model * glm::vec4(local, 1.0f));
-                lo = glm::min(lo, w);
-                hi = glm::max(hi, w);
-            }
-            if (outsideView(viewProj, lo, hi)) {
+            const std::optional<DrawChoice> choice = chooseDraw(d, g.boundsMin, g.boundsMax, view);
+            if (!choice) {
                 continue;
             }
-            const glm::vec3 nearestPoint = glm::clamp(camera, lo, hi);
-            const glm::vec3 farthestPoint(camera.x < (lo.x + hi.x) * 0.5f ? hi.x : lo.x,
-                                          camera.y < (lo.y + hi.y) * 0.5f ? hi.y : lo.y,
-                                          camera.z < (lo.z + hi.z) * 0.5f ? hi.z : lo.z);
-            // No pixel of a draw wholly nearer than the fog start gets any fog.
-            const bool fog = glm::distance(farthestPoint, camera) > list.environment.fogStart;
+            const bool textured = d.texture && !d.texture->empty();
+            const TextureRef tex = texture(d.texture);
             MeshItem item;
             item.draw = &d;
-            item.gpu = &g;
-            item.nearest = glm::distance(nearestPoint, camera);
-            const Mesh& m = *d.mesh;
-            if (m.distant && m.distantFor == m.revision && !m.distant->indices.empty()) {
-                const glm::mat3 axes(d.model);
-                const float scale = std::max(
-                    {glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
-                if (m.distantDetail * scale * pixelsPerMetre < 0.5f * item.nearest) {
-                    item.gpu = &upload(m.distant);
-                }
-            }
+            item.gpu = choice->distant ? &upload(d.mesh->distant) : &g;
+            item.nearest = choice->nearest;
             item.texture = tex.id;
-            item.variant = (textured ? kTextured : 0) | (fog ? kFog : 0);
+            item.variant = (textured ? kTextured : 0) | (choice->fog ? kFog : 0);
             item.mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
             const bool translucent = d.transparent || d.color.a < 0.999f;
             // Opaque draws whose colours all have full alpha come out the same unblended.
@@ -626,8 +582,8 @@ class GlRenderer final : public Renderer {
         });
     }
 
-    void drawMeshes(const RenderList& list, const glm::mat4& viewProj, float pixelsPerMetre) {
-        collectMeshes(list, viewProj, pixelsPerMetre);
+    void drawMeshes(const RenderList& list, const ViewMetrics& view) {
+        collectMeshes(list, view);
         if (items_.empty() && seeThrough_.empty()) {
             return;
         }
@@ -638,7 +594,7 @@ class GlRenderer final : public Renderer {
         const float fogScale = 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f);
         for (const MeshProgram& m : meshPrograms_) {
             glUseProgram(m.id);
-            glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+            glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
             glUniform3fv(m.sunDir, 1, glm::value_ptr(sun));
             glUniform3fv(m.sunColor, 1, glm::value_ptr(env.sunColor));
             glUniform3fv(m.ambient, 1, glm::value_ptr(env.ambient));

@@ -34,6 +34,8 @@ class WindowSystem : public EngineSystem {
     bool screenshot(const std::string& file);
     /// Stats of the frame last drawn.
     const render::FrameStats& stats() const { return stats_; }
+    /// What the frame last drawn held (benchmarks draw variants of it).
+    const render::RenderList& list() const { return list_; }
     /// Sets the current device roll as the tilt's rest angle (what "straight" means).
     void calibrateTilt() { restRoll_ = lastRoll_; }
     window::Window& window() { return *window_; }
