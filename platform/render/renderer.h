@@ -34,8 +34,9 @@ class Renderer {
     virtual int samples() const = 0;
 };
 
-/// Creates the GL renderer for the current context; nullptr with an error line when the
-/// shaders do not build. The 3D view is drawn multisampled into an offscreen target and
+/// Creates the GL renderer for the current context; nullptr with an error line when the UI's
+/// shaders do not build (the others are built when a frame first needs them; one that does not
+/// build says so once and its draws are left out). The 3D view is drawn multisampled into an offscreen target and
 /// resolved into the window where the driver offers it; directly into the window where not.
 std::unique_ptr<Renderer> createGlRenderer(const Settings& settings = {});
 

@@ -1,7 +1,5 @@
 // OpenGL 3.3 core backend of the renderer.
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "platform/render/gl_programs.h"
 
 #include <algorithm>
 #include <array>
@@ -17,55 +15,12 @@
 #include "platform/base/log.h"
 #include "platform/render/draw_choice.h"
 #include "platform/render/facing_triangles.h"
-#include "platform/render/gl_shaders.h"
+#include "platform/render/mipmaps.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_batches.h"
 
 namespace dd::render {
 namespace {
-
-// Compiles the concatenation of the given source pieces (version line, defines, body).
-GLuint compile(GLenum type, std::initializer_list<const char*> pieces) {
-    GLuint s = glCreateShader(type);
-    const std::vector<const char*> src(pieces);
-    glShaderSource(s, static_cast<GLsizei>(src.size()), src.data(), nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
-        char msg[1024] = {};
-        glGetShaderInfoLog(s, sizeof msg, nullptr, msg);
-        log::error(std::string("Shader does not compile: ") + msg);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(std::initializer_list<const char*> vs, std::initializer_list<const char*> fs) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-    if (v == 0 || f == 0) {
-        glDeleteShader(v);
-        glDeleteShader(f);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (ok == 0) {
-        char msg[1024] = {};
-        glGetProgramInfoLog(p, sizeof msg, nullptr, msg);
-        log::error(std::string("Shader program does not link: ") + msg);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
 
 // Meshes of at least this many triangles are drawn with only those that can face the eye
 // (FacingTriangles); smaller ones cost less to draw whole than to select from.
@@ -114,15 +69,6 @@ struct UiVertex {
 // Darkness of a cast shadow.
 constexpr float kCastShadowStrength = 0.38f;
 
-// Mesh program variants: index bit 0 = textured, bit 1 = fog.
-constexpr int kTextured = 1, kFog = 2, kMeshVariants = 4;
-
-struct MeshProgram {
-    GLuint id = 0;
-    GLint model = -1, viewProj = -1, color = -1, unlit = -1, sunDir = -1, sunColor = -1,
-          ambient = -1, cameraPos = -1, fogColor = -1, fog = -1, texture = -1;
-};
-
 // One mesh draw of this frame, resolved against the GPU caches.
 struct MeshItem {
     const MeshDraw* draw = nullptr;
@@ -157,51 +103,10 @@ class GlRenderer final : public Renderer {
   public:
     bool init(const Settings& settings) {
         chooseSamples(settings);
-        for (int v = 0; v < kMeshVariants; ++v) {
-            const char* defines = v == 0           ? ""
-                                  : v == kTextured ? "#define TEXTURED\n"
-                                  : v == kFog      ? "#define FOG\n"
-                                                   : "#define TEXTURED\n#define FOG\n";
-            MeshProgram& m = meshPrograms_[static_cast<std::size_t>(v)];
-            m.id = link({shaders::kVersion, defines, shaders::kMeshVertex},
-                        {shaders::kVersion, defines, shaders::kMeshFragment});
-            if (m.id == 0) {
-                return false;
-            }
-            auto at = [&](const char* name) { return glGetUniformLocation(m.id, name); };
-            m.model = at("uModel");
-            m.viewProj = at("uViewProj");
-            m.color = at("uColor");
-            m.unlit = at("uUnlit");
-            m.sunDir = at("uSunDir");
-            m.sunColor = at("uSunColor");
-            m.ambient = at("uAmbient");
-            m.cameraPos = at("uCameraPos");
-            m.fogColor = at("uFogColor");
-            m.fog = at("uFog");
-            m.texture = at("uTexture");
-        }
-        effectProgram_ = link({shaders::kEffectVertex}, {shaders::kEffectFragment});
-        uiProgram_ = link({shaders::kUiVertex}, {shaders::kUiFragment});
-        shadowProgram_ = link({shaders::kShadowVertex}, {shaders::kShadowFragment});
-        if (effectProgram_ == 0 || uiProgram_ == 0 || shadowProgram_ == 0) {
+        // Every frame draws with the UI program; the others are built when first needed.
+        if (programs_.ui() == nullptr) {
             return false;
         }
-        shadowModel_ = glGetUniformLocation(shadowProgram_, "uModel");
-        shadowViewProj_ = glGetUniformLocation(shadowProgram_, "uViewProj");
-        shadowColor_ = glGetUniformLocation(shadowProgram_, "uColor");
-        effectViewProj_ = glGetUniformLocation(effectProgram_, "uViewProj");
-        effectCameraPos_ = glGetUniformLocation(effectProgram_, "uCameraPos");
-        effectFogColor_ = glGetUniformLocation(effectProgram_, "uFogColor");
-        effectFogRange_ = glGetUniformLocation(effectProgram_, "uFogRange");
-        uiScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
-        glUseProgram(uiProgram_);
-        glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
-        for (const MeshProgram& m : meshPrograms_) {
-            glUseProgram(m.id);
-            glUniform1i(m.texture, 0);
-        }
-        glUseProgram(0);
         // Dynamic buffers for effects and UI.
         glGenVertexArrays(1, &effectVao_);
         glGenBuffers(1, &effectVbo_);
@@ -254,12 +159,6 @@ class GlRenderer final : public Renderer {
         glDeleteBuffers(1, &uiVbo_);
         glDeleteVertexArrays(1, &effectVao_);
         glDeleteVertexArrays(1, &uiVao_);
-        for (const MeshProgram& m : meshPrograms_) {
-            glDeleteProgram(m.id);
-        }
-        glDeleteProgram(effectProgram_);
-        glDeleteProgram(uiProgram_);
-        glDeleteProgram(shadowProgram_);
         releaseTarget();
     }
 
@@ -267,6 +166,7 @@ class GlRenderer final : public Renderer {
 
     FrameStats draw(const RenderList& list, int width, int height) override {
         stats_ = {};
+        ++frame_;
         dropStale();
         // The world into the multisampled target (when there is one), the HUD over the
         // resolved picture: text and images are smooth already.
@@ -517,7 +417,14 @@ class GlRenderer final : public Renderer {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, img->rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The levels below are made here, not by glGenerateMipmap: a software rasterizer
+        // draws them, at about a frame's cost per image.
+        const std::vector<MipLevel> levels = mipLevels(img->width, img->height, img->rgba);
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width,
+                         levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -592,16 +499,6 @@ class GlRenderer final : public Renderer {
                                   ? glm::normalize(env.sunDirection)
                                   : glm::vec3(0, -1, 0);
         const float fogScale = 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f);
-        for (const MeshProgram& m : meshPrograms_) {
-            glUseProgram(m.id);
-            glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
-            glUniform3fv(m.sunDir, 1, glm::value_ptr(sun));
-            glUniform3fv(m.sunColor, 1, glm::value_ptr(env.sunColor));
-            glUniform3fv(m.ambient, 1, glm::value_ptr(env.ambient));
-            glUniform3fv(m.cameraPos, 1, glm::value_ptr(list.view.position));
-            glUniform3fv(m.fogColor, 1, glm::value_ptr(env.fogColor));
-            glUniform2f(m.fog, fogScale, -env.fogStart * fogScale);
-        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -615,10 +512,25 @@ class GlRenderer final : public Renderer {
             pass == 0 ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
             glCullFace(GL_BACK);
             for (const MeshItem& it : items) {
-                const MeshProgram& m = meshPrograms_[static_cast<std::size_t>(it.variant)];
+                MeshProgram* p = programs_.mesh(it.variant);
+                if (p == nullptr) {
+                    continue;
+                }
+                const MeshProgram& m = *p;
                 if (it.variant != program) {
                     program = it.variant;
                     glUseProgram(m.id);
+                    if (p->frame != frame_) {
+                        // This frame's view and light, set once per frame and program.
+                        p->frame = frame_;
+                        glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+                        glUniform3fv(m.sunDir, 1, glm::value_ptr(sun));
+                        glUniform3fv(m.sunColor, 1, glm::value_ptr(env.sunColor));
+                        glUniform3fv(m.ambient, 1, glm::value_ptr(env.ambient));
+                        glUniform3fv(m.cameraPos, 1, glm::value_ptr(list.view.position));
+                        glUniform3fv(m.fogColor, 1, glm::value_ptr(env.fogColor));
+                        glUniform2f(m.fog, fogScale, -env.fogStart * fogScale);
+                    }
                 }
                 // Meshes wind clockwise seen from outside (meshgen, Mesh::recalculateNormals).
                 glFrontFace(it.mirrored ? GL_CCW : GL_CW);
@@ -673,15 +585,20 @@ class GlRenderer final : public Renderer {
             return;  // a sun at or below the horizon casts no ground shadow worth drawing
         }
         bool any = false;
+        const ShadowProgram* program = nullptr;
         for (const auto& d : list.meshes) {
             if (!d.castsShadow || !d.mesh || d.mesh->indices.empty()) {
                 continue;
             }
             if (!any) {
+                program = programs_.shadow();
+                if (program == nullptr) {
+                    return;
+                }
                 any = true;
-                glUseProgram(shadowProgram_);
-                glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-                glUniform4f(shadowColor_, 0.0f, 0.0f, 0.0f, kCastShadowStrength);
+                glUseProgram(program->id);
+                glUniformMatrix4fv(program->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+                glUniform4f(program->color, 0.0f, 0.0f, 0.0f, kCastShadowStrength);
                 glEnable(GL_DEPTH_TEST);
                 glDepthMask(GL_FALSE);
                 glDisable(GL_CULL_FACE);
@@ -696,7 +613,7 @@ class GlRenderer final : public Renderer {
             flatten[1] = glm::vec4(-sun.x / sun.y, 0.0f, -sun.z / sun.y, 0.0f);
             flatten[3] = glm::vec4(h * sun.x / sun.y, h, h * sun.z / sun.y, 1.0f);
             const glm::mat4 model = flatten * d.model;
-            glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(model));
+            glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(model));
             const GpuMesh& g = upload(d.mesh);
             glBindVertexArray(g.vao);
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
@@ -746,11 +663,15 @@ class GlRenderer final : public Renderer {
             return;
         }
         const auto& env = list.environment;
-        glUseProgram(effectProgram_);
-        glUniformMatrix4fv(effectViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(effectCameraPos_, 1, glm::value_ptr(list.view.position));
-        glUniform3fv(effectFogColor_, 1, glm::value_ptr(env.fogColor));
-        glUniform2f(effectFogRange_, env.fogStart, env.fogEnd);
+        const EffectProgram* program = programs_.effect();
+        if (program == nullptr) {
+            return;
+        }
+        glUseProgram(program->id);
+        glUniformMatrix4fv(program->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(program->cameraPos, 1, glm::value_ptr(list.view.position));
+        glUniform3fv(program->fogColor, 1, glm::value_ptr(env.fogColor));
+        glUniform2f(program->fogRange, env.fogStart, env.fogEnd);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         setBlend(true);
@@ -845,8 +766,9 @@ class GlRenderer final : public Renderer {
         glDisable(GL_DEPTH_TEST);
         setBlend(true);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(uiProgram_);
-        glUniform2f(uiScreen_, static_cast<float>(width), static_cast<float>(height));
+        const UiProgram* program = programs_.ui();
+        glUseProgram(program->id);  // built by init()
+        glUniform2f(program->screen, static_cast<float>(width), static_cast<float>(height));
         glBindVertexArray(uiVao_);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
         // The HUD mostly stands still: upload its vertices only when they changed.
@@ -868,11 +790,8 @@ class GlRenderer final : public Renderer {
         glEnable(GL_DEPTH_TEST);
     }
 
-    std::array<MeshProgram, kMeshVariants> meshPrograms_{};
-    GLuint effectProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0;
-    GLint shadowModel_ = -1, shadowViewProj_ = -1, shadowColor_ = -1;
-    GLint effectViewProj_ = -1, effectCameraPos_ = -1, effectFogColor_ = -1, effectFogRange_ = -1,
-          uiScreen_ = -1;
+    GlPrograms programs_;
+    unsigned frame_ = 0;  ///< frames drawn, for the programs' per-frame uniforms
     GLuint effectVao_ = 0, effectVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, white_ = 0;
     GLuint uiSharp_ = 0, uiMipmapped_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
