@@ -93,9 +93,9 @@ MeshProgram* GlPrograms::mesh(int variant) {
             m.sunDir = at("uSunDir");
             m.sunColor = at("uSunColor");
             m.ambient = at("uAmbient");
+            m.cameraPos = at("uCameraPos");
             m.fogColor = at("uFogColor");
             m.fog = at("uFog");
-            m.fogPixel = at("uFogPixel");
             m.texture = at("uTexture");
             samplerOnUnitZero(m.id, m.texture);
         }

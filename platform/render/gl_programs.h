@@ -16,7 +16,7 @@ inline constexpr int kTextured = 1, kFog = 2, kMeshVariants = 4;
 struct MeshProgram {
     GLuint id = 0;
     GLint model = -1, viewProj = -1, color = -1, unlit = -1, sunDir = -1, sunColor = -1,
-          ambient = -1, fogColor = -1, fog = -1, fogPixel = -1, texture = -1;
+          ambient = -1, cameraPos = -1, fogColor = -1, fog = -1, texture = -1;
     unsigned frame = 0;  ///< the frame whose view and light its uniforms hold
 };
 

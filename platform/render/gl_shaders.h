@@ -10,9 +10,7 @@ namespace dd::render::shaders {
 // Light is worked out per vertex: the sun is directional and box, plane and ramp faces are
 // flat, so their pixels get exactly what a per-pixel sum would give (round cylinder and wheel
 // sides differ by a shade at most). Fog follows the distance to each pixel, which does not
-// interpolate across a large triangle such as the ground, so it stays per fragment; it is
-// worked out from the pixel's place on the screen and its depth (gl_FragCoord), which a
-// software rasterizer has at hand, rather than from a camera vector interpolated per pixel.
+// interpolate across a large triangle such as the ground, so it stays per fragment.
 inline constexpr const char* kVersion = "#version 330 core\n";
 
 inline constexpr const char* kMeshVertex = R"(
@@ -27,9 +25,13 @@ uniform bool uUnlit;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
 out vec4 vColor;
 #ifdef TEXTURED
 out vec2 vUv;
+#endif
+#ifdef FOG
+out vec3 vFromCamera;
 #endif
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
@@ -43,14 +45,14 @@ void main() {
 #ifdef TEXTURED
     vUv = aUv;
 #endif
+#ifdef FOG
+    vFromCamera = world.xyz - uCameraPos;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 // uFog: fog amount = clamp(distance × x + y, 0, 1), worked out once from start and end.
-// uFogPixel: window pixel to the tangents of its ray's angles off the view axis (x, y scale,
-// then offset), so that the distance is depth × sqrt(1 + tx² + ty²), depth = 1 / gl_FragCoord.w
-// (the projection's w is the depth along the view axis).
 inline constexpr const char* kMeshFragment = R"(
 in vec4 vColor;
 #ifdef TEXTURED
@@ -58,9 +60,9 @@ in vec2 vUv;
 uniform sampler2D uTexture;
 #endif
 #ifdef FOG
+in vec3 vFromCamera;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform vec4 uFogPixel;
 #endif
 out vec4 fragColor;
 void main() {
@@ -69,9 +71,7 @@ void main() {
     c *= texture(uTexture, vUv);
 #endif
 #ifdef FOG
-    vec2 ray = gl_FragCoord.xy * uFogPixel.xy + uFogPixel.zw;
-    float distance = sqrt(1.0 + dot(ray, ray)) / gl_FragCoord.w;
-    float fog = clamp(distance * uFog.x + uFog.y, 0.0, 1.0);
+    float fog = clamp(length(vFromCamera) * uFog.x + uFog.y, 0.0, 1.0);
     c.rgb = mix(c.rgb, uFogColor, fog);
 #endif
     fragColor = c;

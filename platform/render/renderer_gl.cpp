@@ -186,7 +186,7 @@ class GlRenderer final : public Renderer {
         boundTexture_ = 0;
         const ViewMetrics view = viewMetrics(list, width, height);
         const glm::mat4& viewProj = view.viewProj;
-        drawMeshes(list, view, width, height);
+        drawMeshes(list, view);
         drawCastShadows(list, viewProj);
         drawEffects(list, viewProj);
         if (multisampled) {
@@ -489,7 +489,7 @@ class GlRenderer final : public Renderer {
         });
     }
 
-    void drawMeshes(const RenderList& list, const ViewMetrics& view, int width, int height) {
+    void drawMeshes(const RenderList& list, const ViewMetrics& view) {
         collectMeshes(list, view);
         if (items_.empty() && seeThrough_.empty()) {
             return;
@@ -499,12 +499,6 @@ class GlRenderer final : public Renderer {
                                   ? glm::normalize(env.sunDirection)
                                   : glm::vec3(0, -1, 0);
         const float fogScale = 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f);
-        // Window pixel (x, y) to the tangents of its ray off the view axis: at the pixel's
-        // centre, −1…1 across the viewport times the half-angles' tangents.
-        const float tanY = std::tan(glm::radians(list.view.fovDegrees) * 0.5f);
-        const float tanX = tanY * static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-        const glm::vec4 fogPixel(2.0f * tanX / static_cast<float>(std::max(width, 1)),
-                                 2.0f * tanY / static_cast<float>(std::max(height, 1)), -tanX, -tanY);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -533,9 +527,9 @@ class GlRenderer final : public Renderer {
                         glUniform3fv(m.sunDir, 1, glm::value_ptr(sun));
                         glUniform3fv(m.sunColor, 1, glm::value_ptr(env.sunColor));
                         glUniform3fv(m.ambient, 1, glm::value_ptr(env.ambient));
+                        glUniform3fv(m.cameraPos, 1, glm::value_ptr(list.view.position));
                         glUniform3fv(m.fogColor, 1, glm::value_ptr(env.fogColor));
                         glUniform2f(m.fog, fogScale, -env.fogStart * fogScale);
-                        glUniform4fv(m.fogPixel, 1, glm::value_ptr(fogPixel));
                     }
                 }
                 // Meshes wind clockwise seen from outside (meshgen, Mesh::recalculateNormals).
