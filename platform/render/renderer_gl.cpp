@@ -45,12 +45,16 @@ struct GpuTexture {
     std::uint64_t revision = ~0ull;
     GLuint id = 0;
     bool seeThrough = false;  ///< some pixel has alpha < 255
+    glm::vec2 visibleMin{0.0f}, visibleMax{1.0f};  ///< see TextureRef
 };
 
 struct TextureRef {
     GLuint id = 0;
     bool seeThrough = false;
     glm::vec2 size{1.0f};  ///< pixels
+    // The part of the image (0…1) outside which bilinear sampling of the top level gives
+    // alpha 0 everywhere: a quad drawn with that sampler may be cut down to it.
+    glm::vec2 visibleMin{0.0f}, visibleMax{1.0f};
 };
 
 struct EffectVertex {
@@ -393,43 +397,80 @@ class GlRenderer final : public Renderer {
     // The image's texture, uploaded again only when its revision changed; white for none.
     TextureRef texture(const BitmapPtr& img) {
         if (!img || img->empty()) {
-            return {white_, false, glm::vec2(1.0f)};
+            return {white_, false, glm::vec2(1.0f), glm::vec2(0.0f), glm::vec2(1.0f)};
         }
         GpuTexture& t = textures_[img.get()];
         const glm::vec2 size(static_cast<float>(img->width), static_cast<float>(img->height));
-        if (t.revision == img->revision && !t.owner.expired()) {
-            return {t.id, t.seeThrough, size};
+        if (t.revision != img->revision || t.owner.expired()) {
+            uploadTexture(t, img);
         }
+        return {t.id, t.seeThrough, size, t.visibleMin, t.visibleMax};
+    }
+
+    // Uploads the image into t with its mip levels. An image that is white where it shows
+    // anything (the font atlas) goes up as its coverage alone, a quarter of the bytes to copy,
+    // halve and sample, read back as white with that alpha.
+    void uploadTexture(GpuTexture& t, const BitmapPtr& img) {
         if (t.id == 0) {
             glGenTextures(1, &t.id);
         }
         t.owner = img;
         t.revision = img->revision;
+        const int w = img->width, h = img->height;
+        const std::vector<std::uint8_t>& rgba = img->rgba;
         t.seeThrough = false;
-        for (std::size_t i = 3; i < img->rgba.size(); i += 4) {
-            if (img->rgba[i] != 255) {
-                t.seeThrough = true;
-                break;
+        bool white = true;
+        glm::ivec2 lo(w, h), hi(-1, -1);  // texels with any alpha
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+                t.seeThrough = t.seeThrough || p[3] != 255;
+                white = white && p[0] == 255 && p[1] == 255 && p[2] == 255;
+                if (p[3] != 0) {
+                    lo = glm::min(lo, glm::ivec2(x, y));
+                    hi = glm::max(hi, glm::ivec2(x, y));
+                }
             }
         }
+        // What can show when sampled from the top level: the texels with alpha and one more
+        // on each side, which bilinear filtering blends in (0…1 of the image).
+        if (hi.x < 0) {
+            t.visibleMin = t.visibleMax = glm::vec2(0.0f);
+        } else {
+            const glm::vec2 n(static_cast<float>(w), static_cast<float>(h));
+            t.visibleMin = glm::vec2(glm::max(lo - 1, glm::ivec2(0))) / n;
+            t.visibleMax = glm::vec2(glm::min(hi + 2, glm::ivec2(w, h))) / n;
+        }
+        std::vector<std::uint8_t> coverage;
+        if (white) {
+            coverage.resize(static_cast<std::size_t>(w) * h);
+            for (std::size_t i = 0; i < coverage.size(); ++i) {
+                coverage[i] = rgba[i * 4 + 3];
+            }
+        }
+        const int channels = white ? 1 : 4;
+        const GLenum internal = white ? GL_R8 : GL_RGBA8, format = white ? GL_RED : GL_RGBA;
         glBindTexture(GL_TEXTURE_2D, t.id);
         boundTexture_ = t.id;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, img->rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format,
+                     GL_UNSIGNED_BYTE, white ? coverage.data() : rgba.data());
         // The levels below are made here, not by glGenerateMipmap: a software rasterizer
         // draws them, at about a frame's cost per image.
-        const std::vector<MipLevel> levels = mipLevels(img->width, img->height, img->rgba);
+        const std::vector<MipLevel> levels = mipLevels(w, h, channels, white ? coverage : rgba);
         for (std::size_t i = 0; i < levels.size(); ++i) {
-            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, levels[i].width,
-                         levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), static_cast<GLint>(internal),
+                         levels[i].width, levels[i].height, 0, format, GL_UNSIGNED_BYTE,
+                         levels[i].pixels.data());
         }
+        const GLint swizzle[4] = {white ? GL_ONE : GL_RED, white ? GL_ONE : GL_GREEN,
+                                  white ? GL_ONE : GL_BLUE, white ? GL_RED : GL_ALPHA};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        return {t.id, t.seeThrough, size};
     }
 
     void setBlend(bool on) {
@@ -749,8 +790,16 @@ class GlRenderer final : public Renderer {
                     return q.position +
                            glm::vec2(local.x * cs - local.y * sn, local.x * sn + local.y * cs);
                 };
-                pushUi(tex.id, uiSampler(tex, tex.size, q.size), corner(0, 0), corner(1, 0),
-                       corner(1, 1), corner(0, 1), {0, 0}, {1, 1}, q.color);
+                const GLuint sampler = uiSampler(tex, tex.size, q.size);
+                // Drawn from the top level, the quad can leave out the image's clear margins
+                // (a round dial in its square): the same pixels for less area to fill.
+                const glm::vec2 lo = sampler == uiSharp_ ? tex.visibleMin : glm::vec2(0.0f);
+                const glm::vec2 hi = sampler == uiSharp_ ? tex.visibleMax : glm::vec2(1.0f);
+                if (hi.x <= lo.x || hi.y <= lo.y) {
+                    continue;  // nothing of it shows
+                }
+                pushUi(tex.id, sampler, corner(lo.x, lo.y), corner(hi.x, lo.y), corner(hi.x, hi.y),
+                       corner(lo.x, hi.y), lo, hi, q.color);
             }
         }
         // One vertex list, the draws in order.
