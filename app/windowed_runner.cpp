@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <string>
 
 #include "app/automation.h"
 #include "app/autopilot_start.h"
@@ -18,8 +17,6 @@
 namespace dd::app {
 
 int runWindowed(const Options& options) {
-    using clock = std::chrono::steady_clock;
-    const auto started = clock::now();
     Automation automation;  // --script, --trace and --seconds, as headless
     if (!automation.open(options)) {
         return 2;
@@ -59,8 +56,8 @@ int runWindowed(const Options& options) {
     }
 
     int code = 0;
+    using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    bool shown = false;
     while (!engine.quitRequested() && !system.closed() && !automation.timeUp(engine)) {
         double dt = 1.0 / 60.0;
         if (!screenshot) {
@@ -72,13 +69,6 @@ int runWindowed(const Options& options) {
         if (screenshot && engine.clock().time + 1e-9 >= options.screenshotAt) {
             code = system.screenshot(options.screenshotFile) ? 0 : 1;
             break;
-        }
-        system.window().swap();
-        if (!shown) {
-            // How long a player waits for the first picture (docs/rendering.md, Start-up).
-            shown = true;
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - started);
-            log::info("First frame shown " + std::to_string(ms.count()) + " ms after start");
         }
         // A screenshot run waits for its moment even when its script ended earlier.
         if (!screenshot && automation.scriptDone()) {

@@ -1,8 +1,8 @@
 #pragma once
 // What a frame costs at the least: the same triangles, every mesh of the frame merged into one
 // world-space mesh and drawn in a single call, without the HUD, shadows or glows. A rendering
-// benchmark times each frame it plays and then this floor of that very frame, so the ratio of
-// the two says what the renderer adds, whatever else loads the machine.
+// benchmark times the frames it plays and, now and then, this floor of one of them, so the
+// ratio of the two says what the game and its renderer add, whatever else loads the machine.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -61,40 +61,48 @@ inline render::RenderList floorOf(const render::RenderList& frame, int width, in
     return floor;
 }
 
-/// Times the floors of a benchmark's frames and reports them beside the frames.
-class FloorTimer {
-  public:
-    /// Draws the floor of the frame `system` drew last: once to upload it, then once timed
-    /// (drawn and shown, as a frame is).
-    void measure(WindowSystem& system) {
-        window::Window& win = system.window();
-        const render::RenderList floor = floorOf(system.list(), win.width(), win.height());
-        system.renderer().draw(floor, win.width(), win.height());
-        win.swap();
-        const auto start = std::chrono::steady_clock::now();
-        stats_ = system.renderer().draw(floor, win.width(), win.height());
-        win.swap();
-        seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++frames_;
-    }
-
-    /// Adds floor_ms (a floor frame) and floor_ratio (frame time over floor time) to the
-    /// benchmark's counters; `frameSeconds` is the frames' total time.
-    void report(benchmark::State& state, double frameSeconds) const {
-        if (frames_ == 0 || seconds_ <= 0.0) {
-            return;
+/// Plays frames with `frame` (one engine frame) as the game does, each timed from its start
+/// to the next (WindowSystem shows a frame as the next is drawn, so the software rasterizer's
+/// threads fill one while the game works out the next). Every 30th frame is shown at once, in
+/// its own time, and the floor of it is then timed on its own, drawn once to upload it and
+/// once timed (drawn and shown). Reports fps, floor_ms (a floor frame) and floor_ratio (frame
+/// time over floor time).
+template <class Frame>
+void timeFramesBesideFloor(benchmark::State& state, WindowSystem& system, Frame frame) {
+    constexpr int kFloorEvery = 30;
+    using clock = std::chrono::steady_clock;
+    double frames = 0.0, floors = 0.0;
+    int played = 0, floorsTimed = 0;
+    render::FrameStats floorStats;
+    window::Window& win = system.window();
+    for (auto _ : state) {
+        const auto start = clock::now();
+        frame();
+        const bool floorNext = ++played % kFloorEvery == 0;
+        if (floorNext) {
+            system.present();
         }
-        const double frame = frameSeconds / static_cast<double>(state.iterations());
-        const double floor = seconds_ / static_cast<double>(frames_);
-        state.counters["floor_ms"] = floor * 1e3;
-        state.counters["floor_ratio"] = frame / floor;
-        state.counters["floor_triangles"] = stats_.triangles;
+        const double s = std::chrono::duration<double>(clock::now() - start).count();
+        state.SetIterationTime(s);
+        frames += s;
+        if (floorNext) {
+            const render::RenderList floor = floorOf(system.list(), win.width(), win.height());
+            system.renderer().draw(floor, win.width(), win.height());
+            win.swap();
+            const auto floorStart = clock::now();
+            floorStats = system.renderer().draw(floor, win.width(), win.height());
+            win.swap();
+            floors += std::chrono::duration<double>(clock::now() - floorStart).count();
+            ++floorsTimed;
+        }
     }
-
-  private:
-    double seconds_ = 0.0;
-    int frames_ = 0;
-    render::FrameStats stats_;
-};
+    state.counters["fps"] = static_cast<double>(state.iterations()) / frames;
+    if (floorsTimed > 0) {
+        const double floor = floors / floorsTimed;
+        state.counters["floor_ms"] = floor * 1e3;
+        state.counters["floor_ratio"] = frames / static_cast<double>(state.iterations()) / floor;
+        state.counters["floor_triangles"] = floorStats.triangles;
+    }
+}
 
 }  // namespace dd::bench

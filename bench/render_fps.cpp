@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -44,25 +43,13 @@ void renderScene(benchmark::State& state, const std::string& scenesDir) {
         state.SkipWithError("renderer or demo scene missing");
         return;
     }
-    dd::bench::FloorTimer floor;
-    double frames = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        engine.frame(1.0 / 60.0);
-        system.window().swap();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(s);
-        frames += s;
-        floor.measure(system);
-    }
-    state.counters["fps"] = static_cast<double>(state.iterations()) / frames;
+    dd::bench::timeFramesBesideFloor(state, system, [&] { engine.frame(1.0 / 60.0); });
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["draw_calls"] = system.stats().drawCalls;
     state.counters["triangles"] = system.stats().triangles;
     state.counters["samples"] = system.renderer().samples();
-    floor.report(state, frames);
 }
 
 // lp_threads, msaa_in_software: 1, 2 and 4 threads plain, and the machine's default both ways.

@@ -6,7 +6,6 @@
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/default/bench/bench_town_scene
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "gameplay/ui_manager.h"
@@ -98,21 +97,9 @@ void BM_TownRender(benchmark::State& state) {
     holdAccelerator();
     for (int i = 0; i < 120; ++i)
         engine.frame(1.0 / 60.0);
-    dd::bench::FloorTimer floor;
-    double frames = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        engine.frame(1.0 / 60.0);
-        system.window().swap();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(s);
-        frames += s;
-        floor.measure(system);
-    }
-    state.counters["fps"] = static_cast<double>(state.iterations()) / frames;
+    dd::bench::timeFramesBesideFloor(state, system, [&] { engine.frame(1.0 / 60.0); });
     state.counters["draw_calls"] = system.stats().drawCalls;
     state.counters["triangles"] = system.stats().triangles;
-    floor.report(state, frames);
 }
 BENCHMARK(BM_TownRender)
     ->ArgName("lp_threads")

@@ -30,6 +30,8 @@ class Renderer {
     virtual FrameStats draw(const RenderList& list, int width, int height) = 0;
     /// Reads the framebuffer just drawn as RGBA, top row first.
     virtual std::vector<std::uint8_t> readPixels(int width, int height) = 0;
+    /// Starts the frame just drawn on its way without waiting for it.
+    virtual void flush() = 0;
     /// Samples per pixel of the 3D view: 0 when it is drawn without multisampling.
     virtual int samples() const = 0;
 };

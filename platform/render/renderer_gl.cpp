@@ -168,6 +168,8 @@ class GlRenderer final : public Renderer {
 
     int samples() const override { return samples_; }
 
+    void flush() override { glFlush(); }
+
     FrameStats draw(const RenderList& list, int width, int height) override {
         stats_ = {};
         ++frame_;
@@ -610,8 +612,10 @@ class GlRenderer final : public Renderer {
         const std::vector<std::uint32_t>& idx = g.facing.select(eye);
         g.facingCount = static_cast<GLsizei>(idx.size());
         glBindVertexArray(g.facingVao);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
-                        static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data());
+        // New storage rather than an update: the frame before may still be reading the old.
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     GL_DYNAMIC_DRAW);
     }
 
     // The shapes of the meshes that cast shadows, flattened onto their ground plane along the

@@ -1,6 +1,8 @@
 #include "platform/window/window_system.h"
 
+#include <chrono>
 #include <optional>
+#include <string>
 
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
@@ -9,6 +11,9 @@
 
 namespace dd {
 namespace {
+
+// About when the process started: when the engine's library was loaded, before main().
+const std::chrono::steady_clock::time_point kStarted = std::chrono::steady_clock::now();
 
 std::optional<dd::Key> engineKey(window::Key k) {
     using W = window::Key;
@@ -211,9 +216,27 @@ void WindowSystem::render() {
     if (!ok()) {
         return;
     }
+    present();
     const int w = window_->width(), h = window_->height();
     render::gather(engine_.world(), w, h, list_);
     stats_ = renderer_->draw(list_, w, h);
+    renderer_->flush();
+    drawnNotShown_ = true;
+}
+
+void WindowSystem::present() {
+    if (!ok() || !drawnNotShown_) {
+        return;
+    }
+    drawnNotShown_ = false;
+    window_->swap();
+    if (!shownOnce_) {
+        // How long a player waits for the first picture (docs/rendering.md, Start-up).
+        shownOnce_ = true;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - kStarted);
+        log::info("First frame shown " + std::to_string(ms.count()) + " ms after start");
+    }
 }
 
 bool WindowSystem::screenshot(const std::string& file) {
