@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 
 #include "app/automation.h"
 #include "app/autopilot_start.h"
@@ -11,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/frame/engine.h"
+#include "platform/render/font.h"
 #include "platform/url/url_opener.h"
 #include "platform/window/window_system.h"
 
@@ -21,6 +23,9 @@ int runWindowed(const Options& options) {
     if (!automation.open(options)) {
         return 2;
     }
+    // The font atlas bakes while the window and its GL context come up (tens of milliseconds
+    // each, and the first frame needs both).
+    auto fontBaked = std::async(std::launch::async, [] { text::Font::defaultFont(); });
     const bool screenshot = !options.screenshotFile.empty();
     window::Config config;
     config.hidden = screenshot;
