@@ -50,6 +50,8 @@ void TruckDriver::reset() {
     nextShiftAt_ = 0.0;
     clutchForShift_ = false;
     lastIndicatorClick_ = -1.0;
+    litSide_ = Turn::Straight;
+    litSince_ = 0.0;
     stopIndex_ = 0;
     stopDecision_.reset();
     standingAtLight_ = false;
@@ -158,11 +160,24 @@ void TruckDriver::signal(const UIManager& hud, Turn wanted, double now, bool sta
     // is off while the truck stands and on again as it moves off toward the turn.
     if (standing)
         wanted = Turn::Straight;
-    if (lastIndicatorClick_ >= 0.0 && now - lastIndicatorClick_ < 0.25)
-        return;
     const Turn lit = hud.leftIndicator    ? Turn::Left
                      : hud.rightIndicator ? Turn::Right
                                           : Turn::Straight;
+    if (lit != litSide_) {
+        litSide_ = lit;
+        litSince_ = now;
+    }
+    // Creeping in a queue up to a turn can outlast the 15 s too. Off and on again, as a
+    // careful driver does, the count starts afresh; not while crossing the junction, where the
+    // arm zones read the indicator, unless the limit is that close.
+    bool nearTurn = false;
+    for (const TurnMark& m : plan_.turns)
+        nearTurn = nearTurn || (s_ > m.start - 10.0f && s_ < m.end + 10.0f);
+    const double onFor = now - litSince_;
+    if (lit != Turn::Straight && wanted == lit && (onFor > (nearTurn ? 13.5 : 11.0)))
+        wanted = Turn::Straight;
+    if (lastIndicatorClick_ >= 0.0 && now - lastIndicatorClick_ < 0.25)
+        return;
     const auto click = [&](Turn side) {
         if (hands_.click(side == Turn::Left ? "IndicatorL" : "IndicatorR"))
             lastIndicatorClick_ = now;

@@ -71,6 +71,8 @@ class TruckDriver {
     bool clutchForShift_ = false;
     int shiftTarget_ = 1;
     double lastIndicatorClick_ = -1.0;
+    Turn litSide_ = Turn::Straight;  ///< the indicator lit, as last seen
+    double litSince_ = 0.0;          ///< when it came on
     std::size_t stopIndex_ = 0;         ///< the next stop line on the plan
     std::optional<bool> stopDecision_;  ///< for that line: stopping (true) or going on
     bool standingAtLight_ = false;
