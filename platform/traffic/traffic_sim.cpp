@@ -469,12 +469,19 @@ void TrafficSim::step(float dt) {
             decide(car, step_[static_cast<std::size_t>(car.id)]);
     for (Car& car : cars_) {
         const std::size_t i = static_cast<std::size_t>(car.id);
-        float v = std::max(0.0f, car.v + accel[i] * dt);
+        float v = std::max(0.0f, car.v + std::max(accel[i], -kMaxBrake) * dt);
         float ds = 0.5f * (car.v + v) * dt;
         if (ds > step_[i]) {
+            // Never past what is ahead: a stop harder than a driver brakes is an emergency.
             ds = step_[i];
             v = std::min(v, ds / dt);
         }
+        const bool hard = car.v - v > kMaxBrake * dt + 1e-4f;
+        if (hard && !car.emergency) {
+            ++car.emergencyStops;
+            ++emergencyStops_;
+        }
+        car.emergency = hard;
         car.v = v;
         advance(car, ds);
         car.stillFor = car.v < 0.05f ? car.stillFor + dt : 0.0;

@@ -62,7 +62,13 @@ struct Car {
     double stillFor = 0.0;              ///< seconds below 0.05 m/s
     double travelled = 0.0;             ///< metres since spawned
     int respawns = 0;
+    bool emergency = false;  ///< braking harder than kMaxBrake in the last step
+    int emergencyStops = 0;  ///< times it had to (each run of such steps is one)
 };
+
+/// m/s² a driver brakes at, however close the IDM says things are; only an emergency stop
+/// (something appeared closer than the car can stop from its speed) is harder.
+inline constexpr float kMaxBrake = 4.5f;
 
 /// Something not driven by the simulation that the cars must not hit, on one lane.
 struct Obstacle {
@@ -104,6 +110,8 @@ class TrafficSim {
     double time() const { return time_; }
     /// Respawns so far (stuck cars and dead ends).
     int respawns() const { return respawns_; }
+    /// Emergency stops so far: runs of steps in which a car braked harder than kMaxBrake.
+    int emergencyStops() const { return emergencyStops_; }
 
   private:
     struct Entry {
@@ -145,6 +153,7 @@ class TrafficSim {
     double stuckLimit_ = 60.0;
     double time_ = 0.0;
     int respawns_ = 0;
+    int emergencyStops_ = 0;
 };
 
 }  // namespace dd::traffic
