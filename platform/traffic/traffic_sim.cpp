@@ -19,6 +19,7 @@ constexpr float kRedCommitBrake = 5.0f;    // m/s²: a car holding its path that
 constexpr float kClaimReach = 12.0f;       // metres before its line (plus its stopping distance)
                                            // from which an obstacle takes the ways on
 constexpr float kObstacleBrake = 2.0f;     // m/s² an obstacle is assumed to stop with
+constexpr float kOncomingGap = 5.0f;       // seconds a left turn leaves to oncoming traffic
 
 bool contains(const std::vector<int>& v, int x) {
     return std::find(v.begin(), v.end(), x) != v.end();
@@ -217,6 +218,31 @@ bool TrafficSim::priorityClear(int turn) const {
     return true;
 }
 
+bool TrafficSim::oncomingClear(int turn) const {
+    for (int c : net_.lane(turn).givesWayTo) {
+        for (int p : net_.lane(c).prev) {
+            const Lane& approach = net_.lane(p);
+            if (approach.stop == StopRule::Signal && net_.signalAt(p) == Signal::Red)
+                continue;
+            for (const Entry& e : onLane_[static_cast<std::size_t>(p)]) {
+                if (e.who >= 0) {
+                    // A car only matters if it is coming that way, and not if it is itself
+                    // held at its line.
+                    const Car& o = cars_[static_cast<std::size_t>(e.who)];
+                    if (o.path[0] != p || o.path.size() < 2 || o.path[1] != c ||
+                        (o.v < 0.5f && o.heldBy != HeldBy::Nothing))
+                        continue;
+                }
+                // The player's vehicle does not say where it goes: it may come straight on.
+                const float reach = (approach.length - e.frontS) / std::max(e.speed, 1.0f);
+                if (reach < kOncomingGap)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 void TrafficSim::reserve(Car& car, int turn) {
     holders_[static_cast<std::size_t>(turn)].push_back(car.id);
     car.holds.push_back(turn);
@@ -286,10 +312,20 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
         car.heldBy = HeldBy::Crossing;
         return Gate::Closed;
     }
+    if (!path.givesWayTo.empty() && time_ - car.askedAt < kGiveWayPatience &&
+        !oncomingClear(turn)) {
+        car.heldBy = HeldBy::Oncoming;
+        return Gate::Closed;
+    }
     // First come, first served: a car that has asked longer for a crossing path, and waits
-    // only for others to clear it, goes first.
+    // only for others to clear it, goes first; not a left turn still giving way to this one,
+    // nor one the player's vehicle holds up (it waits for this car in turn).
     for (const Car& other : cars_) {
         if (other.id == car.id || other.wants < 0 || !clash(other.wants, other))
+            continue;
+        const bool yieldsToThis = contains(net_.lane(other.wants).givesWayTo, turn) &&
+                                  time_ - other.askedAt < kGiveWayPatience;
+        if (yieldsToThis || crossesClaimed(other.wants))
             continue;
         if (other.askedAt < car.askedAt || (other.askedAt == car.askedAt && other.id < car.id)) {
             blockedByOthers = true;
