@@ -288,6 +288,16 @@ bool Autopilot::stalled() {
         how += at;
         if (driver_.hasPlan())
             how += ", " + std::to_string(std::lround(driver_.remaining())) + " m to go";
+        // What stands near it, as a driver would describe the jam.
+        for (const Seen& s : seen_) {
+            const glm::vec3 d = s.position - *state.truck;
+            if (const GameObject* car = s.object.get();
+                car && glm::length(glm::vec2{d.x, d.z}) < 20.0f) {
+                std::snprintf(at, sizeof at, ", %s at (%.1f, %.1f)", car->name().c_str(),
+                              s.position.x, s.position.z);
+                how += at;
+            }
+        }
     }
     log::error("Autopilot: nothing has moved for " +
                std::to_string(static_cast<int>(Watchdog::kLimit)) + " s (" + how +

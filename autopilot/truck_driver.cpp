@@ -91,7 +91,7 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
     accel = std::min(accel, stopAccel(follow, v, left));
     bool stoppingForLight = false;
     accel = std::min(accel, lightDemand(v, stoppingForLight));
-    accel = std::min(accel, leaderDemand(others, v, v0));
+    accel = std::min(accel, leaderDemand(others, position, forward, v, v0));
     const bool arrived = left < 1.0f;
     pedals_ = pedalsFor(accel, v, arrived || stoppingForLight, pedals_);
 
@@ -234,9 +234,16 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
     return stopAccel(follow, v, std::max(0.0f, d));
 }
 
-float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, float v, float v0) {
+float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, glm::vec3 position,
+                                glm::vec3 forward, float v, float v0) {
     float accel = kNoLimit;
+    const glm::vec2 heading = glm::normalize(glm::vec2{forward.x, forward.z});
     for (const RoadUser& o : others) {
+        // Beside the truck or behind its front (a car that stopped for the truck's nose as it
+        // pulled out of a bay): not in the way of driving on.
+        const glm::vec2 rel{o.position.x - position.x, o.position.z - position.z};
+        if (glm::dot(rel, heading) < frontReach_ - 0.5f)
+            continue;
         // Where it is and where it will be over the next two seconds at its speed: the first
         // of those points that lies on the line ahead (within half a lane and a bit) is where
         // it stands in the way. A car ahead going our way is met at once; one crossing or

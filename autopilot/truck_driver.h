@@ -60,7 +60,8 @@ class TruckDriver {
     void shiftGears(VehicleControl& truck, const UIManager& hud, bool stopping, double now);
     void signal(const UIManager& hud, Turn wanted, double now, bool standing);
     float lightDemand(float v, bool& stoppingForLight);
-    float leaderDemand(const std::vector<RoadUser>& others, float v, float v0);
+    float leaderDemand(const std::vector<RoadUser>& others, glm::vec3 position, glm::vec3 forward,
+                       float v, float v0);
 
     HudHands& hands_;
     Plan plan_;
