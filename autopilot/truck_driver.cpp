@@ -239,10 +239,11 @@ float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, glm::vec3 p
     float accel = kNoLimit;
     const glm::vec2 heading = glm::normalize(glm::vec2{forward.x, forward.z});
     for (const RoadUser& o : others) {
-        // Beside the truck or behind its front (a car that stopped for the truck's nose as it
-        // pulled out of a bay): not in the way of driving on.
+        // Standing beside the truck or behind its front (a car that stopped for the truck's
+        // nose as it pulled out of a bay): not in the way of driving on. One on the move
+        // there is given way to.
         const glm::vec2 rel{o.position.x - position.x, o.position.z - position.z};
-        if (glm::dot(rel, heading) < frontReach_ - 0.5f)
+        if (o.speed < 0.5f && glm::dot(rel, heading) < frontReach_ - 0.5f)
             continue;
         // Where it is and where it will be over the next two seconds at its speed: the first
         // of those points that lies on the line ahead (within half a lane and a bit) is where
