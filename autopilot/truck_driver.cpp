@@ -55,6 +55,7 @@ void TruckDriver::reset() {
     stopIndex_ = 0;
     stopDecision_.reset();
     standingAtLight_ = false;
+    yielding_ = false;
     stats_ = {};
 }
 
@@ -64,6 +65,7 @@ void TruckDriver::begin(Plan plan) {
     stopIndex_ = 0;
     stopDecision_.reset();
     standingAtLight_ = false;
+    yielding_ = false;
     note("route", {{"plan", plan_.description},
                    {"length", tenths(plan_.line.length())},
                    {"turns", plan_.turns.size()},
@@ -196,6 +198,7 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
     while (stopIndex_ < plan_.stops.size() && plan_.stops[stopIndex_].s < s_ - 1.0f) {
         ++stopIndex_;  // past this line
         stopDecision_.reset();
+        yielding_ = false;
         standingAtLight_ = false;
     }
     if (stopIndex_ >= plan_.stops.size())
@@ -207,12 +210,30 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
         return kNoLimit;
     const Lamp lamp = mark.lamp ? mark.lamp() : Lamp::None;
     if (lamp == Lamp::Green || lamp == Lamp::None) {
-        if (stopDecision_.value_or(false))
-            note(mark.giveWay ? "clear" : "go", {{"light", mark.name}, {"lamp", lampName(lamp)}});
+        // Free to go as far as the light goes: is the junction? A left turn waits for the
+        // oncoming traffic, and nobody drives in without room to clear it; too close to stop
+        // gently, it has already gone.
+        const std::string busy = mark.busy && d > -0.5f ? mark.busy() : std::string();
+        const bool canStop = v * v <= 2.0f * follow.comfortBrake * 2.0f * std::max(d, 0.01f);
+        if (!busy.empty() && (yielding_ || canStop)) {
+            if (!yielding_)
+                note("give way", {{"light", mark.name},
+                                  {"why", busy},
+                                  {"distance", tenths(d)},
+                                  {"speed", tenths(v)}});
+            yielding_ = true;
+            stoppingForLight = true;
+            return stopAccel(follow, v, std::max(0.0f, d));
+        }
+        if (stopDecision_.value_or(false) || yielding_)
+            note(mark.giveWay || yielding_ ? "clear" : "go",
+                 {{"light", mark.name}, {"lamp", lampName(lamp)}});
         stopDecision_.reset();
+        yielding_ = false;
         standingAtLight_ = false;
         return kNoLimit;
     }
+    yielding_ = false;
     if (!stopDecision_ || (lamp == Lamp::Red && !*stopDecision_ && d > v * 2.0f + 5.0f)) {
         // Decide once per lamp: going on through amber stays gone unless the line is still far.
         stopDecision_ = stopForLamp(lamp, d, v, follow.comfortBrake * 2.0f);

@@ -77,6 +77,7 @@ class TruckDriver {
     std::size_t stopIndex_ = 0;         ///< the next stop line on the plan
     std::optional<bool> stopDecision_;  ///< for that line: stopping (true) or going on
     bool standingAtLight_ = false;
+    bool yielding_ = false;  ///< holding short of the next line for a busy junction
     DriveStats stats_;
 };
 
