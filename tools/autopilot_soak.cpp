@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
                 t.aiWithAi, t.aiWithScripted, t.aiWithTruck, t.scriptedWithTruck, t.carSteps,
                 t.offRoadSteps, dd::soak::TrafficAudit::kMaxBrake, t.hardBrakeSteps,
                 t.uncountedHard, t.emergencyStops, t.emergencyStops / hours, t.worstBrake);
+    for (const std::string& c : t.firstContacts)
+        std::printf("contact: %s\n", c.c_str());
+    for (const std::string& c : t.firstOffRoad)
+        std::printf("off the road: %s\n", c.c_str());
     const bool trafficClean = t.contacts() == 0 && t.offRoadSteps == 0 && t.uncountedHard == 0;
     std::printf(
         "verdict: flat %s; errors %d; stuck %s; contacts %d (AI cars %d); traffic %s; "

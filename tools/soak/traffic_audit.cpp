@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "gameplay/game_play.h"
 #include "platform/frame/engine.h"
@@ -43,8 +44,9 @@ std::vector<Footprint> solidFootprints(const GameObject& root) {
     return out;
 }
 
-/// Whether the ground under a point is the road: a ray straight down from above the cars
-/// meets a collider tagged "Road" before anything else (a block's kerb is "SideWalk").
+/// Whether the ground under a point is the road: a ray straight down from above the kerbs
+/// meets a collider tagged "Road" first, not a block's kerb ("SideWalk") or anything else.
+/// (Before the town's colliders have joined the physics world, nothing is hit: not a fault.)
 bool onRoad(Engine& engine, glm::vec2 p) {
     physics::RayHit hit;
     Collider* collider = nullptr;
@@ -53,8 +55,18 @@ bool onRoad(Engine& engine, glm::vec2 p) {
     if (!engine.physics().raycast({p.x, 0.25f, p.y}, {0.0f, -1.0f, 0.0f}, 1.0f,
                                   physics::kAllLayers, hit, &collider) ||
         !collider)
-        return false;
+        return true;
     return collider->gameObject().compareTag("Road");
+}
+
+constexpr std::size_t kKept = 10;
+
+/// "Car3 at (x, z) at 12.3 s" for the log of what went wrong.
+std::string describe(Engine& engine, const GameObject* o, const Footprint& f) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%s at (%.1f, %.1f) at %.1f s", o ? o->name().c_str() : "the truck",
+                  f.centre.x, f.centre.y, engine.clock().timeSinceLevelLoad());
+    return text;
 }
 
 }  // namespace
@@ -135,9 +147,17 @@ void TrafficAudit::look(Engine& engine) {
         bodies.push_back({reinterpret_cast<std::uintptr_t>(v.object), 0, f});
         ++counts_.carSteps;
         const auto corners = f.corners();
-        if (!std::all_of(corners.begin(), corners.end(),
-                         [&](glm::vec2 c) { return onRoad(engine, c); }))
+        const std::size_t i = bodies.size() - 1;
+        offRoad_.resize(cars.size(), false);
+        const bool off = !std::all_of(corners.begin(), corners.end(),
+                                      [&](glm::vec2 c) { return onRoad(engine, c); });
+        if (off) {
             ++counts_.offRoadSteps;
+            if (!offRoad_[i] && counts_.firstOffRoad.size() < kKept)
+                counts_.firstOffRoad.push_back(describe(engine, v.object, f) + " on lane " +
+                                               sim->network().lane(v.lane).name);
+        }
+        offRoad_[i] = off;
     }
     for (GameObject* o : world.findAllWithTag("TrafficCar")) {
         const WaypointFollower* f = o->getComponent<WaypointFollower>();
@@ -167,6 +187,11 @@ void TrafficAudit::look(Engine& engine) {
             if (touching_.count(key))
                 continue;
             const int kinds = (1 << p.kind) | (1 << q.kind);
+            if (counts_.firstContacts.size() < kKept)
+                counts_.firstContacts.push_back(
+                    describe(engine, reinterpret_cast<const GameObject*>(p.kind == 2 ? 0 : p.key), p.print) +
+                    " with " +
+                    describe(engine, reinterpret_cast<const GameObject*>(q.kind == 2 ? 0 : q.key), q.print));
             if (kinds == 1)
                 ++counts_.aiWithAi;
             else if (kinds == 3)

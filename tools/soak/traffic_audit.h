@@ -5,6 +5,7 @@
 // hard each AI car brakes against the emergency stops the traffic itself counts.
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct TrafficCounts {
     long long uncountedHard = 0;    ///< of those, steps not part of a counted emergency stop
     int emergencyStops = 0;         ///< as the traffic counts them
     float worstBrake = 0.0f;        ///< m/s², the hardest braking seen outside an emergency
+    std::vector<std::string> firstContacts;  ///< where and between what, the first few
+    std::vector<std::string> firstOffRoad;   ///< which car and where, the first few
     int contacts() const { return aiWithAi + aiWithScripted + aiWithTruck + scriptedWithTruck; }
 };
 
@@ -57,6 +60,7 @@ class TrafficAudit {
     double lastSimTime_ = -1.0;
     std::vector<float> lastSpeed_;
     std::vector<int> lastRespawns_;
+    std::vector<bool> offRoad_;  // each AI car's corner off the road at the last look
     std::map<std::pair<std::uintptr_t, std::uintptr_t>, bool> touching_;  // pairs overlapping
 };
 
