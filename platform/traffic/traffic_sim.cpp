@@ -19,6 +19,9 @@ constexpr float kRedCommitBrake = 5.0f;    // m/s²: a car holding its path that
 constexpr float kClaimReach = 12.0f;       // metres before its line (plus its stopping distance)
                                            // from which an obstacle takes the ways on
 constexpr float kObstacleBrake = 2.0f;     // m/s² an obstacle is assumed to stop with
+constexpr float kClaimTime = 6.0f;         // seconds before its line (at its speed) from which
+                                           // an obstacle takes the ways on, if that is further:
+                                           // the time a bus takes to cross
 constexpr float kOncomingGap = 5.0f;       // seconds a left turn leaves to oncoming traffic
 
 bool contains(const std::vector<int>& v, int x) {
@@ -154,7 +157,8 @@ void TrafficSim::claimForObstacles() {
             continue;
         if (lane.stop == StopRule::Signal && net_.signalAt(o.lane) == Signal::Red)
             continue;
-        const float reach = kClaimReach + o.speed * o.speed / (2.0f * kObstacleBrake);
+        const float reach = std::max(kClaimReach + o.speed * o.speed / (2.0f * kObstacleBrake),
+                                     o.speed * kClaimTime);
         if (lane.length - o.frontS <= reach)
             claimed_.insert(claimed_.end(), lane.next.begin(), lane.next.end());
     }

@@ -10,6 +10,7 @@
 #include "platform/object/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
+#include "platform/traffic/footprint.h"
 #include "platform/traffic/traffic_network.h"
 #include "platform/traffic/waypoint_follower.h"
 #include "vehicle/vehicle_control.h"
@@ -18,30 +19,12 @@ namespace dd::soak {
 
 namespace {
 
+using traffic::Footprint;
+using traffic::overlaps;
+using traffic::solidFootprints;
+
 glm::vec2 xz(glm::vec3 v) {
     return {v.x, v.z};
-}
-
-/// The footprint of a solid box collider on the ground.
-Footprint boxFootprint(const BoxCollider& box) {
-    const Transform& t = box.transform();
-    Footprint f;
-    f.centre = xz(t.transformPoint(box.center));
-    const glm::vec2 fwd = xz(t.forward());
-    f.forward = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : glm::vec2(0.0f, 1.0f);
-    const glm::vec3 scale = t.lossyScale();
-    f.halfLength = 0.5f * box.size.z * std::fabs(scale.z);
-    f.halfWidth = 0.5f * box.size.x * std::fabs(scale.x);
-    return f;
-}
-
-/// The solid boxes under an object, as footprints.
-std::vector<Footprint> solidFootprints(const GameObject& root) {
-    std::vector<Footprint> out;
-    for (const BoxCollider* box : root.getComponentsInChildren<BoxCollider>())
-        if (!box->isTrigger)
-            out.push_back(boxFootprint(*box));
-    return out;
 }
 
 /// Whether the ground under a point is the road: a ray straight down from above the kerbs
@@ -70,31 +53,6 @@ std::string describe(Engine& engine, const GameObject* o, const Footprint& f) {
 }
 
 }  // namespace
-
-std::vector<glm::vec2> Footprint::corners() const {
-    const glm::vec2 side{forward.y, -forward.x};
-    const glm::vec2 l = forward * halfLength, w = side * halfWidth;
-    return {centre + l + w, centre + l - w, centre - l - w, centre - l + w};
-}
-
-bool overlaps(const Footprint& a, const Footprint& b) {
-    const glm::vec2 d = b.centre - a.centre;
-    if (glm::dot(d, d) > std::pow(a.halfLength + a.halfWidth + b.halfLength + b.halfWidth, 2.0f))
-        return false;
-    // Separating axes: the two sides of each rectangle.
-    for (const Footprint* f : {&a, &b}) {
-        for (const glm::vec2 axis : {f->forward, glm::vec2{f->forward.y, -f->forward.x}}) {
-            const auto reach = [&](const Footprint& g) {
-                const glm::vec2 side{g.forward.y, -g.forward.x};
-                return g.halfLength * std::fabs(glm::dot(g.forward, axis)) +
-                       g.halfWidth * std::fabs(glm::dot(side, axis));
-            };
-            if (std::fabs(glm::dot(d, axis)) >= reach(a) + reach(b))
-                return false;
-        }
-    }
-    return true;
-}
 
 void TrafficAudit::look(Engine& engine) {
     const long long step = engine.clock().fixedSteps;

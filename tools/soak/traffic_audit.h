@@ -17,17 +17,6 @@ class Engine;
 
 namespace dd::soak {
 
-/// A vehicle's footprint on the ground: centre, unit heading, half length and half width.
-struct Footprint {
-    glm::vec2 centre{0.0f};
-    glm::vec2 forward{0.0f, 1.0f};
-    float halfLength = 1.0f, halfWidth = 1.0f;
-    /// Its four corners.
-    std::vector<glm::vec2> corners() const;
-};
-/// True when two footprints overlap (touching edges do not count).
-bool overlaps(const Footprint& a, const Footprint& b);
-
 /// What the audit has counted since the start; contacts count each overlap once, from the
 /// frame the two footprints first overlap to the one they come apart.
 struct TrafficCounts {
