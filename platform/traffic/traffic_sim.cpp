@@ -463,8 +463,8 @@ void TrafficSim::pose(const Car& car, glm::vec3& centre, glm::vec3& forward) con
     // Points near the bumpers on the path: a bus's front swings out little past a left turn's
     // far kerb (the town's edge); round a right turn its middle cuts in a little further,
     // which the rounded kerb corner leaves room for.
-    const glm::vec3 front = pointBehind(car, 0.1f * car.length);
-    const glm::vec3 rear = pointBehind(car, 0.9f * car.length);
+    const glm::vec3 front = pointBehind(car, 0.05f * car.length);
+    const glm::vec3 rear = pointBehind(car, 0.95f * car.length);
     centre = 0.5f * (front + rear);
     const glm::vec3 d = front - rear;
     const float len = glm::length(d);

@@ -60,7 +60,7 @@ struct Plan {
     float lane = 3.5f, sidewalk = 2.5f, kerb = 0.15f;
     /// Radius of every block's corner kerb, metres: a right turn's footprint, a bus's
     /// included, swings round it on the road.
-    float kerbRadius = 9.0f;
+    float kerbRadius = 10.0f;
     Signals signals;
     std::vector<Junction> junctions;
     std::vector<Lot> lots;
