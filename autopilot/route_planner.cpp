@@ -39,8 +39,9 @@ ComponentRef<TrafficLightHead> headOf(World& world, const traffic::Lane& lane) {
 }
 
 /// At a give-way line: "red" while another car is in the junction, or within `reach` metres
-/// of it and moving toward it.
-Lamp giveWay(const TrafficNetwork* network, glm::vec3 centre, float reach) {
+/// of it, or moving toward it and due there within `gap` seconds (a truck from a standstill
+/// takes that long to cross).
+Lamp giveWay(const TrafficNetwork* network, glm::vec3 centre, float reach, float gap) {
     if (!network)
         return Lamp::None;
     for (const TrafficNetwork::CarView& car : network->cars()) {
@@ -48,7 +49,8 @@ Lamp giveWay(const TrafficNetwork* network, glm::vec3 centre, float reach) {
         const float dist = glm::length(glm::vec2{d.x, d.z});
         const bool leaving =
             glm::dot(glm::vec2{car.forward.x, car.forward.z}, glm::vec2{d.x, d.z}) > 0.0f;
-        if (dist < reach * 0.5f || (dist < reach && car.speed > 1.0f && !leaving))
+        if (dist < reach * 0.5f ||
+            (!leaving && car.speed > 1.0f && (dist < reach || dist / car.speed < gap)))
             return Lamp::Red;
     }
     return Lamp::Green;
@@ -66,6 +68,10 @@ std::string junctionBusy(TrafficNetwork* network, int turn, int exit) {
     const traffic::LaneNetwork& lanes = network->lanes();
     const traffic::Lane& path = lanes.lane(turn);
     for (const TrafficNetwork::CarView& car : network->cars()) {
+        // A car already crossing the junction on a path that crosses or merges with ours.
+        if (std::find(path.conflicts.begin(), path.conflicts.end(), car.lane) !=
+            path.conflicts.end())
+            return "a car crossing the junction";
         for (int c : path.givesWayTo) {
             if (car.lane == c)
                 return "oncoming car in the junction";
@@ -171,7 +177,7 @@ std::optional<Plan> planRoute(World& world, glm::vec3 from, glm::vec3 heading, g
             glm::vec3 centre = network->pointAt(through.id, through.length * 0.5f);
             if (through.junction >= 0)
                 centre = network->junctions()[static_cast<std::size_t>(through.junction)].centre;
-            plan.stops.push_back({end, [net, centre] { return giveWay(net.get(), centre, 22.0f); },
+            plan.stops.push_back({end, [net, centre] { return giveWay(net.get(), centre, 22.0f, 7.0f); },
                                   lane.name, true, busy});
         } else if (busy) {
             // A junction without a line: no lamp, but the same look before driving in.
