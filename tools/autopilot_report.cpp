@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include "autopilot/autopilot.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
@@ -188,9 +190,12 @@ int main(int argc, char** argv) {
     if (argc % 2 == 0)
         return usage();
     dd::log::setStderr(false);
+    // A folder of its own for the fresh profiles, so runs can go side by side.
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() /
-        ("depotdrive_autopilot_report" + std::to_string(first));
+        ("depotdrive_autopilot_report" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    return bySeed ? seeds(scenes, first, last, dir) : levels(scenes, only, dir);
+    const int code = bySeed ? seeds(scenes, first, last, dir) : levels(scenes, only, dir);
+    std::filesystem::remove_all(dir);
+    return code;
 }
