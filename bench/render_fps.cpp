@@ -6,6 +6,7 @@
 // llvmpipe shades on one thread per core; LP_NUM_THREADS=N pins that, so figures from
 // machines with different core counts can be compared (docs/rendering.md, Performance).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -33,7 +34,9 @@ void renderScene(benchmark::State& state, const std::string& scenesDir) {
     look.softwareSamples = state.range(1) != 0;
     dd::EngineOptions o;
     o.headless = false;
-    o.prefsFile = (std::filesystem::temp_directory_path() / "dd_bench_render.sqlite").string();
+    o.prefsFile = (std::filesystem::temp_directory_path() /
+                   ("dd_bench_render_" + std::to_string(getpid()) + ".sqlite"))
+                      .string();
     o.scenesDir = scenesDir;
     dd::Engine engine(o);
     engine.audio().openDevice(true);

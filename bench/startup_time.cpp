@@ -63,11 +63,14 @@ double secondsToFirstFrame(const std::vector<std::string>& args) {
 // Starts the game with `extra` arguments (none: the splash first, as a player starts it).
 void firstFrame(benchmark::State& state, const std::vector<std::string>& extra) {
     const std::string prefs =
-        (std::filesystem::temp_directory_path() / "dd_bench_startup.sqlite").string();
-    // DEPOTDRIVE_GAME names another build's game to time (one built before a change, say).
+        (std::filesystem::temp_directory_path() /
+         ("dd_bench_startup_" + std::to_string(getpid()) + ".sqlite"))
+            .string();
+    // DEPOTDRIVE_GAME names another build's game to time (one built before a change, say);
+    // --verbose puts the info lines on stderr, where the first frame's is looked for.
     const char* other = std::getenv("DEPOTDRIVE_GAME");
     std::vector<std::string> args = {other != nullptr ? other : DEPOTDRIVE_BIN_PATH, "--prefs",
-                                     prefs, "--seconds", "5"};
+                                     prefs, "--seconds", "5", "--verbose"};
     args.insert(args.end(), extra.begin(), extra.end());
     for (auto _ : state) {
         const double s = secondsToFirstFrame(args);

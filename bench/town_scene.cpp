@@ -5,8 +5,10 @@
 // Mesa's software renderer:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/default/bench/bench_town_scene
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "gameplay/ui_manager.h"
 #include "platform/audio/audio.h"
@@ -21,8 +23,11 @@
 
 namespace {
 
+// One store per run: a benchmark of another checkout running at the same time would otherwise
+// set the level under this one's feet.
 std::string prefsFile() {
-    const auto file = std::filesystem::temp_directory_path() / "dd_bench_town.sqlite";
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("dd_bench_town_" + std::to_string(getpid()) + ".sqlite");
     {
         dd::PreferenceStore prefs(file.string());
         prefs.setInt("FreeMode", 0);
