@@ -221,6 +221,14 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
 
 float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, float v, float v0) {
     float accel = kNoLimit;
+    // A point farther than the widest reach from every segment ahead cannot stand in the way:
+    // most of the town's cars are told apart from the line ahead by this box alone.
+    constexpr float kReach = 2.8f + 0.05f;  // the widest test below and a hair for rounding
+    const auto [lo, hi] = plan_.line.boundsAlong(s_, 40.0f);
+    const auto besideTheLine = [&, lo = lo, hi = hi](glm::vec3 p) {
+        return p.x < lo.x - kReach || p.x > hi.x + kReach || p.z < lo.y - kReach ||
+               p.z > hi.y + kReach;
+    };
     for (const RoadUser& o : others) {
         // Where it is and where it will be over the next two seconds at its speed: the first
         // of those points that lies on the line ahead (within half a lane and a bit) is where
@@ -229,6 +237,8 @@ float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, float v, fl
         for (int step = 0; step <= 4; ++step) {
             const float t = 0.5f * static_cast<float>(step);
             const glm::vec3 at = o.position + o.forward * (o.speed * t);
+            if (besideTheLine(at))
+                continue;
             const float s = plan_.line.project(at, s_, 40.0f);
             if (s <= s_ + 0.5f)
                 continue;
