@@ -209,6 +209,8 @@ class PhysicsWorld {
     float boundsGap(std::uint64_t a, std::uint64_t b) const;
     /// The body with this serial, or nullptr once it is gone.
     Body* body(std::uint64_t serial) const;
+    /// Every body, in creation order (benchmarks rebuild the world from them).
+    const std::vector<std::unique_ptr<Body>>& bodies() const { return bodies_; }
 
     /// Closest hit along a ray: origin, unit direction, length in metres, layers to see.
     /// Triggers are skipped unless hitTriggers; ignore's fixtures are skipped.
