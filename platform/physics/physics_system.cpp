@@ -47,6 +47,22 @@ bool wanted(const Component& c) {
     return c.gameObject().activeInHierarchy() && c.enabled();
 }
 
+// Whether a behaviour on the object has trigger moments (destroyed ones count until they go).
+bool hearsTriggers(const GameObject& o) {
+    for (const auto& c : o.components())
+        if ((c->type().moments & kMomentTrigger) != 0)
+            return true;
+    return false;
+}
+
+// Trigger news of a collider go to its own object and to its rigid body's (dispatchContacts).
+bool heard(const Collider& c) {
+    if (hearsTriggers(c.gameObject()))
+        return true;
+    const Rigidbody* rb = c.attachedRigidbody();
+    return rb != nullptr && hearsTriggers(rb->gameObject());
+}
+
 // A detached object (a scene being built) has no place in the physics world yet.
 bool inWorld(const Component& c) {
     return c.gameObject().inWorld();
@@ -191,6 +207,7 @@ void PhysicsSystem::syncMembership() {
             }
         }
         if (c->fixture_ != nullptr) {
+            world_->setHeard(c->fixture_, heard(*c));  // components may have come or gone
             reshapeIfChanged(*c, carrier);
             continue;
         }
@@ -205,6 +222,7 @@ void PhysicsSystem::syncMembership() {
         d.layer = c->gameObject().layer();
         d.friction = c->friction;
         d.owner = c;
+        d.heard = heard(*c);
         const physics::Pose pose = poseOf(c->transform());
         if (carrier != nullptr) {
             d.local = localPose(*c, carrier, scale);

@@ -186,6 +186,9 @@ class PhysicsWorld {
     /// Gives a fixture a new shape and local pose, keeping its serial (its contacts carry on);
     /// false, with the fixture unchanged, if the shape is invalid.
     bool reshapeFixture(Fixture* fixture, const ShapeDesc& shape, const Pose& local);
+    /// Marks whether anyone listens for a fixture's trigger news (FixtureDesc::heard); a
+    /// fixture that becomes heard has its overlaps paired again from the next step.
+    void setHeard(Fixture* fixture, bool heard);
     /// Adds a suspension wheel to a dynamic body at a mount point (object frame, metres).
     Wheel* addWheel(Body* body, glm::vec3 mount, const WheelSettings& settings,
                     void* owner = nullptr);
