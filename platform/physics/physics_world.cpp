@@ -99,6 +99,8 @@ PhysicsWorld::PhysicsWorld() : backend_(std::make_unique<Backend>()) {
     // A moving object's bounds are kept one half-size ahead of it in the broadphase, so a car
     // driving down a street is paired against the town every dozen steps, not every step.
     backend_->broadphase.setVelocityPrediction(1.0f);
+    // The resting tree (the town) is built once and never moves: no rebalancing of it per step.
+    backend_->broadphase.m_fupdates = 0;
 }
 
 PhysicsWorld::~PhysicsWorld() {
