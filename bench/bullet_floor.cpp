@@ -1,7 +1,7 @@
 // The floor under the town's physics step: Bullet alone stepping the game's own world, as the
 // town benchmark dumped it (every collision object with its shapes, kind, trigger flag and
 // filter; the moving bodies' poses step by step; the truck's wheel rays). It pairs with the
-// same filter as the game, casts the same rays and steps once per recorded step, and prints
+// same filter and broadphase settings as the game, casts the same rays and steps once per recorded step, and prints
 // the microseconds per step of the fastest of a few replays:
 //   build/default/bench/bench_bullet_floor DUMP.json
 // bench_town_scene writes the dump and runs this program in the same run (see there).
@@ -24,6 +24,7 @@ struct Tag {
     int body = 0;  // objects of one body never pair
     int kind = 0;  // 0 static, 1 kinematic, 2 dynamic
     bool trigger = false;
+    bool heard = true;  // someone listens for its trigger news
 };
 
 const Tag* tagOf(const btBroadphaseProxy* p) {
@@ -42,6 +43,8 @@ struct Filter : btOverlapFilterCallback {
         if (a->body == b->body)
             return false;
         if (a->kind != 2 && !a->trigger && b->kind != 2 && !b->trigger)
+            return false;
+        if ((a->trigger || b->trigger) && !a->heard && !b->heard)
             return false;
         return a->kind != 0 || b->kind != 0;
     }
@@ -113,11 +116,15 @@ struct Floor {
     void build(const json& dump) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setForceUpdateAllAabbs(false);
+        // The game's broadphase settings (platform/physics/physics_world.cpp).
+        broadphase.setVelocityPrediction(1.0f);
+        broadphase.m_fupdates = 0;
         const json& objs = dump["objects"];
         tags.reserve(objs.size());  // user pointers point into it
         moving.resize(dump["moving"].get<std::size_t>());
         for (const json& o : objs) {
-            Tag t{o["body"].get<int>(), o["kind"].get<int>(), o["trigger"].get<bool>()};
+            Tag t{o["body"].get<int>(), o["kind"].get<int>(), o["trigger"].get<bool>(),
+                  o.value("heard", true)};
             tags.push_back(t);
             btCollisionShape* s = nullptr;
             if (o["shapes"].size() == 1 && o["compound"] == false) {

@@ -1,7 +1,7 @@
 #pragma once
 // Records the game's physics world for bench_bullet_floor: every collision object as Bullet
 // holds it (a body's solid fixtures as one compound, each trigger and mesh on its own), its
-// kind, trigger flag and layer filter, then the moving bodies' poses and the wheels' rays
+// kind, trigger flag, whether anyone hears it and layer filter, then the moving bodies' poses and the wheels' rays
 // step by step. Written as JSON (see bullet_floor.cpp for the reading side).
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -116,12 +116,14 @@ class WorldDump {
                                    {"pose", pose(body.pose())}, {"local", pose(identity)}};
         compound["shapes"] = nlohmann::json::array();
         std::uint32_t group = 0, mask = 0;
+        bool heard = false;
         for (const auto& f : body.fixtures()) {
             const physics::FixtureDesc& d = f->desc();
             if (d.trigger || d.shape.kind == physics::ShapeKind::Mesh) {
                 nlohmann::json own = {{"body", body.serial()},
                                       {"kind", kind},
                                       {"trigger", d.trigger},
+                                      {"heard", d.heard},
                                       {"compound", false},
                                       {"pose", pose(f->worldPose())},
                                       {"local", pose(d.local)},
@@ -134,11 +136,13 @@ class WorldDump {
                 continue;
             }
             compound["shapes"].push_back({{"shape", shape(d.shape)}, {"local", pose(d.local)}});
+            heard = heard || d.heard;
             group |= 1u << (d.layer & 31);
             mask |= maskOf(d.layer);
         }
         if (compound["shapes"].empty())
             return;  // a body without solids has nothing to collide with
+        compound["heard"] = heard;
         compound["group"] = group;
         compound["mask"] = mask;
         if (!movingIndex.is_null())
