@@ -43,7 +43,8 @@ bool gameDataPresent(const Options& options) {
 }
 
 bool openPreferences(Engine& engine) {
-    return !engine.prefs().refused();
+    const PreferenceStore& prefs = engine.prefs();
+    return !prefs.refused() && !prefs.inUse();
 }
 
 bool loadFirstScene(Engine& engine, const Options& options) {
