@@ -96,7 +96,7 @@ int runWindowed(const Options& options) {
         }
     }
     automation.stop();
-    return code;
+    return code != 0 ? code : autopilotExitCode(engine);
 }
 
 }  // namespace dd::app
