@@ -2,6 +2,8 @@
 // The autopilot's hands: it works the HUD the way a finger does, pressing and releasing the
 // active button of a name (the path a tap or a script's click takes), and steers with the
 // horizontal axis as a stick would. It never writes the driver's input itself.
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/object/handle.h"
@@ -35,6 +37,14 @@ class HudHands {
     };
     Button* find(const std::string& name) const;
     Engine& engine_;
+    // The answer for a name, good while the hierarchy stands as it was (the autopilot asks
+    // for the same few buttons several times a frame, among thousands of town objects).
+    struct Found {
+        ComponentRef<Button> button;
+        bool any = false;  ///< there was one (a destroyed one is looked for again)
+        std::uint64_t revision = 0;
+    };
+    mutable std::map<std::string, Found, std::less<>> found_;
     Held race_{"Race", {}}, brake_{"Brake", {}};
     Held& slot(const std::string& name);
 };
