@@ -102,6 +102,9 @@ void UIManager::ShowHint(const std::string& hintText) {
     scene::setActive(hintDialog, true);
     if (dd::Text* label = scene::textOn(scene::child(hintDialog.get(), 0)))
         label->text = hintText;
+    // The line under the text names the keys of a tutorial step; other hints have none.
+    if (dd::Text* keys = scene::textOn(scene::child(hintDialog.get(), 1)))
+        keys->text.clear();
 }
 
 void UIManager::updateLives(int livesLeft) {
@@ -209,6 +212,8 @@ static const dd::Register<UIManager> registerUIManager("UIManager", [](auto& t) 
     t.op("OnBrakeReleased", &UIManager::OnBrakeReleased);
     t.op("OnClutchClicked", &UIManager::OnClutchClicked);
     t.op("OnGearPressed", &UIManager::OnGearPressed);
+    t.op("OnGearUp", &UIManager::OnGearUp);
+    t.op("OnGearDown", &UIManager::OnGearDown);
     t.op("OnRightIndicatorClicked", &UIManager::OnRightIndicatorClicked);
     t.op("OnLeftIndicatorClicked", &UIManager::OnLeftIndicatorClicked);
     t.op("OnCamera", &UIManager::OnCamera);

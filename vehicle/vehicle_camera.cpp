@@ -70,9 +70,8 @@ void VehicleCamera::update() {
     if (auto* cam = gameObject().getComponent<dd::Camera>()) {
         cam->fieldOfView = dd::vehicle::chaseFieldOfView(speed);
     }
-    if (in.keyDown(dd::Key::C)) {
-        CameraSwitch();
-    }
+    // The C key works the HUD's camera button (its shortcut), so it arrives here as the
+    // button's request: reading the key as well would switch twice per press.
     if (sharedFlags.input.cameraPressed) {
         sharedFlags.input.cameraPressed = false;  // the HUD's request is taken
         CameraSwitch();

@@ -34,7 +34,9 @@ enum class Key {
     Num4,
     Num5,
     Num6,
-    Num7
+    Num7,
+    Q,
+    E
 };
 
 /// Game-controller buttons and axes in the standard layout.
@@ -51,6 +53,7 @@ enum class PadButton {
     DpadDown,
     DpadLeft,
     DpadRight,
+    LeftStick,
     Other
 };
 enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };

@@ -64,6 +64,10 @@ Key mapKey(SDL_Keycode k) {
             return Key::Num6;
         case SDLK_7:
             return Key::Num7;
+        case SDLK_q:
+            return Key::Q;
+        case SDLK_e:
+            return Key::E;
         default:
             return Key::Other;
     }
@@ -95,6 +99,8 @@ PadButton mapButton(Uint8 b) {
             return PadButton::DpadLeft;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
             return PadButton::DpadRight;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return PadButton::LeftStick;
         default:
             return PadButton::Other;
     }

@@ -263,6 +263,8 @@ TEST_P(TownScene, HudControlsFitEveryScreenShapeWithoutOverlapping) {
                 continue;  // dialogs closed at start open over the controls on purpose
             if (o.transform().parent() && o.transform().parent()->gameObject().name() == "Panel")
                 continue;  // the objective dialog's own button
+            if (!o.getComponent<dd::Image>())
+                continue;  // a key binding with nothing to touch (the pad's gear steps)
             controls.emplace_back(o.path(), dd::ui::rectOf(o, root));
         }
         ASSERT_EQ(controls.size(), 15u);  // 2 pedals, clutch, 7 gears, 2 indicators, camera, pause, home

@@ -221,6 +221,26 @@ TEST_F(Ads, TheOverlayCoversTheGameAndItsCloseButtonAppearsAfterThreeSeconds) {
     EXPECT_EQ(world().find("AdOverlay"), nullptr);
 }
 
+TEST_F(Ads, GameTimeStandsStillWhileAFullScreenAdShowsAndRunsOnWhenItCloses) {
+    build();
+    initialised();
+    manager->ShowInterstitial();
+    frames(2);
+    ASSERT_TRUE(service().showing());
+    const dd::Clock& clock = engine().clock();
+    const double time = clock.time, real = clock.realTime;
+    const long long steps = clock.fixedSteps;
+    seconds(20.0);  // the player watches the ad
+    EXPECT_EQ(clock.time, time);
+    EXPECT_EQ(clock.fixedSteps, steps);
+    EXPECT_NEAR(clock.realTime - real, 20.0, 0.05);
+    EXPECT_EQ(clock.timeScale, 1.0);  // the hold is not the pause dialogs' time scale
+    ASSERT_TRUE(service().close());
+    seconds(1.0);
+    EXPECT_NEAR(clock.time - time, 1.0, 0.05);
+    EXPECT_GT(clock.fixedSteps, steps + 45);
+}
+
 TEST_F(Ads, AppOpenShowsOnResumeOnlyAfterThirtySecondsAndNotRightAfterAnotherAd) {
     build();
     initialised();

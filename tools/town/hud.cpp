@@ -1,5 +1,7 @@
 #include "tools/town/hud.h"
 
+#include <tuple>
+
 namespace town {
 
 namespace {
@@ -211,6 +213,9 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
         add(canvas, std::move(camera));
         Json chase = ui("ChaseView", {1, 0}, {1, 0}, {170, 30}, {-112, 130});
         text(chase, "CHASE VIEW", 22, "#e0e0e0", "right");
+        // The outside views share this label (the arrow hides it in the cab); each is named.
+        components(chase).push_back({{"type", "ViewName"},
+                                     {"names", {"CHASE VIEW", "CAB VIEW", "ROOF VIEW", "HIGH VIEW"}}});
         add(canvas, std::move(chase));
         Json cab = ui("CabView", {1, 0}, {1, 0}, {170, 30}, {-112, 130});
         text(cab, "CAB VIEW", 22, "#e0e0e0", "right");
@@ -298,12 +303,19 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
             const int row = g == 7 ? 0 : (g - 1) % 2;
             Json b = ui(std::to_string(g), {0, 0}, {0, 0}, {54, 54}, {column * 60.0f, row * 60.0f});
             image(b, "2D/GamePlay/GearButton");
-            clickButton(b, "OnGearPressed", "", true);
+            clickButton(b, "OnGearPressed", std::to_string(g), true);  // keys 1 … 6, 7 reverse
             Json sel = fill("Gear" + std::to_string(g));
             image(sel, "2D/GamePlay/GearSelected", "#00000000");
             add(b, std::move(sel));
             add(b, label("Caption", captions[g - 1], 28));
             add(gears, std::move(b));
+        }
+        // The controller's sequential shift: no picture, only the pad buttons work them.
+        for (const auto& [name, op, key] : {std::tuple{"GearUp", "OnGearUp", "PadY"},
+                                            std::tuple{"GearDown", "OnGearDown", "PadBack"}}) {
+            Json step = ui(name, {0, 0}, {0, 0}, {0, 0});
+            clickButton(step, op, key);
+            add(gears, std::move(step));
         }
         add(canvas, std::move(gears));
     }
@@ -349,12 +361,16 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
     {
         Json hint = ui("HintDialog", {0.5f, 0}, {0.5f, 0}, {700, 120}, {0, 96});
         image(hint, "2D/GamePlay/Panel", "#263238f0");
-        Json hintText = fill("HintText", {20, 10});
+        Json hintText = ui("HintText", {0.5f, 0}, {0.5f, 0}, {600, 80}, {-40, 4});
         text(hintText, "", 28, "#ffd000");
         add(hint, std::move(hintText));
-        Json hintOk = ui("OK", {1, 1}, {1, 0.5f}, {90, 48}, {-10, 0});
+        // The keys and pad buttons of the tutorial's step (empty for other hints).
+        Json keys = ui("Keys", {0.5f, 1}, {0.5f, 1}, {680, 30}, {0, -6});
+        text(keys, "", 19, "#cfd8dc");
+        add(hint, std::move(keys));
+        Json hintOk = ui("OK", {1, 0}, {1, 0}, {90, 48}, {-10, 20});
         image(hintOk, "2D/GamePlay/Button", "#2e7d32");
-        clickButton(hintOk, "OnHintOK");
+        clickButton(hintOk, "OnHintOK", "Return");
         add(hintOk, label("Caption", "OK", 24));
         add(hint, std::move(hintOk));
         hint["active"] = false;
@@ -367,6 +383,9 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
         text(objectiveText, "DRIVE TRUCK BY FOLLOWING ALL TRAFFIC RULES.", 30);
         add(panel, std::move(objectiveText));
         add(panel, dialogButton("OK", "OK", "OnObjectiveOK", {0, -16}, "#2e7d32", "Return"));
+        Json okKeys = ui("Keys", {0.5f, 1}, {0, 1}, {220, 60}, {116, -16});
+        text(okKeys, "RETURN / PAD A", 20, "#cfd8dc", "left");
+        add(panel, std::move(okKeys));
         add(objective, std::move(panel));
         add(canvas, std::move(objective));
     }

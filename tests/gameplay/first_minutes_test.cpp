@@ -1,0 +1,111 @@
+// What a new player meets in career level 1 of the real "GamePlay" scene, played headless with
+// the keyboard alone: the objective's OK, clutch, gear, camera and accelerator each have a key,
+// the tutorial names the keys under its hints and walks each step once, and the camera key
+// moves one view per press, each view named.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using nlohmann::json;
+
+const char* kHint = "/Canvas/HintDialog";
+const char* kHintText = "/Canvas/HintDialog/HintText";
+const char* kKeys = "/Canvas/HintDialog/Keys";
+
+struct Played {
+    std::vector<json> probes;
+    std::vector<json> trace;
+};
+
+Played play(const std::string& script) {
+    dd::test::TempDir dir;
+    const std::string trace = (dir.path() / "trace.jsonl").string();
+    const auto run = dd::test::runGame({"--headless", "--level", "1", "--prefs",
+                                        (dir.path() / "prefs.sqlite").string(), "--script",
+                                        dir.write("keys.jsonl", script), "--trace", trace});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    Played r;
+    r.trace = dd::test::readTrace(trace);
+    for (const json& e : r.trace)
+        if (e.at("event") == "probe")
+            r.probes.push_back(e.at("values"));
+    return r;
+}
+
+std::string hintProbe(double t) {
+    return R"({"t":)" + std::to_string(t) + R"(,"probe":[")" + kHint + R"(",")" + kHintText +
+           R"(",")" + kKeys + R"(","static:UIManager.gear","static:UIManager.race",)" +
+           R"("/Cameras/Cam3:VehicleCamera.Switch","/Canvas/ChaseView","/Canvas/CabView",)" +
+           R"("/Vehicles/FuelTruck:VehicleControl.speed"]})" + "\n";
+}
+
+TEST(FirstMinutes, TheKeyboardAloneWalksTheTutorialOnceAndStartsTheTruck) {
+    std::string script;
+    auto at = [&](double t, const std::string& action) {
+        script += R"({"t":)" + std::to_string(t) + "," + action + "}\n";
+        script += hintProbe(t + 0.1);
+    };
+    at(0.5, R"("key":"Return")");    // 0: the objective's OK
+    at(1.0, R"("key":"Space")");     // 1: clutch
+    at(1.5, R"("key":"1")");         // 2: first gear, the clutch lets go
+    at(2.0, R"("key":"C")");         // 3: camera
+    script += R"({"t":2.5,"keydown":"Up"})" "\n";
+    at(4.5, R"("keyup":"Up")");      // 4: the accelerator let go: the tutorial is done
+    at(5.0, R"("key":"Return")");    // 5: the hint's OK
+    at(5.5, R"("key":"C")");         // 6
+    at(6.0, R"("key":"C")");         // 7
+    at(6.5, R"("key":"C")");         // 8: back to the chase view
+    script += R"({"t":7.0,"key":"Space"})" "\n";
+    at(7.2, R"("key":"2")");         // 9: a later gear change repeats no step
+    at(7.5, R"("key":"C")");         // 10: nor does a later camera press
+    at(8.0, R"("key":"Space")");     // 11: the pad's gear steps work the same gearbox
+    at(8.2, R"("key":"PadY")");      // 12: 2 -> 3
+    script += R"({"t":8.5,"key":"Space"})" "\n";
+    at(8.7, R"("key":"PadBack")");   // 13: 3 -> 2
+    script += R"({"t":9.0,"quit":true})" "\n";
+
+    const Played run = play(script);
+    ASSERT_EQ(run.probes.size(), 14u);
+    const auto& p = run.probes;
+    auto hint = [&](std::size_t i) {
+        return p[i][kHint]["active"] == true ? p[i][kHintText]["text"].get<std::string>() : "";
+    };
+    auto keys = [&](std::size_t i) { return p[i][kKeys]["text"].get<std::string>(); };
+    EXPECT_EQ(hint(0), "PLEASE PRESS CLUTCH.");
+    EXPECT_NE(keys(0).find("SPACE"), std::string::npos) << keys(0);
+    EXPECT_EQ(hint(1), "PLEASE SHIFT GEAR.");
+    EXPECT_NE(keys(1).find("1 - 6"), std::string::npos) << keys(1);
+    EXPECT_EQ(hint(2), "NOW PRESS CAMERA TO SWITCH CAMERA.");
+    EXPECT_EQ(p[2]["static:UIManager.gear"], 1);
+    EXPECT_EQ(hint(3), "NOW PRESS RACE AND USE TILT TO STEER.");
+    EXPECT_NE(keys(3).find("UP"), std::string::npos) << keys(3);
+    EXPECT_GT(p[4]["/Vehicles/FuelTruck:VehicleControl.speed"].get<double>(), 3.0)
+        << "the Up key drives the truck off";
+    EXPECT_EQ(hint(4), "USE INDICATORS TO TURN LEFT OR RIGHT.");
+    EXPECT_NE(keys(4).find("Q"), std::string::npos) << keys(4);
+    EXPECT_EQ(hint(5), "") << "Return closes the hint";
+
+    // One view per press of C, each named: chase, cab, roof, high, chase.
+    const std::pair<std::size_t, int> views[] = {{3, 1}, {6, 2}, {7, 3}, {8, 0}};
+    for (const auto& [i, view] : views)
+        EXPECT_EQ(p[i]["/Cameras/Cam3:VehicleCamera.Switch"], view) << "probe " << i;
+    EXPECT_EQ(p[3]["/Canvas/CabView"]["active"], true);
+    EXPECT_EQ(p[3]["/Canvas/ChaseView"]["active"], false);
+    EXPECT_EQ(p[6]["/Canvas/ChaseView"]["text"], "ROOF VIEW");
+    EXPECT_EQ(p[7]["/Canvas/ChaseView"]["text"], "HIGH VIEW");
+    EXPECT_EQ(p[8]["/Canvas/ChaseView"]["text"], "CHASE VIEW");
+
+    EXPECT_EQ(p[9]["static:UIManager.gear"], 2);
+    EXPECT_EQ(hint(9), "") << "a finished step's hint came back";
+    EXPECT_EQ(hint(10), "") << "a finished step's hint came back";
+    EXPECT_EQ(p[12]["static:UIManager.gear"], 3);
+    EXPECT_EQ(p[13]["static:UIManager.gear"], 2);
+}
+
+}  // namespace
