@@ -7,6 +7,9 @@
 // The same script gives the same trace on a second run from another fresh profile.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "tests/support/menu_flow.h"
 
 namespace dd {
@@ -85,6 +88,37 @@ TEST(GameFlow, FreshProfileThroughCareerAndFreeModeTheSameWayEveryRun) {
 
     const test::FlowRun second = flow.run(kWholeGame, "second");
     EXPECT_EQ(second.traceText, first.traceText);
+}
+
+
+// An interstitial over a running level, left up for 10 s: the level clock stands still under
+// it and runs on once it is closed (as a phone's game does under another app's screen).
+TEST(GameFlow, AnAdOverALevelHoldsItsClockUntilItCloses) {
+    test::MenuFlow flow;
+    // Ads stay up until the script closes them, as they wait for a player.
+    std::ofstream(std::filesystem::path(flow.prefsFile("ad")).parent_path() / "ads.json")
+        << R"({"autoClose": null})";
+    const test::FlowRun run = flow.run(R"({"t":1.0,"click":"Agree"}
+{"t":16.5,"ad":"close"}
+{"t":20.5,"click":"Play"}
+{"t":21.0,"ad":"close"}
+{"t":23.5,"click":"Career"}
+{"t":24.5,"click":"Select"}
+{"t":25.0,"ad":"close"}
+{"t":30.0,"call":"AdsManagerWrapper.ShowInterstitial"}
+{"t":31.0,"probe":["/Canvas/Timer"]}
+{"t":40.0,"probe":["/Canvas/Timer"]}
+{"t":40.0,"ad":"close"}
+{"t":43.0,"probe":["/Canvas/Timer"]}
+{"t":43.5,"quit":true}
+)",
+                                       "ad");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.scenes().back(), "GamePlay");
+    EXPECT_EQ(run.events("ad", "op", "show").size(), 4u);  // app-open, Play, Select, ours
+    const std::string before = run.probe(0)["/Canvas/Timer"]["text"];
+    EXPECT_EQ(run.probe(1)["/Canvas/Timer"]["text"], before) << "the clock ran under the ad";
+    EXPECT_NE(run.probe(2)["/Canvas/Timer"]["text"], before) << "the clock stayed held";
 }
 
 }  // namespace
