@@ -9,6 +9,7 @@
 #include "platform/base/trace.h"
 #include "platform/object/game_object.h"
 #include "vehicle/speed_units.h"
+#include "vehicle/steering_input.h"
 #include "vehicle/vehicle_control.h"
 
 namespace dd::autopilot {
@@ -109,7 +110,10 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
     steer.wheelbase = wheelbaseOf(truck);
     steer.maxSteerDeg =
         truck.carSetting.maxSteerAngle > 1.0f ? truck.carSetting.maxSteerAngle : 35.0f;
-    hands_.steer(pursuitSteer(plan_.line, s_, position, forward, v, steer));
+    // The steering it wants, asked for through the truck's input shaping as a practised driver
+    // would: a larger input at speed, where the same input turns the wheels less.
+    const float wanted = pursuitSteer(plan_.line, s_, position, forward, v, steer);
+    hands_.steer(dd::vehicle::steering_input::axisFor(wanted, v, steer.maxSteerDeg));
 
     // Waiting for a light counts as standing: the creep up to the line can outlast the
     // indicator's 15 s.
