@@ -26,7 +26,7 @@ const char* usage() {
     return "usage: depotdrive [--headless] [--scene NAME|INDEX] [--prefs FILE] [--script FILE]\n"
            "                  [--trace FILE] [--seconds S] [--seed N] [--scenes DIR]\n"
            "                  [--screenshot FILE --at SECONDS] [--fps N] [--remote-config URL]\n"
-           "                  [--level 1..10] [--autopilot]\n";
+           "                  [--level 1..10] [--autopilot] [--hands touch|keys|pad]\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -44,6 +44,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (flag == "--autopilot") {
             o.autopilot = true;
+        } else if (flag == "--hands") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            if (*v != "touch" && *v != "keys" && *v != "pad") {
+                error = "flag --hands needs touch, keys or pad, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.hands = *v;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--scene" || flag == "--prefs" || flag == "--script" ||

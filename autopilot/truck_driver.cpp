@@ -80,6 +80,11 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
     stats_.topSpeed = std::max(stats_.topSpeed, dd::vehicle::kmhOf(truck.speed));
 
     s_ = plan_.line.project(position, std::max(0.0f, s_ - 3.0f), 40.0f);
+    if (s_ > 10.0f && s_ < plan_.line.length() - 20.0f &&
+        plan_.line.turnAhead(std::max(0.0f, s_ - 25.0f), 50.0f) < 5.0f) {
+        const glm::vec3 on = plan_.line.pointAt(s_);
+        stats_.maxOffset = std::max(stats_.maxOffset, glm::length(glm::vec2(position.x - on.x, position.z - on.z)));
+    }
     frontReach_ = wheelbaseOf(truck) * 0.5f + 2.5f;  // with the overhang past the front axle
     const float left = remaining();
 
