@@ -5,6 +5,7 @@
 #include "core/preference_keys.h"
 #include "core/scene_helpers.h"
 #include "core/shared_flags.h"
+#include "gameplay/vehicle_link.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
@@ -12,6 +13,7 @@
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
+#include "vehicle/vehicle_camera.h"
 
 float& UIManager::race = sharedFlags.input.race;
 bool& UIManager::brake = sharedFlags.input.brake;
@@ -111,6 +113,13 @@ void UIManager::updateLives(int livesLeft) {
     scene::setActive(scene::entry(lives, livesLeft), false);
 }
 
+void UIManager::collisionFeedback() {
+    if (dd::AudioSource* source = audioSource.get(); source && !CollisionSound.empty())
+        source->PlayOneShotByName(CollisionSound);
+    if (VehicleCamera* camera = vehicle::mainCamera())
+        camera->Shake(0.5f);
+}
+
 void UIManager::showBackViewMirror(bool /*enable*/) {}
 
 void UIManager::OnRewardedVideoLoad() {
@@ -173,6 +182,7 @@ static const dd::Register<UIManager> registerUIManager("UIManager", [](auto& t) 
     t.field("CollideWithObject", &UIManager::CollideWithObject);
     t.field("audioSource", &UIManager::audioSource);
     t.field("BrakeSound", &UIManager::BrakeSound);
+    t.field("CollisionSound", &UIManager::CollisionSound);
     t.field("rewardedVideoDialog", &UIManager::rewardedVideoDialog);
     t.field("leftLight", &UIManager::leftLight);
     t.field("rightLight", &UIManager::rightLight);

@@ -50,6 +50,7 @@ class UIManager : public dd::Behaviour {
     dd::ObjectRef CollideWithObject;
     dd::ComponentRef<dd::AudioSource> audioSource;  ///< plays BrakeSound
     std::string BrakeSound;                         ///< clip resource path, "Sounds/Brake"
+    std::string CollisionSound;  ///< played with the collision warning, "Sounds/Crash"
     dd::ObjectRef rewardedVideoDialog;
     dd::ObjectRef leftLight;
     dd::ObjectRef rightLight;
@@ -64,6 +65,9 @@ class UIManager : public dd::Behaviour {
     void ShowHint(const std::string& hintText);
     /// Hides the life icon at index `lives` (the number of lives left).
     void updateLives(int lives);
+    /// What the driver feels of a hit that cost a life: the collision sound and a short shake
+    /// of the view (the warning itself is the gameplay controller's).
+    void collisionFeedback();
     void showBackViewMirror(bool enable);
     void OnRewardedVideoLoad();
     void onVideoWatch();

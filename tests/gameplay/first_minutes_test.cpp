@@ -108,4 +108,34 @@ TEST(FirstMinutes, TheKeyboardAloneWalksTheTutorialOnceAndStartsTheTruck) {
     EXPECT_EQ(p[13]["static:UIManager.gear"], 2);
 }
 
+// Driven into the town's edge fence, the truck loses a life the player is shown (the warning,
+// one heart fewer, for 2 s), and in reverse it backs away from what it hit.
+TEST(FirstMinutes, ALifeLostIsShownAndTheTruckBacksAwayFromWhatItHit) {
+    const std::string probe =
+        R"(,"probe":["/Canvas/CollideWithObject","/Canvas/Lives/Life3","position:/Vehicles/FuelTruck",)"
+        R"("/_Manager:GamePlay.lifeCounter"]})";
+    const Played run = play(std::string(R"({"t":0.3,"key":"Return"}
+{"t":0.4,"place":"/Vehicles/FuelTruck","position":[40,1.2,599],"yaw":0}
+{"t":1.0,"key":"Space"}
+{"t":1.2,"key":"1"}
+{"t":1.4,"keydown":"Up"})") + "\n" +
+                            R"({"t":6.0)" + probe + "\n" +
+                            R"({"t":6.5,"keyup":"Up"}
+{"t":7.0,"key":"Space"}
+{"t":7.2,"key":"7"}
+{"t":7.4,"keydown":"Up"})" "\n" +
+                            R"({"t":10.4)" + probe + "\n" + R"({"t":10.5,"quit":true})" "\n");
+    ASSERT_EQ(run.probes.size(), 2u);
+    const json& hit = run.probes[0];
+    const json& after = run.probes[1];
+    EXPECT_EQ(hit["/_Manager:GamePlay.lifeCounter"], 2);
+    EXPECT_EQ(hit["/Canvas/CollideWithObject"]["active"], true) << "the loss is shown";
+    EXPECT_EQ(hit["/Canvas/Lives/Life3"]["active"], false);
+    EXPECT_EQ(after["/Canvas/CollideWithObject"]["active"], false) << "for 2 s";
+    EXPECT_EQ(after["/_Manager:GamePlay.lifeCounter"], 2) << "backing off costs nothing more";
+    const double zHit = hit["position:/Vehicles/FuelTruck"][2];
+    const double zAfter = after["position:/Vehicles/FuelTruck"][2];
+    EXPECT_LT(zAfter, zHit - 2.0) << "the truck backed away from the fence";
+}
+
 }  // namespace

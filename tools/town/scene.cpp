@@ -77,6 +77,7 @@ Json manager() {
                              {"CollideWithObject", "/Canvas/CollideWithObject"},
                              {"audioSource", "/_Manager:AudioSource"},
                              {"BrakeSound", "Sounds/Brake"},
+                             {"CollisionSound", "Sounds/Crash"},
                              {"rewardedVideoDialog", "/Canvas/RewardedVideoDialog"},
                              {"leftLight", "/Canvas/IndicatorL/Lamp"},
                              {"rightLight", "/Canvas/IndicatorR/Lamp"}});
