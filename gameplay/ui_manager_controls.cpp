@@ -46,15 +46,15 @@ void setSprite(const char* object, const char* sprite) {
 const char* controlKeys(const char* control) {
     const std::string_view c = control;
     if (c == "Clutch")
-        return "KEYBOARD: SPACE     PAD: X";
+        return "KEYBOARD: SPACE\nPAD: X";
     if (c == "Gear")
-        return "KEYBOARD: 1 - 6, 7 REVERSE     PAD: Y UP, BACK DOWN";
+        return "KEYBOARD: 1 - 6, 7 REVERSE\nPAD: Y UP, BACK DOWN";
     if (c == "Camera")
-        return "KEYBOARD: C     PAD: B";
+        return "KEYBOARD: C\nPAD: B";
     if (c == "Race")
-        return "KEYBOARD: UP, STEER LEFT / RIGHT     PAD: RIGHT TRIGGER, STICK";
+        return "KEYBOARD: UP, STEER LEFT / RIGHT\nPAD: RIGHT TRIGGER, STICK";
     if (c == "IndicatorL")
-        return "KEYBOARD: Q LEFT, E RIGHT     PAD: SHOULDERS";
+        return "KEYBOARD: Q LEFT, E RIGHT\nPAD: SHOULDERS";
     return "";
 }
 

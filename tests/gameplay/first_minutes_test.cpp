@@ -108,6 +108,36 @@ TEST(FirstMinutes, TheKeyboardAloneWalksTheTutorialOnceAndStartsTheTruck) {
     EXPECT_EQ(p[13]["static:UIManager.gear"], 2);
 }
 
+// The navigation arrow floats clear of the truck in every view: over its roof in the chase and
+// high views, ahead of the cab in the cab and roof views (where the roof is underfoot).
+TEST(FirstMinutes, TheArrowIsClearOfTheTruckInEveryView) {
+    std::string script = R"({"t":0.3,"key":"Return"})" "\n";
+    const std::string probe =
+        R"(,"probe":["position:/Cameras/Cam3/Arrow","position:/Vehicles/FuelTruck","/Cameras/Cam3:VehicleCamera.Switch"]})";
+    for (int view = 0; view < 4; ++view) {
+        if (view > 0)
+            script += R"({"t":)" + std::to_string(0.4 + view) + R"(,"key":"C"})" "\n";
+        script += R"({"t":)" + std::to_string(0.9 + view) + probe + "\n";
+    }
+    script += R"({"t":4.5,"quit":true})" "\n";
+    const Played run = play(script);
+    ASSERT_EQ(run.probes.size(), 4u);
+    for (int view = 0; view < 4; ++view) {
+        const json& p = run.probes[static_cast<std::size_t>(view)];
+        ASSERT_EQ(p["/Cameras/Cam3:VehicleCamera.Switch"], view);
+        const json& arrow = p["position:/Cameras/Cam3/Arrow"];
+        const json& truck = p["position:/Vehicles/FuelTruck"];
+        // The level starts facing east (+x); the fuel truck is 10 m long, its roof under 3 m.
+        const double above = arrow[1].get<double>() - truck[1].get<double>();
+        const double ahead = arrow[0].get<double>() - truck[0].get<double>();
+        const bool overRoof = above > 2.2, pastFront = ahead > 5.5;
+        EXPECT_TRUE(overRoof || pastFront) << "view " << view << ": " << above << " m up, " << ahead << " m ahead";
+        if (view == 0 || view == 3) {
+            EXPECT_GT(above, 2.2) << "view " << view;
+        }
+    }
+}
+
 // Driven into the town's edge fence, the truck loses a life the player is shown (the warning,
 // one heart fewer, for 2 s), and in reverse it backs away from what it hit.
 TEST(FirstMinutes, ALifeLostIsShownAndTheTruckBacksAwayFromWhatItHit) {

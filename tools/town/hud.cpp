@@ -359,16 +359,18 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
 
     // The hint and the objective dialogs (the objective is open when the level starts).
     {
-        Json hint = ui("HintDialog", {0.5f, 0}, {0.5f, 0}, {700, 120}, {0, 96});
+        // On the right, under the signal signs and over the sidewalk: the road ahead, the
+        // truck and the arrow over its roof stay in view while a hint is up.
+        Json hint = ui("HintDialog", {1, 0}, {1, 0}, {440, 166}, {-16, 324});
         image(hint, "2D/GamePlay/Panel", "#263238f0");
-        Json hintText = ui("HintText", {0.5f, 0}, {0.5f, 0}, {600, 80}, {-40, 4});
-        text(hintText, "", 28, "#ffd000");
+        Json hintText = ui("HintText", {0.5f, 0}, {0.5f, 0}, {410, 76}, {0, 6});
+        text(hintText, "", 26, "#ffd000");
         add(hint, std::move(hintText));
         // The keys and pad buttons of the tutorial's step (empty for other hints).
-        Json keys = ui("Keys", {0.5f, 1}, {0.5f, 1}, {680, 30}, {0, -6});
-        text(keys, "", 19, "#cfd8dc");
+        Json keys = ui("Keys", {0, 1}, {0, 1}, {320, 66}, {14, -8});
+        text(keys, "", 19, "#cfd8dc", "left");
         add(hint, std::move(keys));
-        Json hintOk = ui("OK", {1, 0}, {1, 0}, {90, 48}, {-10, 20});
+        Json hintOk = ui("OK", {1, 1}, {1, 1}, {90, 46}, {-10, -10});
         image(hintOk, "2D/GamePlay/Button", "#2e7d32");
         clickButton(hintOk, "OnHintOK", "Return");
         add(hintOk, label("Caption", "OK", 24));

@@ -117,6 +117,9 @@ Json vehicles(const Plan& plan, const SceneOptions& options) {
             Json v3 = object("View3", {8.0f, 3.0f, half - 2.0f}, -105.0f);
             add(t, std::move(v3));
         }
+        // Where the navigation arrow floats in the outside views: above the roof line, a few
+        // metres ahead of the cab, so no view sees it inside the body.
+        add(t, object("ArrowAnchor", {0, 3.9f, kTrucks[k].length * 0.5f - 1.0f}));
         if (k == 1) {
             // The transporter's load: two cars on its deck, shown whenever it is in play.
             Json load = object("Truck2", {0, 1.6f, -1.8f});
@@ -138,16 +141,21 @@ Json arrow(int k, bool career) {
     Json a = object("Arrow", {0, -1.4f, 9.0f});
     components(a).push_back({{"type", "Arrow"},
                              {"arrowDashBoardViewPosition", cam + "/ArrowCabAnchor"},
-                             {"arrowOriginalposition", cam + "/ArrowAnchor"},
+                             {"arrowOriginalposition", std::string("/Vehicles/") + kTrucks[k - 1].name + "/ArrowAnchor"},
                              {"leftCamOffAtDashboardView", "/Canvas/ChaseView"},
-                             {"SignalLightShowAtDashboardView", "/Canvas/CabView"}});
+                             {"SignalLightShowAtDashboardView", "/Canvas/CabView"},
+                             {"dashboardAnchorViews", {1, 2}}});
     Json shape = object("Shape");
+    shape["scale"] = Json::array({1.6, 1.6, 1.6});  // read from 20 m behind the truck
     if (!career)
         shape["active"] = false;  // free mode has no destination to point at
-    add(shape, shownBox("Shaft", {0, 0, -0.25f}, {0.22f, 0.1f, 0.9f}, "#ffd000", 0.0f, true));
+    // Thick, with its tip raised a little, so that it reads from behind and below as well as
+    // from above.
+    shape["rotation"] = Json::array({-20, 0, 0});
+    add(shape, shownBox("Shaft", {0, 0, -0.25f}, {0.22f, 0.3f, 0.9f}, "#ffd000", 0.0f, true));
     // The head: two bars slanting in to meet at the tip.
-    add(shape, shownBox("HeadL", {-0.19f, 0, 0.22f}, {0.14f, 0.1f, 0.62f}, "#ffb000", 40.0f, true));
-    add(shape, shownBox("HeadR", {0.19f, 0, 0.22f}, {0.14f, 0.1f, 0.62f}, "#ffb000", -40.0f, true));
+    add(shape, shownBox("HeadL", {-0.19f, 0, 0.22f}, {0.14f, 0.3f, 0.62f}, "#ffb000", 40.0f, true));
+    add(shape, shownBox("HeadR", {0.19f, 0, 0.22f}, {0.14f, 0.3f, 0.62f}, "#ffb000", -40.0f, true));
     add(a, std::move(shape));
     return a;
 }
@@ -168,8 +176,7 @@ Json cameras(const SceneOptions& options) {
         }
         c["active"] = false;
         add(c, arrow(k, options.career));
-        add(c, object("ArrowAnchor", {0, -1.4f, 9.0f}));
-        add(c, object("ArrowCabAnchor", {0, -0.7f, 4.5f}));
+        add(c, object("ArrowCabAnchor", {0, -0.45f, 6.0f}));
         add(group, std::move(c));
     }
     return group;
