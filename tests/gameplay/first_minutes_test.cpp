@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/preference_store.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -23,12 +24,22 @@ struct Played {
     std::vector<json> trace;
 };
 
-Played play(const std::string& script) {
+// Career level 1, or free mode with the fuel truck.
+Played play(const std::string& script, bool freeMode = false) {
     dd::test::TempDir dir;
     const std::string trace = (dir.path() / "trace.jsonl").string();
-    const auto run = dd::test::runGame({"--headless", "--level", "1", "--prefs",
-                                        (dir.path() / "prefs.sqlite").string(), "--script",
-                                        dir.write("keys.jsonl", script), "--trace", trace});
+    const std::string prefs = (dir.path() / "prefs.sqlite").string();
+    std::vector<std::string> args = {"--headless", "--prefs", prefs, "--script",
+                                     dir.write("keys.jsonl", script), "--trace", trace};
+    if (freeMode) {
+        dd::PreferenceStore store(prefs);
+        store.setInt("FreeMode", 1);
+        store.setInt("FreeModeCarID", 3);
+        args.insert(args.end(), {"--scene", "FreeMode2"});
+    } else {
+        args.insert(args.end(), {"--level", "1"});
+    }
+    const auto run = dd::test::runGame(args);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     Played r;
     r.trace = dd::test::readTrace(trace);
@@ -134,6 +145,29 @@ TEST(FirstMinutes, TheArrowIsClearOfTheTruckInEveryView) {
         EXPECT_TRUE(overRoof || pastFront) << "view " << view << ": " << above << " m up, " << ahead << " m ahead";
         if (view == 0 || view == 3) {
             EXPECT_GT(above, 2.2) << "view " << view;
+        }
+    }
+}
+
+// Free mode starts on the road, in the right lane, facing along it: the keys drive straight off.
+TEST(FirstMinutes, FreeModeStartsInLaneReadyToDriveOff) {
+    const std::string probe = R"(,"probe":["position:/Vehicles/FuelTruck"]})";
+    const Played run = play(R"({"t":0.3,"key":"Return"})" "\n" R"({"t":0.4)" + probe + "\n" +
+                                R"({"t":0.5,"key":"Space"}
+{"t":0.7,"key":"1"}
+{"t":0.9,"keydown":"Up"})" "\n" R"({"t":5.0)" + probe + "\n" R"({"t":5.1,"quit":true})" "\n",
+                            true);
+    ASSERT_EQ(run.probes.size(), 2u);
+    const json& start = run.probes[0]["position:/Vehicles/FuelTruck"];
+    const json& later = run.probes[1]["position:/Vehicles/FuelTruck"];
+    // The depot road runs east along z = 600; its eastbound lane is z 596.5 … 600.
+    EXPECT_GT(start[2].get<double>(), 596.5);
+    EXPECT_LT(start[2].get<double>(), 600.0);
+    EXPECT_GT(later[0].get<double>() - start[0].get<double>(), 5.0) << "it drove along the lane";
+    EXPECT_NEAR(later[2].get<double>(), start[2].get<double>(), 0.3) << "and stayed in it";
+    for (const json& e : run.trace) {
+        if (e["event"] == "log") {
+            EXPECT_EQ(e["text"].get<std::string>().find("Collision"), std::string::npos) << e.dump();
         }
     }
 }

@@ -87,20 +87,24 @@ Json manager() {
     return m;
 }
 
-// The four trucks, all in the depot's bay facing along the road: free mode brings one of
-// them into play there (only one is ever on); a career level moves its own to the level's
-// start.
+// The four trucks, all in the right lane of the depot's road, facing along it: free mode
+// brings one of them into play there (only one is ever on), ready to drive off; a career
+// level moves its own to the level's start.
 Json vehicles(const Plan& plan, const SceneOptions& options) {
     Json group = object("Vehicles");
-    const BayFrame depot = bayFrame(plan, plan.bays.at("Depot"));
+    RoadPlace lane = plan.bays.at("Depot");
+    lane.at = 40.0f;  // well before the depot's junction
+    const glm::vec3 along = plan.direction(lane);
+    const glm::vec3 laneCentre = plan.junction(lane.from)->centre + along * lane.at +
+                                 glm::vec3(along.z, 0.0f, -along.x) * (plan.halfRoad() * 0.5f);
     for (int k = 0; k < 4; ++k) {
         const std::string name = kTrucks[k].name;
         Json t;
         t["template"] = "prefabs/" + name;
         t["name"] = name;
         t["active"] = false;
-        t["position"] = vec(depot.centre + glm::vec3(0, kTruckHeight, 0));
-        t["rotation"] = Json::array({0, mm(depot.yaw), 0});
+        t["position"] = vec(glm::vec3(laneCentre.x, kTruckHeight, laneCentre.z));
+        t["rotation"] = Json::array({0, mm(Plan::yawOf(along)), 0});
         components(t).push_back({{"type", "VehicleCollision"}, {"gamePlay", "/_Manager"}});
         components(t).push_back({{"type", "VehicleIndicator"}});
         components(t).push_back({{"type", "VehicleGUI"},
