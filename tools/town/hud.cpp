@@ -336,6 +336,7 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
     // The mirror and reverse-camera strips of each truck (the gear buttons switch them).
     {
         Json mirrors = ui("Mirrors", {0.5f, 0}, {0.5f, 0}, {380, 70}, {0, 16});
+        components(mirrors).push_back({{"type", "AdSafeArea"}});  // under a top banner
         for (int k = 1; k <= 4; ++k) {
             Json m = fill("Mirror" + std::to_string(k));
             image(m, "2D/GamePlay/Panel", "#102030");
@@ -379,6 +380,7 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
         add(canvas, std::move(hint));
 
         Json objective = ui("ObjectiveDialog", {0.5f, 0}, {0.5f, 0}, {760, 230}, {0, 16});
+        components(objective).push_back({{"type", "AdSafeArea"}});  // under a top banner
         Json panel = fill("Panel");
         image(panel, "2D/GamePlay/Panel", "#263238f0");
         Json objectiveText = ui("Label", {0.5f, 0}, {0.5f, 0}, {700, 130}, {0, 16});
