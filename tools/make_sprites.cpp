@@ -395,8 +395,8 @@ int main(int argc, char** argv) {
     }
     {
         // Tachometer: engine speed from +175° (0 RPM) clockwise to -85° (5200 RPM), as the
-        // tachometer needle turns; numbers in thousands, red from 4500; the gap at the lower
-        // left is for the gear.
+        // tachometer needle turns; numbers in thousands up to 4, red ticks from 4500 (the
+        // lower middle stays clear for the speed); the gap at the lower left is for the gear.
         Canvas c(256, 256);
         const vec2 mid(128);
         c.fill(circle(mid, 124), kFace);
@@ -407,7 +407,7 @@ int main(int argc, char** argv) {
             const bool major = rpm % 1000 == 0;
             tick(c, dir, major ? 92.0f : 102.0f, 113.0f, major ? 2.8f : 1.6f,
                  rpm >= 4500 ? kRed : kRim);
-            if (major) {
+            if (major && rpm < 5000) {
                 c.text(std::to_string(rpm / 1000), mid + dir * 70.0f, 26.0f,
                        rpm >= 4500 ? kRed : kWhite);
             }

@@ -253,10 +253,12 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
         needle["rotation"] = Json::array({0, 0, 175});
         image(needle, "2D/GamePlay/Needle");
         add(dial, std::move(needle));
-        Json speed = ui("Speed", {0.5f, 0.5f}, {0.5f, 0.5f}, {160, 34}, {0, 42});
-        text(speed, "0 Km/Hr", 24);
+        // The speed in the clear lower middle, the gear in the gap at the lower left: neither
+        // touches a number of the scale nor the other.
+        Json speed = ui("Speed", {0.5f, 0.5f}, {0.5f, 0.5f}, {90, 22}, {8, 47});
+        text(speed, "0 Km/Hr", 18);
         add(dial, std::move(speed));
-        Json gear = ui("GearText", {0.5f, 0.5f}, {0.5f, 0.5f}, {60, 34}, {0, -40});
+        Json gear = ui("GearText", {0.5f, 0.5f}, {0.5f, 0.5f}, {30, 30}, {-36, 20});
         text(gear, "N", 28);
         add(dial, std::move(gear));
         add(canvas, std::move(dial));
