@@ -452,6 +452,12 @@ int main(int argc, char** argv) {
         Canvas h(128, 128);
         h.fill(ring({64, 64}, 56, 10), vec4(1.0f, 0.85f, 0.1f, 0.9f));
         save(h, "Highlight");
+        // The truck on the minimap: a sharp arrowhead pointing east (the map turns it to the
+        // heading), blue inside a white edge so it stands out on the roads and the route.
+        Canvas m(64, 64);
+        m.fill(polygon({{6, 6}, {62, 32}, {6, 58}, {20, 32}}), kWhite);
+        m.fill(polygon({{12, 15}, {52, 32}, {12, 49}, {23, 32}}), vec4(0.1f, 0.55f, 0.95f, 1.0f));
+        save(m, "MapTruck");
     }
     // Menu sprites live beside the HUD's: 2D/Menus/ and 2D/LevelSelection/.
     root = base;

@@ -151,7 +151,8 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
                                    {"destination", "/Canvas/Minimap/Destination"},
                                    {"gamePlay", "/_Manager:GamePlay"},
                                    {"lightDots", dots},
-                                   {"lightHeads", heads}});
+                                   {"lightHeads", heads},
+                                   {"route", "/Canvas/Minimap/Route"}});
         auto mapPoint = [&](glm::vec3 w) {
             return glm::vec2(margin + w.x * scale, px - margin - w.z * scale);  // north up
         };
@@ -168,6 +169,12 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
             add(roads, std::move(r));
         }
         add(map, std::move(roads));
+        // The current task's route, laid as dots by the minimap over the roads.
+        Json route;
+        route["name"] = "Route";
+        components(route).push_back({{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {0, 0}},
+                                     {"pivot", {0, 0}}, {"size", {px, px}}});
+        add(map, std::move(route));
         Json lights;
         lights["name"] = "Lights";
         components(lights).push_back({{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {0, 0}},
@@ -188,8 +195,8 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
         image(dest, "", "#ffd000");
         dest["active"] = false;
         add(map, std::move(dest));
-        Json truck = ui("Truck", {0, 0}, {0.5f, 0.5f}, {22, 22}, {px * 0.5f, px * 0.5f});
-        image(truck, "2D/GamePlay/RightIndicator2", "#4fc3f7");
+        Json truck = ui("Truck", {0, 0}, {0.5f, 0.5f}, {30, 30}, {px * 0.5f, px * 0.5f});
+        image(truck, "2D/GamePlay/MapTruck");
         add(map, std::move(truck));
         add(canvas, std::move(map));
     }
