@@ -21,4 +21,9 @@ void startAutopilot(Engine& engine, const Options& options, bool windowed) {
         log::info("Autopilot on");
 }
 
+int autopilotExitCode(const Engine& engine) {
+    const auto* pilot = engine.system<autopilot::Autopilot>();
+    return pilot && pilot->failed() ? 3 : 0;
+}
+
 }  // namespace dd::app

@@ -15,14 +15,22 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = parseOptions(args, error);
     if (!options) {
-        std::fprintf(stderr, "depotdrive: %s\n%s", error.c_str(), usage());
+        std::fprintf(stderr, "depotdrive: %s\nTry 'depotdrive --help' for the flags.\n",
+                     error.c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(usage(), stdout);
+        std::fputs(usage().c_str(), stdout);
         return 0;
     }
-    openLogFile();
+    if (options->version) {
+        std::puts(versionLine().c_str());
+        return 0;
+    }
+    openLogFile(*options);
+    // Without its data the game would be an empty window: say what is missing instead.
+    if (!gameDataPresent(*options))
+        return 2;
     if (!options->headless) {
         return runWindowed(*options);
     }

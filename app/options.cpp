@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -22,11 +23,55 @@ bool isSceneNameOrIndex(const std::string& value) {
 
 }  // namespace
 
-const char* usage() {
-    return "usage: depotdrive [--headless] [--scene NAME|INDEX] [--prefs FILE] [--script FILE]\n"
-           "                  [--trace FILE] [--seconds S] [--seed N] [--scenes DIR]\n"
-           "                  [--screenshot FILE --at SECONDS] [--fps N] [--remote-config URL]\n"
-           "                  [--level 1..10] [--autopilot] [--hands touch|keys|pad]\n";
+std::string usage() {
+    struct Flag {
+        const char* flag;
+        const char* what;
+    };
+    struct Group {
+        const char* title;
+        std::vector<Flag> flags;
+    };
+    static const Group groups[] = {
+        {"Playing",
+         {{"--level N", "play career level N (1 to 10) straight away"},
+          {"--scene NAME|INDEX", "start at this scene (default: build index 0, the splash)"},
+          {"--fullscreen", "start fullscreen, and remember it"},
+          {"--windowed", "start in a window, and remember it"},
+          {"--fps N", "cap the frame rate at N a second (0: vsync, the default)"},
+          {"--prefs FILE", "keep progress and settings in FILE"}}},
+        {"Automation and tests",
+         {{"--headless", "run without a window or sound, 1/60 s a frame"},
+          {"--seconds S", "stop after S seconds of game time"},
+          {"--script FILE", "play the timed inputs of a JSON lines file"},
+          {"--trace FILE", "write what the game does to FILE as JSON lines"},
+          {"--seed N", "seed the game's random numbers"},
+          {"--autopilot", "let the autopilot play, through the HUD's buttons"},
+          {"--screenshot FILE", "write a PNG of a hidden window at --at, then exit"},
+          {"--at SECONDS", "game time of the --screenshot picture"},
+          {"--scenes DIR", "read the scene files from DIR"},
+          {"--remote-config URL", "the remote configuration's http(s) server"}}},
+        {"Information",
+         {{"--verbose", "info lines on standard error too, not only errors"},
+          {"--version", "print the version and exit"},
+          {"--help, -h", "print this help and exit"}}},
+    };
+    std::string text = "usage: depotdrive [FLAG...]\n";
+    for (const Group& g : groups) {
+        text += "\n" + std::string(g.title) + ":\n";
+        for (const Flag& f : g.flags) {
+            std::string line = "  " + std::string(f.flag);
+            line.resize(std::max<std::size_t>(line.size() + 2, 24), ' ');
+            text += line + f.what + "\n";
+        }
+    }
+    text += "\nProgress: $XDG_DATA_HOME/depotdrive/; the log: $XDG_STATE_HOME/depotdrive/.\n"
+            "DEPOTDRIVE_ROOT names another folder of game data (scenes/ and assets/).\n";
+    return text;
+}
+
+std::string versionLine() {
+    return std::string("depotdrive ") + DEPOTDRIVE_VERSION;
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -55,6 +100,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.hands = *v;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
+        } else if (flag == "--version") {
+            o.version = true;
+        } else if (flag == "--verbose") {
+            o.verbose = true;
+        } else if (flag == "--fullscreen" || flag == "--windowed") {
+            const bool full = flag == "--fullscreen";
+            if (o.fullscreen && *o.fullscreen != full) {
+                error = "flags --fullscreen and --windowed contradict each other";
+                return std::nullopt;
+            }
+            o.fullscreen = full;
         } else if (flag == "--scene" || flag == "--prefs" || flag == "--script" ||
                    flag == "--trace" || flag == "--scenes" || flag == "--remote-config") {
             auto v = value();
@@ -140,6 +196,22 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.level = n;
         } else {
             error = "unknown flag " + flag;
+            return std::nullopt;
+        }
+    }
+    if (o.fullscreen && !o.screenshotFile.empty()) {
+        error = "flag --screenshot always renders the same hidden window: leave out " +
+                std::string(*o.fullscreen ? "--fullscreen" : "--windowed");
+        return std::nullopt;
+    }
+    // Window flags have nothing to act on without a window.
+    if (o.headless) {
+        const char* windowFlag = o.fullscreen                ? (*o.fullscreen ? "--fullscreen" : "--windowed")
+                                 : !o.screenshotFile.empty() ? "--screenshot"
+                                 : o.fpsCap > 0              ? "--fps"
+                                                             : nullptr;
+        if (windowFlag) {
+            error = std::string("flag ") + windowFlag + " needs a window: leave out --headless";
             return std::nullopt;
         }
     }

@@ -18,6 +18,11 @@ struct Options {
     std::optional<double> seconds;
     std::optional<std::uint64_t> seed;
     bool help = false;
+    bool version = false;        ///< print the version and exit
+    bool verbose = false;        ///< info lines on standard error too, not only errors
+    /// windowed: start fullscreen (true) or in a window (false), and remember it; unset: as
+    /// the player left it last time
+    std::optional<bool> fullscreen;
     std::string screenshotFile;  ///< windowed: write a PNG at `screenshotAt` and exit
     double screenshotAt = 0.0;   ///< seconds of game time before the screenshot
     int fpsCap = 0;              ///< windowed: frames per second cap, 0 = vsync
@@ -34,7 +39,9 @@ struct Options {
 /// and sets `error` to a message naming the flag.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 
-/// The usage text printed by --help and after a bad flag.
-const char* usage();
+/// The help text printed by --help: every flag on one line, grouped.
+std::string usage();
+/// "depotdrive <version>", printed by --version.
+std::string versionLine();
 
 }  // namespace dd::app

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 
 #include "menus/settings_dialog.h"
 #include "platform/base/log.h"
@@ -22,12 +23,28 @@ EngineOptions engineOptionsFrom(const Options& options) {
     return e;
 }
 
-void openLogFile() {
-    log::setFile(paths::dataDir() + "/depotdrive.log");
+void openLogFile(const Options& options) {
+    log::setStderrLevel(options.verbose ? log::Level::Info : log::Level::Error);
+    log::setFile(paths::stateDir() + "/depotdrive.log");
+}
+
+bool gameDataPresent(const Options& options) {
+    const std::string scenes = options.scenesDir.empty() ? paths::scenesDir() : options.scenesDir;
+    std::error_code ec;
+    for (const std::string& folder : {scenes, paths::assetsDir()}) {
+        if (!std::filesystem::is_directory(folder, ec)) {
+            log::error("Game data not found: no folder " + folder +
+                       " (reinstall depotdrive, or set DEPOTDRIVE_ROOT to the folder that holds "
+                       "scenes/ and assets/)");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool openPreferences(Engine& engine) {
-    return !engine.prefs().refused();
+    const PreferenceStore& prefs = engine.prefs();
+    return !prefs.refused() && !prefs.inUse();
 }
 
 bool loadFirstScene(Engine& engine, const Options& options) {

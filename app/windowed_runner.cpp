@@ -8,8 +8,10 @@
 #include "app/autopilot_start.h"
 #include "app/script_player.h"
 #include "app/startup.h"
+#include "app/window_settings.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
+#include "platform/base/preference_store.h"
 #include "platform/frame/engine.h"
 #include "platform/url/url_opener.h"
 #include "platform/window/window_system.h"
@@ -22,7 +24,15 @@ int runWindowed(const Options& options) {
         return 2;
     }
     const bool screenshot = !options.screenshotFile.empty();
+    EngineOptions eo = engineOptionsFrom(options);
+    eo.headless = false;
+    Engine engine(eo);
+    // Screenshots are always the same hidden 1280 x 720 window; the game opens the window the
+    // player left (or the one --fullscreen / --windowed asks for).
     window::Config config;
+    if (!screenshot) {
+        config = rememberedWindow(options, engine.prefs());
+    }
     config.hidden = screenshot;
     config.vsync = !screenshot && options.fpsCap == 0;
     config.fpsCap = screenshot ? 0 : options.fpsCap;
@@ -31,9 +41,6 @@ int runWindowed(const Options& options) {
         log::error("No window: try --headless, or run under xvfb-run");
         return 1;
     }
-    EngineOptions eo = engineOptionsFrom(options);
-    eo.headless = false;
-    Engine engine(eo);
     engine.audio().openDevice(screenshot);
     render::Settings look;
     look.softwareSamples = screenshot;  // pictures have smooth edges whatever draws them
@@ -55,6 +62,14 @@ int runWindowed(const Options& options) {
         return 2;  // the error line says which file
     }
 
+    log::info("Window " + system.window().description());
+    // The window is remembered when it changes, and at once when a flag chose it.
+    WindowState remembered{config.fullscreen, config.width, config.height};
+    const bool keepWindow = !screenshot && !engine.prefs().refused();
+    if (keepWindow && options.fullscreen) {
+        rememberWindow(remembered, engine.prefs());
+    }
+
     int code = 0;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -66,6 +81,10 @@ int runWindowed(const Options& options) {
             last = now;
         }
         engine.frame(dt);
+        if (keepWindow && stateOf(system.window()) != remembered) {
+            remembered = stateOf(system.window());
+            rememberWindow(remembered, engine.prefs());
+        }
         if (screenshot && engine.clock().time + 1e-9 >= options.screenshotAt) {
             code = system.screenshot(options.screenshotFile) ? 0 : 1;
             break;
@@ -77,7 +96,7 @@ int runWindowed(const Options& options) {
         }
     }
     automation.stop();
-    return code;
+    return code != 0 ? code : autopilotExitCode(engine);
 }
 
 }  // namespace dd::app

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "autopilot/route_planner.h"
 #include "core/preference_keys.h"
@@ -18,6 +19,7 @@
 #include "platform/traffic/traffic_network.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/widgets.h"
+#include "vehicle/speed_units.h"
 #include "vehicle/vehicle_control.h"
 
 namespace dd::autopilot {
@@ -58,6 +60,7 @@ void Autopilot::demo(int level) {
     demo_ = true;
     nextLevel_ = level;
     quitAt_ = -1.0;
+    watchdog_.reset();
     trace::event("autopilot", {{"what", "demo"}, {"level", level}});
     engine_.prefs().setInt(PrefKeys::FreeMode, 0);
     engine_.prefs().setInt(PrefKeys::LevelID, level);
@@ -65,15 +68,22 @@ void Autopilot::demo(int level) {
 }
 
 void Autopilot::poll() {
-    if (standby_)
+    if (standby_ || failed_)
+        return;
+    if (stalled())
         return;
     World& world = engine_.world();
     // A full-screen ad covers the screen: nothing else can be pressed until its close button
-    // shows and is tapped (headless, ads close by themselves).
+    // shows and is tapped (headless, ads close by themselves). A rewarded ad closed before its
+    // countdown ends earns nothing, so that one is watched to the end.
     // (Looked up, not made: making a system here would change the list the frame is walking.)
     if (const auto* ads = engine_.system<ads::AdService>(); ads && ads->showing()) {
-        if (hands_.click("AdClose"))
+        const GameObject* countdown = world.find("AdCountdown");
+        const Text* shown = countdown ? countdown->getComponent<Text>() : nullptr;
+        const bool rewardComing = shown && shown->text.rfind("Reward in", 0) == 0;
+        if (!rewardComing && hands_.click("AdClose"))
             trace::event("autopilot", {{"what", "tap"}, {"button", "AdClose"}});
+        menus_.covered();
         return;
     }
     Sight sight;
@@ -148,7 +158,8 @@ void Autopilot::feelKerbs(const VehicleControl& truck) {
 }
 
 void Autopilot::playLevel(const Sight& sight, double now, double dt) {
-    closeDialogs(now);
+    closeDialogs();
+    answerSecondChance();
     if (!sight.truck) {
         hands_.letGo();
         return;
@@ -236,14 +247,89 @@ void Autopilot::roam(VehicleControl& truck, const Sight& sight, double now, doub
     driver_.drive(truck, *sight.hud, roadUsers(sight, dt), now, dt);
 }
 
-void Autopilot::closeDialogs(double now) {
+void Autopilot::closeDialogs() {
     // The objective dialog at the start and any hint close with their OK, as a finger would.
-    if (lastDialogClick_ >= 0.0 && now - lastDialogClick_ < 0.5 && now >= lastDialogClick_)
+    const double now = engine_.clock().realTime;
+    if (lastDialogClick_ >= 0.0 && now - lastDialogClick_ < 0.5)
         return;
     if (hands_.click("OK")) {
         lastDialogClick_ = now;
         trace::event("autopilot", {{"what", "dialog closed"}});
     }
+}
+
+void Autopilot::answerSecondChance() {
+    // The second chance after a red light pauses the game until it is answered: watch the ad
+    // (the level goes on once it has been watched to the end), or, when no ad comes, decline.
+    const GameObject* dialog = engine_.world().find("RewardedVideoDialog");
+    if (!dialog || !dialog->activeInHierarchy()) {
+        secondChanceAt_ = -1.0;
+        return;
+    }
+    constexpr double kAdWait = 10.0;  // seconds of real time for the ad to come up and finish
+    const double now = engine_.clock().realTime;
+    if (secondChanceAt_ < 0.0) {
+        if (hands_.click("Watch")) {
+            secondChanceAt_ = now;
+            trace::event("autopilot", {{"what", "second chance"}, {"answer", "watch"}});
+        }
+    } else if (now - secondChanceAt_ > kAdWait && hands_.click("Cross")) {
+        secondChanceAt_ = -1.0;
+        trace::event("autopilot", {{"what", "second chance"}, {"answer", "decline"}});
+    }
+}
+
+bool Autopilot::stalled() {
+    if (quitAt_ >= 0.0)
+        return false;
+    RunState state;
+    state.scene = engine_.scenes().activeName();
+    state.level = current_ ? current_->level : 0;
+    const GameObject* goal = goal_.get();
+    state.task = goal ? goal->name() : "";
+    const VehicleControl* truck = GamePlay::vehicleControl.get();
+    if (truck && truck->gameObject().activeInHierarchy())
+        state.truck = truck->gameObject().transform().position();
+    const double now = engine_.clock().realTime;
+    if (!watchdog_.update(now, state))
+        return false;
+    // Say how the run looks, so the cause can be found from the log alone.
+    std::string how = "screen \"" + state.scene + "\"";
+    if (state.level)
+        how += ", level " + std::to_string(state.level);
+    if (!state.task.empty())
+        how += ", driving to " + state.task;
+    if (engine_.clock().timeScale <= 0.0)
+        how += ", the game paused";
+    for (const char* dialog : {"RewardedVideoDialog", "PauseDialog", "ObjectiveDialog"})
+        if (const GameObject* o = engine_.world().find(dialog); o && o->activeInHierarchy())
+            how += std::string(", ") + dialog + " open";
+    if (state.truck) {
+        char at[96];
+        std::snprintf(at, sizeof at, ", the truck standing at (%.1f, %.1f) at %.1f km/h",
+                      state.truck->x, state.truck->z, dd::vehicle::kmhOf(truck->speed));
+        how += at;
+        if (driver_.hasPlan())
+            how += ", " + std::to_string(std::lround(driver_.remaining())) + " m to go";
+        // What stands near it, as a driver would describe the jam.
+        for (const Seen& s : seen_) {
+            const glm::vec3 d = s.position - *state.truck;
+            if (const GameObject* car = s.object.get();
+                car && glm::length(glm::vec2{d.x, d.z}) < 20.0f) {
+                std::snprintf(at, sizeof at, ", %s at (%.1f, %.1f)", car->name().c_str(),
+                              s.position.x, s.position.z);
+                how += at;
+            }
+        }
+    }
+    log::error("Autopilot: nothing has moved for " +
+               std::to_string(static_cast<int>(Watchdog::kLimit)) + " s (" + how +
+               "); the run is stopped");
+    trace::event("autopilot", {{"what", "watchdog"}, {"state", how}});
+    failed_ = true;
+    hands_.letGo();
+    engine_.quit();
+    return true;
 }
 
 std::vector<RoadUser> Autopilot::roadUsers(const Sight& sight, double dt) {

@@ -63,7 +63,8 @@ class TruckDriver {
     void shiftGears(VehicleControl& truck, const UIManager& hud, bool stopping, double now);
     void signal(const UIManager& hud, Turn wanted, double now, bool standing);
     float lightDemand(float v, bool& stoppingForLight);
-    float leaderDemand(const std::vector<RoadUser>& others, float v, float v0);
+    float leaderDemand(const std::vector<RoadUser>& others, glm::vec3 position, glm::vec3 forward,
+                       float v, float v0);
 
     HudHands& hands_;
     Plan plan_;
@@ -74,9 +75,12 @@ class TruckDriver {
     bool clutchForShift_ = false;
     int shiftTarget_ = 1;
     double lastIndicatorClick_ = -1.0;
+    Turn litSide_ = Turn::Straight;  ///< the indicator lit, as last seen
+    double litSince_ = 0.0;          ///< when it came on
     std::size_t stopIndex_ = 0;         ///< the next stop line on the plan
     std::optional<bool> stopDecision_;  ///< for that line: stopping (true) or going on
     bool standingAtLight_ = false;
+    bool yielding_ = false;  ///< holding short of the next line for a busy junction
     DriveStats stats_;
 };
 

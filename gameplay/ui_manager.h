@@ -57,6 +57,9 @@ class UIManager : public dd::Behaviour {
 
     void start() override;
     void update() override;
+    /// The app lost focus (the player switched away): a level in play opens the pause dialog,
+    /// as the pause button does, so its clock stands still. Regaining focus leaves it paused.
+    void onApplicationPause(bool paused) override;
 
     // --- HUD and dialogs ---
     /// Puts the objective of a career level into the objective dialog.

@@ -18,6 +18,12 @@ void UIManager::OnPause() {
     engine().setVolume(0.0);
 }
 
+void UIManager::onApplicationPause(bool paused) {
+    // Time scale 0 is a game already held: the pause dialog or the second-chance dialog.
+    if (paused && engine().clock().timeScale > 0.0)
+        OnPause();
+}
+
 void UIManager::OnResume() {
     hideRectBanner();
     scene::setActive(pauseDialog, false);

@@ -1,6 +1,6 @@
-// Writes the HUD and menu sprites under assets/2D/ as PNG files, drawn from signed distance
-// shapes with anti-aliased edges. Run it after a change and commit the files:
-// `build/default/tool_make_sprites assets`.
+// Writes the HUD and menu sprites under assets/2D/ and the game's icon under assets/Icons/ as
+// PNG files, drawn from signed distance shapes with anti-aliased edges. Run it after a change
+// and commit the files: `build/default/tool_make_sprites assets`.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -333,10 +333,49 @@ void menuSprites(const std::function<void(const Canvas&, const std::string&)>& s
     }
 }
 
+
+// The game's icon: an amber truck on the menu background's dusk road, in a rounded square.
+// Drawn afresh at each size (`size` pixels square) so small icons stay sharp; the shapes are
+// laid out on a 256-unit square.
+Canvas icon(int size) {
+    Canvas c(size, size);
+    const float k = static_cast<float>(size) / 256.0f;
+    auto at = [k](float x, float y) { return vec2(x, y) * k; };
+    const auto square = roundRect(at(128, 128), at(120, 120), 44 * k);
+    // Sky: the menu background's dusk, top to horizon, clipped to the square.
+    for (int y = 0; y < size; ++y) {
+        const float t = std::clamp((y + 0.5f) / (160.0f * k), 0.0f, 1.0f);
+        const vec4 top{0.05f, 0.08f, 0.18f, 1}, low{0.18f, 0.32f, 0.52f, 1};
+        const auto band = roundRect({size * 0.5f, y + 0.5f}, {size * 0.5f, 0.5f}, 0);
+        c.fill([&](vec2 p) { return std::max(band(p), square(p)); }, glm::mix(top, low, t));
+    }
+    const auto clip = [&](std::function<float(vec2)> f) {
+        return [=](vec2 p) { return std::max(f(p), square(p)); };
+    };
+    c.fill(clip(polygon({at(0, 256), at(0, 168), at(256, 168), at(256, 256)})),
+           vec4(0.2f, 0.21f, 0.24f, 1));
+    // The lane line, then the truck: box, cab, window, wheels.
+    c.fill(clip(roundRect(at(128, 222), at(100, 4), 3 * k)), vec4(0.95f, 0.82f, 0.35f, 1));
+    c.fill(roundRect(at(100, 132), at(64, 40), 8 * k), kAmberDark);
+    c.fill(roundRect(at(100, 128), at(58, 32), 6 * k), kAmber);
+    c.fill(roundRect(at(192, 142), at(30, 34), 10 * k), kAmber);
+    c.fill(roundRect(at(200, 128), at(16, 14), 4 * k), vec4(0.55f, 0.78f, 0.95f, 1));
+    c.fill(roundRect(at(136, 180), at(98, 8), 4 * k), kAmberDark);
+    for (float x : {72.0f, 190.0f}) {
+        c.fill(circle(at(x, 192), 22 * k), vec4(0.08f, 0.08f, 0.1f, 1));
+        c.fill(circle(at(x, 192), 9 * k), kRim);
+    }
+    const float rim = std::max(3.0f * k, 1.0f);
+    const auto inner = roundRect(at(128, 128), at(120, 120) - rim, 44 * k - rim);
+    c.fill([&](vec2 p) { return std::max(square(p), -inner(p)); }, kNavyRim);
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string base = (argc > 1 ? argv[1] : "assets") + std::string("/2D/");
+    const std::string assets = argc > 1 ? argv[1] : "assets";
+    const std::string base = assets + "/2D/";
     std::string root = base + "GamePlay/";
     std::filesystem::create_directories(root);
     int failures = 0;
@@ -462,5 +501,12 @@ int main(int argc, char** argv) {
     // Menu sprites live beside the HUD's: 2D/Menus/ and 2D/LevelSelection/.
     root = base;
     menuSprites(save);
+    // The icon in the desktop theme's sizes (installed to share/icons/hicolor/; the window
+    // icon is the 64-pixel one).
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string px = std::to_string(size);
+        root = assets + "/Icons/hicolor/" + px + "x" + px + "/apps/";
+        save(icon(size), "depotdrive");
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The engine log: info and error lines. Every line goes to every sink: stderr, the log file in
-// the data directory, and the trace when the headless runner records one.
+// The engine log: info and error lines. Every line goes to every sink: stderr (errors only,
+// unless told otherwise), the log file with a time stamp on each line, and the trace when the
+// headless runner records one.
 //
 // Lines may be written from any thread (a service's network continuation logs from its own);
 // sinks only ever run on the game's main thread: a line from another thread waits in a queue
 // until the main thread's next frame (or its next line) delivers it.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -35,7 +37,16 @@ void deliverQueued();
 
 /// Turns the stderr sink on or off (tests silence it). On by default.
 void setStderr(bool enabled);
-/// Appends every later line to this file (created if needed); an empty path closes it.
-void setFile(const std::string& path);
+/// The lowest level stderr shows: Level::Info (the default) shows every line, Level::Error
+/// errors only. The log file and the other sinks always get every line.
+void setStderrLevel(Level lowest);
+
+/// The log file's size at which it is rotated by default: 1 MiB.
+constexpr std::uintmax_t kDefaultFileCap = 1u << 20;
+/// Appends every later line to this file (created if needed), each line after its local time
+/// ("2027-01-01 22:30:03.125 [info] text"); an empty path closes it. When the file reaches
+/// `cap` bytes (on opening, or while writing) it is renamed to "<path>.1", replacing the one
+/// before, and a fresh file is started: the log never holds much more than twice the cap.
+void setFile(const std::string& path, std::uintmax_t cap = kDefaultFileCap);
 
 }  // namespace dd::log

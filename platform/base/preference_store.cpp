@@ -12,8 +12,10 @@
 #include <fstream>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
+#include "platform/base/file_lock.h"
 #include "platform/base/log.h"
 
 namespace dd {
@@ -322,6 +324,57 @@ std::string setAside(const fs::path& file, const fs::path& aside) {
     return {};
 }
 
+// Reads every row into memory, each value converted as the game's readers always have (an int
+// row holding text "12" reads as 12, a float row holding NULL was a NaN).
+OpenResult readValues(sqlite3* db, std::unordered_map<std::string, PreferenceStore::Value>& out) {
+    out.clear();
+    sqlite3_stmt* rows = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM preferences", -1, &rows, nullptr);
+    auto bytes = [rows](int column) {
+        // Blob, not text: a value or key with a zero byte in it comes back whole.
+        const void* data = sqlite3_column_blob(rows, column);
+        return std::string(static_cast<const char*>(data),
+                           data ? static_cast<size_t>(sqlite3_column_bytes(rows, column)) : 0);
+    };
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(rows);
+        if (rc != SQLITE_ROW) {
+            break;
+        }
+        PreferenceStore::Value value;
+        switch (sqlite3_column_int(rows, 1)) {
+            case 1:
+                value = static_cast<int>(sqlite3_column_int64(rows, 2));
+                break;
+            case 2:
+                value = sqlite3_column_type(rows, 2) == SQLITE_NULL
+                            ? std::numeric_limits<float>::quiet_NaN()
+                            : static_cast<float>(sqlite3_column_double(rows, 2));
+                break;
+            case 3:
+                value = bytes(2);
+                break;
+            default:
+                break;  // a kind of some later game: the key exists, no reader sees a value
+        }
+        out.insert_or_assign(bytes(0), std::move(value));
+    }
+    OpenResult result = rc == SQLITE_DONE ? OpenResult{} : failure(db, rc);
+    sqlite3_finalize(rows);
+    if (result.outcome != Outcome::Ok) {
+        out.clear();
+    }
+    return result;
+}
+
+// The lock file beside the store, named after the file the path leads to, so two paths to one
+// store (a link, a relative path) meet at one lock.
+fs::path lockFileFor(const fs::path& file) {
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    return withSuffix(ec ? file : resolved, ".lock");
+}
+
 }  // namespace
 
 PreferenceStore::PreferenceStore(const fs::path& file, const fs::path& ownFolder)
@@ -330,8 +383,7 @@ PreferenceStore::PreferenceStore(const fs::path& file, const fs::path& ownFolder
 }
 
 PreferenceStore::~PreferenceStore() {
-    finalizeStatements();
-    sqlite3_close_v2(db_);
+    closeFile();
 }
 
 void PreferenceStore::open() {
@@ -365,23 +417,27 @@ void PreferenceStore::open() {
             fs::create_directories(folder, ec);
         }
     }
+    if (!lock()) {
+        return;
+    }
 
     const std::string name = file_.string();
     OpenResult result = openFile(file_, &db_);
     if (result.outcome == Outcome::Ok) {
-        if (prepareStatements()) {
+        result = readValues(db_, values_);
+        if (result.outcome == Outcome::Ok && prepareStatements()) {
             return;
         }
-        result = {Outcome::Unavailable, sqlite3_errmsg(db_)};
-        finalizeStatements();
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
+        if (result.outcome == Outcome::Ok) {
+            result = {Outcome::Unavailable, sqlite3_errmsg(db_)};
+        }
+        closeFile();
     }
     if (result.outcome == Outcome::Damaged && !ours) {
         refuse(result.reason);
         return;
     }
-    if (result.outcome == Outcome::Unavailable && openReadOnlyCopy()) {
+    if (result.outcome == Outcome::Unavailable && openReadOnlyCopy(result.reason)) {
         return;
     }
 
@@ -400,9 +456,7 @@ void PreferenceStore::open() {
                            " and started an empty store");
                 return;
             }
-            finalizeStatements();
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
+            closeFile();
             log::error(what + "; moved it to " + aside.string() + " but cannot create a new one (" +
                        fresh.reason + ")" + memoryOnly);
         }
@@ -410,63 +464,55 @@ void PreferenceStore::open() {
         log::error("cannot open preference store " + name + " (" + result.reason + ")" +
                    memoryOnly);
     }
-    openInMemory();
 }
 
 void PreferenceStore::refuse(const std::string& reason) {
     refused_ = true;
     log::error("preference store " + file_.string() + " is refused: " + reason +
                "; the file is left untouched and preferences are kept in memory only");
-    openInMemory();
 }
 
-bool PreferenceStore::openReadOnlyCopy() {
-    // Only a file that is there and cannot be written; other failures are reported as such.
-    const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+bool PreferenceStore::lock() {
+    const fs::path lockFile = lockFileFor(file_);
+    lock_ = std::make_unique<FileLock>(lockFile);
+    if (lock_->state() != FileLock::State::HeldElsewhere) {
+        return true;
+    }
+    // Two copies on one store would each play on their own values and overwrite each other's
+    // progress key by key; the second one stops instead.
+    inUse_ = true;
+    lock_.reset();
+    log::error("preference store " + file_.string() +
+               " is in use by another running copy of the game (it holds " + lockFile.string() +
+               "); only one copy can play on one store: close the other one first");
+    return false;
+}
+
+bool PreferenceStore::openReadOnlyCopy(const std::string& reason) {
+    // Only an intact store that is there; other failures are reported as such.
     std::error_code ec;
-    if (!fs::is_regular_file(file_, ec) ||
-        (access(file_.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK) == 0)) {
+    if (!fs::is_regular_file(file_, ec)) {
         return false;
     }
     sqlite3* disk = nullptr;
     bool fresh = false;
     const bool journal = fs::exists(withSuffix(file_, "-wal"), ec);
     bool ok = openForReading(file_, /*immutable=*/!journal, &disk) == SQLITE_OK &&
-              checkFile(disk, fresh).outcome == Outcome::Ok;
-    if (ok) {
-        // The session runs on a copy in memory, so the game keeps its progress between scenes.
-        ok = sqlite3_open(":memory:", &db_) == SQLITE_OK;
-        sqlite3_backup* copy = ok ? sqlite3_backup_init(db_, "main", disk, "main") : nullptr;
-        ok = copy && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
-        ok = sqlite3_backup_finish(copy) == SQLITE_OK && ok;
-        ok = ok &&
-             (!fresh || sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK);
-        ok = ok && prepareStatements();
-    }
+              checkFile(disk, fresh).outcome == Outcome::Ok &&
+              (fresh || readValues(disk, values_).outcome == Outcome::Ok);
     sqlite3_close_v2(disk);
     if (!ok) {
-        finalizeStatements();
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
+        values_.clear();
         return false;
     }
-    inMemory_ = true;
+    // The session runs on the values in memory, so the game keeps its progress between scenes.
     readOnly_ = true;
+    const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+    const bool writable = access(file_.c_str(), W_OK) == 0 && access(folder.c_str(), W_OK) == 0;
     log::error("preference store " + file_.string() +
-               " is read-only: progress is shown but not saved");
+               (writable ? " cannot be written (" + reason + ")" : std::string(" is read-only")) +
+               ": progress is shown but not saved");
     return true;
-}
-
-void PreferenceStore::openInMemory() {
-    inMemory_ = true;
-    if (sqlite3_open(":memory:", &db_) != SQLITE_OK ||
-        sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        !prepareStatements()) {
-        // Out of memory at start-up: every call below sees null statements and does nothing.
-        finalizeStatements();
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-    }
 }
 
 bool PreferenceStore::prepareStatements() {
@@ -474,176 +520,141 @@ bool PreferenceStore::prepareStatements() {
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) ==
                SQLITE_OK;
     };
-    return prepare("SELECT kind, value FROM preferences WHERE key = ?1", get_) &&
-           prepare("INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, ?2, ?3)",
+    return prepare("INSERT OR REPLACE INTO preferences (key, kind, value) VALUES (?1, ?2, ?3)",
                    set_) &&
-           prepare("SELECT 1 FROM preferences WHERE key = ?1", has_) &&
            prepare("DELETE FROM preferences WHERE key = ?1", delete_) &&
            prepare("DELETE FROM preferences", deleteAll_);
 }
 
 void PreferenceStore::finalizeStatements() {
-    for (sqlite3_stmt** statement : {&get_, &set_, &has_, &delete_, &deleteAll_}) {
+    for (sqlite3_stmt** statement : {&set_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
 }
 
-bool PreferenceStore::findValue(const std::string& key, Kind kind) const {
-    if (!get_) {
-        return false;
-    }
-    sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(get_);
-    if (rc == SQLITE_ROW) {
-        return sqlite3_column_int(get_, 0) == static_cast<int>(kind);
-    }
-    if (rc != SQLITE_DONE) {
-        log::error("cannot read preference \"" + key + "\" from " + file_.string() + ": " +
-                   sqlite3_errmsg(db_));
-    }
-    return false;
+void PreferenceStore::closeFile() {
+    finalizeStatements();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
 }
 
 int PreferenceStore::getInt(const std::string& key, int defaultValue) const {
-    int result = defaultValue;
-    if (findValue(key, Kind::Int)) {
-        result = static_cast<int>(sqlite3_column_int64(get_, 1));
-    }
-    sqlite3_reset(get_);
-    return result;
+    const auto it = values_.find(key);
+    const int* value = it == values_.end() ? nullptr : std::get_if<int>(&it->second);
+    return value ? *value : defaultValue;
 }
 
 float PreferenceStore::getFloat(const std::string& key, float defaultValue) const {
-    float result = defaultValue;
-    if (findValue(key, Kind::Float)) {
-        // SQLite stores a NaN as NULL; the kind column still says it was a float.
-        result = sqlite3_column_type(get_, 1) == SQLITE_NULL
-                     ? std::numeric_limits<float>::quiet_NaN()
-                     : static_cast<float>(sqlite3_column_double(get_, 1));
-    }
-    sqlite3_reset(get_);
-    return result;
+    const auto it = values_.find(key);
+    const float* value = it == values_.end() ? nullptr : std::get_if<float>(&it->second);
+    return value ? *value : defaultValue;
 }
 
 std::string PreferenceStore::getString(const std::string& key,
                                        const std::string& defaultValue) const {
-    std::string result = defaultValue;
-    if (findValue(key, Kind::String)) {
-        const void* text = sqlite3_column_blob(get_, 1);
-        result.assign(static_cast<const char*>(text),
-                      text ? static_cast<size_t>(sqlite3_column_bytes(get_, 1)) : 0);
-    }
-    sqlite3_reset(get_);
-    return result;
+    const auto it = values_.find(key);
+    const std::string* value =
+        it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return value ? *value : defaultValue;
 }
 
 void PreferenceStore::setInt(const std::string& key, int value) {
-    write(key, Kind::Int, value);
+    write(key, value);
 }
 
 void PreferenceStore::setFloat(const std::string& key, float value) {
-    write(key, Kind::Float, value);
+    write(key, value);
 }
 
 void PreferenceStore::setString(const std::string& key, const std::string& value) {
-    write(key, Kind::String, value);
+    write(key, value);
 }
 
-void PreferenceStore::write(const std::string& key, Kind kind, const nlohmann::json& value) {
-    if (!set_) {
-        log::error("cannot write preference \"" + key + "\": no store is open");
-        return;
-    }
-    sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(set_, 2, static_cast<int>(kind));
-    switch (kind) {
-        case Kind::Int:
-            sqlite3_bind_int(set_, 3, value.get<int>());
-            break;
-        case Kind::Float:
-            sqlite3_bind_double(set_, 3, value.get<double>());
-            break;
-        case Kind::String: {
-            const auto& text = value.get_ref<const std::string&>();
-            sqlite3_bind_text(set_, 3, text.data(), static_cast<int>(text.size()),
+void PreferenceStore::write(const std::string& key, Value value) {
+    if (db_) {
+        sqlite3_bind_text(set_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(set_, 2, static_cast<int>(value.index()));
+        if (const int* i = std::get_if<int>(&value)) {
+            sqlite3_bind_int(set_, 3, *i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            sqlite3_bind_double(set_, 3, *f);
+        } else if (const std::string* text = std::get_if<std::string>(&value)) {
+            sqlite3_bind_text(set_, 3, text->data(), static_cast<int>(text->size()),
                               SQLITE_TRANSIENT);
-            break;
         }
+        persist(set_, key);
     }
-    if (execute(set_, key, "write") && observer_) {
-        observer_(key, value);
+    values_.insert_or_assign(key, std::move(value));
+    if (observer_) {
+        observer_(key, this->value(key));
     }
 }
 
-bool PreferenceStore::execute(sqlite3_stmt* statement, const std::string& key, const char* what) {
-    if (!statement) {
-        return false;
-    }
-    int rc = sqlite3_step(statement);
+void PreferenceStore::persist(sqlite3_stmt* statement, const std::string& key) {
+    const int rc = sqlite3_step(statement);
     // Read the message before reset, which may replace it.
-    std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+    const std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    if (rc != SQLITE_DONE) {
-        log::error(std::string("cannot ") + what + " preference \"" + key + "\" in " +
-                   file_.string() + ": " + message);
-        return false;
+    if (rc == SQLITE_DONE) {
+        return;
     }
-    return true;
+    // What the file holds stays as the last write that reached it; the session goes on in
+    // memory, as on a store that was read-only from the start.
+    closeFile();
+    readOnly_ = true;
+    log::error("cannot save preference \"" + key + "\" in " + file_.string() + " (" + message +
+               "): progress is no longer saved; the game plays on with it in memory");
 }
 
 nlohmann::json PreferenceStore::value(const std::string& key) const {
-    if (findValue(key, Kind::Int)) {
-        sqlite3_reset(get_);
-        return getInt(key);
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        return nullptr;
     }
-    sqlite3_reset(get_);
-    if (findValue(key, Kind::Float)) {
-        sqlite3_reset(get_);
-        return getFloat(key);
-    }
-    sqlite3_reset(get_);
-    if (findValue(key, Kind::String)) {
-        sqlite3_reset(get_);
-        return getString(key);
-    }
-    if (get_)
-        sqlite3_reset(get_);
-    return nullptr;
+    return std::visit(
+        [](const auto& v) -> nlohmann::json {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) {
+                return nullptr;
+            } else {
+                return v;
+            }
+        },
+        it->second);
 }
 
 bool PreferenceStore::hasKey(const std::string& key) const {
-    if (!has_) {
-        return false;
-    }
-    sqlite3_bind_text(has_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    bool found = sqlite3_step(has_) == SQLITE_ROW;
-    sqlite3_reset(has_);
-    return found;
+    return values_.count(key) != 0;
 }
 
 void PreferenceStore::deleteKey(const std::string& key) {
-    if (delete_) {
+    if (db_) {
         sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        persist(delete_, key);
     }
-    execute(delete_, key, "delete");
+    values_.erase(key);
 }
 
 void PreferenceStore::deleteAll() {
-    execute(deleteAll_, "*", "delete");
+    if (db_) {
+        persist(deleteAll_, "*");
+    }
+    values_.clear();
 }
 
 void PreferenceStore::flush() {
-    if (!db_ || inMemory_) {
+    if (!db_) {
         return;
     }
     // TRUNCATE also empties the journal, leaving one self-contained file on disk.
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    // Busy means another connection is reading; the writes are durable in the journal anyway.
-    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+    // Busy means another connection is reading; the writes are durable in the journal anyway,
+    // so a failure (a disk too full to fold the journal in) is reported once, not every level.
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && !checkpointFailed_) {
+        checkpointFailed_ = true;
         log::error("cannot checkpoint preference store " + file_.string() + ": " +
-                   sqlite3_errmsg(db_));
+                   sqlite3_errmsg(db_) + "; writes are still saved in its journal");
     }
 }
 

@@ -4,10 +4,12 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/base/log.h"
+#include "platform/base/paths.h"
 
 namespace dd::text {
 namespace {
@@ -109,8 +111,29 @@ std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
     return font;
 }
 
+std::string Font::defaultFontFile() {
+    // The game's own data first (a font put beside the scenes), then the font package the
+    // game depends on.
+    const std::string candidates[] = {paths::assetsDir() + "/Fonts/DejaVuSans.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    std::error_code ec;
+    for (const std::string& file : candidates)
+        if (std::filesystem::is_regular_file(file, ec))
+            return file;
+    return "";
+}
+
 std::shared_ptr<Font> Font::defaultFont() {
-    static std::shared_ptr<Font> font = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    static std::shared_ptr<Font> font = [] {
+        const std::string file = defaultFontFile();
+        if (file.empty()) {
+            log::error("No font: neither " + paths::assetsDir() +
+                       "/Fonts/DejaVuSans.ttf nor DejaVu Sans from the package fonts-dejavu-core "
+                       "is there; text is not drawn (install fonts-dejavu-core)");
+            return std::shared_ptr<Font>();
+        }
+        return load(file);
+    }();
     return font;
 }
 

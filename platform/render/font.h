@@ -41,7 +41,11 @@ class Font {
     /// Loads a TTF file and bakes Latin-1 plus a few symbols; nullptr with an error line when
     /// the file cannot be read.
     static std::shared_ptr<Font> load(const std::string& ttfFile);
-    /// DejaVu Sans from fonts-dejavu-core, loaded once; nullptr when it is missing.
+    /// The game's font, DejaVu Sans: assets/Fonts/DejaVuSans.ttf in the game's data when it is
+    /// there, else the file of the Debian package fonts-dejavu-core; "" when neither is.
+    static std::string defaultFontFile();
+    /// The font of defaultFontFile(), loaded once; nullptr (with an error line naming the
+    /// package to install) when it is missing.
     static std::shared_ptr<Font> defaultFont();
 
     /// The atlas: white pixels whose alpha is the glyph coverage.

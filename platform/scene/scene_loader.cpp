@@ -28,6 +28,18 @@ std::string inQuotes(std::string_view text) {
     return "\"" + json_text::clipped(text) + "\"";
 }
 
+// The key that names a component's type: "type" as a rule, or "component" for a component
+// that has a field called "type" of its own (an ad placement's kind, say), which then reads
+// "type" as that field. Null when neither key holds a name.
+const char* componentNameKey(const json& c) {
+    if (!c.is_object())
+        return nullptr;
+    for (const char* key : {"component", "type"})
+        if (auto it = c.find(key); it != c.end())
+            return it->is_string() ? key : nullptr;
+    return nullptr;
+}
+
 std::string describeWhere(const Where& w, const std::string& field) {
     std::string s = w.file + ": object " + inQuotes(w.objectPath.empty() ? "/" : w.objectPath);
     if (!field.empty())
@@ -258,18 +270,20 @@ class Builder : public FieldContext {
     }
 
     void addComponent(GameObject& object, const json& c, const Where& at, GameObject* base) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            fail(at, "components", "each component needs a \"type\" name");
-        const std::string typeName = c["type"].get<std::string>();
+        const char* nameKey = componentNameKey(c);
+        if (!nameKey)
+            fail(at, "components",
+                 "each component needs a \"type\" (or \"component\") name");
+        const std::string typeName = c[nameKey].get<std::string>();
         const TypeInfo* type = TypeRegistry::instance().find(typeName);
         if (!type || !type->create)
-            fail(at, "type", "unknown component type " + inQuotes(typeName));
+            fail(at, nameKey, "unknown component type " + inQuotes(typeName));
         Component* comp = object.addComponent(*type);
         checks_.emplace_back(comp, at);
         base_ = base;
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string& key = it.key();
-            if (key == "type" || key == "//")
+            if (key == nameKey || key == "//")
                 continue;
             if (key == "enabled") {
                 bool e = true;
@@ -460,7 +474,7 @@ json SceneLoader::describe(const GameObject& object) {
     json comps = json::array();
     for (const auto& c : object.components()) {
         json cj;
-        cj["type"] = c->type().name;
+        cj[c->type().field("type") ? "component" : "type"] = c->type().name;
         cj["enabled"] = c->enabled();
         for (const TypeInfo* ti = &c->type(); ti; ti = ti->base)
             for (const auto& f : ti->fields)
@@ -495,7 +509,7 @@ void relativise(json& j, const std::string& prefix) {
 void relativiseFields(json& o, const std::string& prefix) {
     for (auto& c : o["components"])
         for (auto it = c.begin(); it != c.end(); ++it)
-            if (it.key() != "type")
+            if (it.key() != componentNameKey(c))
                 relativise(it.value(), prefix);
     for (auto& k : o["children"])
         relativiseFields(k, prefix);

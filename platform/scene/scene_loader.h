@@ -19,6 +19,8 @@
 // root and "children". Templates are looked up in the scenes folder, then in the game's own
 // (so test scenes can use the game's prefabs).
 // References inside a template start with "./" (from the template's root).
+// A component's type is named by "type"; a component with a field of its own called "type"
+// is written { "component": "OnEventAd", "type": "Int" } instead.
 //
 // Bad data fails the whole load with one error that names the file, the object path and the
 // field; nothing of a failed load enters the world.

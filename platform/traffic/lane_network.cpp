@@ -172,6 +172,15 @@ void LaneNetwork::measure(Lane& l) {
 }
 
 void LaneNetwork::findConflicts() {
+    // Which way each turn path goes: +x is to the right of +z.
+    for (Lane& l : lanes_) {
+        if (l.junction < 0 || l.points.size() < 2)
+            continue;
+        const glm::vec3 in = directionAt(l.id, 0.0f), out = directionAt(l.id, l.length);
+        const float cross = in.z * out.x - in.x * out.z;  // positive: out is to the right
+        const float angle = glm::degrees(std::atan2(cross, in.x * out.x + in.z * out.z));
+        l.turn = angle > 30.0f ? TurnKind::Right : angle < -30.0f ? TurnKind::Left : TurnKind::Straight;
+    }
     for (Lane& a : lanes_) {
         if (a.junction < 0)
             continue;
@@ -189,6 +198,13 @@ void LaneNetwork::findConflicts() {
                 a.conflicts.push_back(b.id);
             else if (gap < kLongVehicleGap)
                 a.closeBy.push_back(b.id);
+            // A left turn gives way to what comes the other way: going straight on, or turning
+            // right (into the lane the left turn would merge into, or across its path).
+            const bool opposite =
+                glm::dot(directionAt(a.id, 0.0f), directionAt(b.id, 0.0f)) < -0.7f;
+            if (a.turn == TurnKind::Left && b.turn != TurnKind::Left && opposite &&
+                gap < kConflictGap)
+                a.givesWayTo.push_back(b.id);
         }
     }
 }

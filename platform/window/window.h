@@ -12,9 +12,12 @@ struct Config {
     std::string title = "Depot Drive";
     int width = 1280;     ///< drawable pixels
     int height = 720;     ///< drawable pixels
-    bool hidden = false;  ///< no visible window (screenshots and benchmarks)
-    bool vsync = true;    ///< wait for the display's refresh on swap
-    int fpsCap = 0;       ///< frames per second cap when > 0 (sleeps after swap); 0 = no cap
+    bool hidden = false;      ///< no visible window (screenshots and benchmarks)
+    bool fullscreen = false;  ///< start in desktop fullscreen
+    /// Wait for the display's refresh on swap. When the driver refuses, frames are capped at
+    /// the display's refresh rate instead (60 Hz when it is unknown).
+    bool vsync = true;
+    int fpsCap = 0;  ///< frames per second cap when > 0 (sleeps after swap); 0 = no cap
 };
 
 class Window {
@@ -32,6 +35,11 @@ class Window {
     virtual void toggleFullscreen() = 0;
     /// True while fullscreen.
     virtual bool fullscreen() const = 0;
+    /// The window's size out of fullscreen, in window points: what to open with next time.
+    virtual int windowedWidth() const = 0;
+    virtual int windowedHeight() const = 0;
+    /// What was opened, for the log: "1280 x 720, windowed, vsync".
+    virtual std::string description() const = 0;
 };
 
 /// Opens the window and its GL context; nullptr (with an error line) when that fails, e.g.

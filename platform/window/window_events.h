@@ -2,42 +2,13 @@
 // What the window backend reports each poll, in the engine's own terms (no SDL types). The
 // input layer turns these into its key, pointer, controller and tilt state.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-namespace dd::window {
+#include "platform/frame/input.h"
 
-/// Keys the game reads. Anything else arrives as Key::Other with its name.
-enum class Key {
-    Other,
-    A,
-    C,
-    D,
-    R,
-    W,
-    S,
-    Escape,
-    Space,
-    Enter,
-    Left,
-    Right,
-    Up,
-    Down,
-    PageUp,
-    PageDown,
-    LeftShift,
-    RightShift,
-    F11,
-    Num1,
-    Num2,
-    Num3,
-    Num4,
-    Num5,
-    Num6,
-    Num7,
-    Q,
-    E
-};
+namespace dd::window {
 
 /// Game-controller buttons and axes in the standard layout.
 enum class PadButton {
@@ -75,8 +46,8 @@ struct Event {
         Tilt,         ///< accelerometer: x, y, z in m/s² in device space
     };
     Type type = Type::Quit;
-    Key key = Key::Other;
-    std::string keyName;  ///< the backend's name for the key, for Key::Other
+    std::optional<dd::Key> key;  ///< the game key (key_map.h), none for keys the game does not use
+    std::string keyName;         ///< the backend's name for the key
     PadButton padButton = PadButton::Other;
     PadAxis padAxis = PadAxis::LeftX;
     std::int64_t pointer = 0;

@@ -7,70 +7,36 @@
 #include <unordered_map>
 
 #include "platform/base/log.h"
+#include "platform/render/image.h"
+#include "platform/window/key_map.h"
 #include "platform/window/window.h"
 
 namespace dd::window {
 namespace {
 
-Key mapKey(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_a:
-            return Key::A;
-        case SDLK_c:
-            return Key::C;
-        case SDLK_d:
-            return Key::D;
-        case SDLK_r:
-            return Key::R;
-        case SDLK_w:
-            return Key::W;
-        case SDLK_s:
-            return Key::S;
-        case SDLK_ESCAPE:
-            return Key::Escape;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_RETURN:
-            return Key::Enter;
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_UP:
-            return Key::Up;
-        case SDLK_DOWN:
-            return Key::Down;
-        case SDLK_PAGEUP:
-            return Key::PageUp;
-        case SDLK_PAGEDOWN:
-            return Key::PageDown;
-        case SDLK_LSHIFT:
-            return Key::LeftShift;
-        case SDLK_RSHIFT:
-            return Key::RightShift;
-        case SDLK_F11:
-            return Key::F11;
-        case SDLK_1:
-            return Key::Num1;
-        case SDLK_2:
-            return Key::Num2;
-        case SDLK_3:
-            return Key::Num3;
-        case SDLK_4:
-            return Key::Num4;
-        case SDLK_5:
-            return Key::Num5;
-        case SDLK_6:
-            return Key::Num6;
-        case SDLK_7:
-            return Key::Num7;
-        case SDLK_q:
-            return Key::Q;
-        case SDLK_e:
-            return Key::E;
-        default:
-            return Key::Other;
-    }
+// The key map's scancodes are SDL's (both are USB HID usage codes).
+static_assert(SDL_SCANCODE_A == static_cast<int>(Scancode::A) &&
+              SDL_SCANCODE_Z == static_cast<int>(Scancode::Z) &&
+              SDL_SCANCODE_1 == static_cast<int>(Scancode::Digit1) &&
+              SDL_SCANCODE_0 == static_cast<int>(Scancode::Digit0) &&
+              SDL_SCANCODE_RETURN == static_cast<int>(Scancode::Return) &&
+              SDL_SCANCODE_ESCAPE == static_cast<int>(Scancode::Escape) &&
+              SDL_SCANCODE_SPACE == static_cast<int>(Scancode::Space) &&
+              SDL_SCANCODE_F11 == static_cast<int>(Scancode::F11) &&
+              SDL_SCANCODE_PAGEUP == static_cast<int>(Scancode::PageUp) &&
+              SDL_SCANCODE_PAGEDOWN == static_cast<int>(Scancode::PageDown) &&
+              SDL_SCANCODE_RIGHT == static_cast<int>(Scancode::Right) &&
+              SDL_SCANCODE_LEFT == static_cast<int>(Scancode::Left) &&
+              SDL_SCANCODE_DOWN == static_cast<int>(Scancode::Down) &&
+              SDL_SCANCODE_UP == static_cast<int>(Scancode::Up) &&
+              SDL_SCANCODE_KP_ENTER == static_cast<int>(Scancode::KeypadEnter) &&
+              SDL_SCANCODE_LSHIFT == static_cast<int>(Scancode::LeftShift) &&
+              SDL_SCANCODE_RSHIFT == static_cast<int>(Scancode::RightShift));
+
+// The game key of a key event: its place and the character the layout gives it.
+std::optional<dd::Key> mapKey(const SDL_Keysym& k) {
+    const bool printable = (k.sym & SDLK_SCANCODE_MASK) == 0 && k.sym > 0;
+    return keyFor(static_cast<int>(k.scancode), printable ? static_cast<char32_t>(k.sym) : 0);
 }
 
 PadButton mapButton(Uint8 b) {
@@ -133,7 +99,13 @@ bool mapAxis(Uint8 a, PadAxis& out) {
 
 class SdlWindow final : public Window {
   public:
-    SdlWindow(SDL_Window* w, SDL_GLContext gl, const Config& c) : window_(w), gl_(gl), config_(c) {
+    SdlWindow(SDL_Window* w, SDL_GLContext gl, const Config& c)
+        : window_(w),
+          gl_(gl),
+          config_(c),
+          fullscreen_(c.fullscreen),
+          windowedWidth_(c.width),
+          windowedHeight_(c.height) {
         SDL_GL_GetDrawableSize(window_, &width_, &height_);
         lastSwap_ = std::chrono::steady_clock::now();
         openSensors();
@@ -183,6 +155,18 @@ class SdlWindow final : public Window {
         SDL_GL_GetDrawableSize(window_, &width_, &height_);
     }
     bool fullscreen() const override { return fullscreen_; }
+    int windowedWidth() const override { return windowedWidth_; }
+    int windowedHeight() const override { return windowedHeight_; }
+    std::string description() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const bool vsync = SDL_GL_GetSwapInterval() != 0;
+        return std::to_string(w) + " x " + std::to_string(h) +
+               (fullscreen_ ? ", fullscreen" : ", windowed") +
+               (config_.fpsCap > 0 ? ", at most " + std::to_string(config_.fpsCap) + " frames a second"
+                : vsync            ? ", vsync"
+                                   : "");
+    }
 
   private:
     void openSensors() {
@@ -216,6 +200,9 @@ class SdlWindow final : public Window {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     SDL_GL_GetDrawableSize(window_, &width_, &height_);
+                    if (!fullscreen_) {
+                        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+                    }
                     ev.type = Event::Type::Resized;
                     ev.x = static_cast<float>(width_);
                     ev.y = static_cast<float>(height_);
@@ -242,9 +229,9 @@ class SdlWindow final : public Window {
                     break;
                 }
                 ev.type = e.type == SDL_KEYDOWN ? Event::Type::KeyDown : Event::Type::KeyUp;
-                ev.key = mapKey(e.key.keysym.sym);
+                ev.key = mapKey(e.key.keysym);
                 ev.keyName = SDL_GetKeyName(e.key.keysym.sym);
-                if (ev.key == Key::F11 && e.type == SDL_KEYDOWN) {
+                if (ev.key == dd::Key::F11 && e.type == SDL_KEYDOWN) {
                     toggleFullscreen();
                 }
                 out.push_back(ev);
@@ -342,10 +329,35 @@ class SdlWindow final : public Window {
     Config config_;
     int width_ = 0, height_ = 0;
     bool fullscreen_ = false;
+    int windowedWidth_ = 0, windowedHeight_ = 0;
     std::chrono::steady_clock::time_point lastSwap_;
     std::unordered_map<SDL_JoystickID, SDL_GameController*> pads_;
     SDL_Sensor* sensor_ = nullptr;
 };
+
+// The refresh rate of the display the window is on, 60 Hz when SDL cannot tell.
+int refreshRate(SDL_Window* w) {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(w);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return 60;
+}
+
+// The game's icon (tool_make_sprites draws it) on the window, for task bars and switchers.
+void setIcon(SDL_Window* w) {
+    const BitmapPtr icon = images::load("Icons/hicolor/64x64/apps/depotdrive");
+    if (!icon || icon->empty()) {
+        return;  // its error line names the file
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon->rgba.data(), icon->width, icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface != nullptr) {
+        SDL_SetWindowIcon(w, surface);
+        SDL_FreeSurface(surface);
+    }
+}
 
 }  // namespace
 
@@ -362,6 +374,9 @@ std::unique_ptr<Window> open(const Config& config) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // cast shadows darken each pixel once
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (config.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
     SDL_Window* w = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
     if (w == nullptr) {
@@ -376,8 +391,16 @@ std::unique_ptr<Window> open(const Config& config) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
         return nullptr;
     }
-    SDL_GL_SetSwapInterval(config.vsync && config.fpsCap <= 0 ? 1 : 0);
-    return std::make_unique<SdlWindow>(w, gl, config);
+    setIcon(w);
+    Config used = config;
+    const bool vsync = config.vsync && config.fpsCap <= 0;
+    if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync) {
+        // No vsync from this driver: sleep off each frame instead of drawing flat out.
+        used.fpsCap = refreshRate(w);
+        log::info(std::string("Vsync refused by the driver (") + SDL_GetError() +
+                  "): frames capped at the display's " + std::to_string(used.fpsCap) + " Hz");
+    }
+    return std::make_unique<SdlWindow>(w, gl, used);
 }
 
 }  // namespace dd::window

@@ -10,68 +10,6 @@
 namespace dd {
 namespace {
 
-std::optional<dd::Key> engineKey(window::Key k) {
-    using W = window::Key;
-    switch (k) {
-        case W::A:
-            return dd::Key::A;
-        case W::C:
-            return dd::Key::C;
-        case W::D:
-            return dd::Key::D;
-        case W::R:
-            return dd::Key::R;
-        case W::W:
-            return dd::Key::W;
-        case W::S:
-            return dd::Key::S;
-        case W::Escape:
-            return dd::Key::Escape;
-        case W::Space:
-            return dd::Key::Space;
-        case W::Enter:
-            return dd::Key::Return;
-        case W::Left:
-            return dd::Key::Left;
-        case W::Right:
-            return dd::Key::Right;
-        case W::Up:
-            return dd::Key::Up;
-        case W::Down:
-            return dd::Key::Down;
-        case W::PageUp:
-            return dd::Key::PageUp;
-        case W::PageDown:
-            return dd::Key::PageDown;
-        case W::LeftShift:
-            return dd::Key::LeftShift;
-        case W::RightShift:
-            return dd::Key::RightShift;
-        case W::F11:
-            return dd::Key::F11;
-        case W::Num1:
-            return dd::Key::Digit1;
-        case W::Num2:
-            return dd::Key::Digit2;
-        case W::Num3:
-            return dd::Key::Digit3;
-        case W::Num4:
-            return dd::Key::Digit4;
-        case W::Num5:
-            return dd::Key::Digit5;
-        case W::Num6:
-            return dd::Key::Digit6;
-        case W::Num7:
-            return dd::Key::Digit7;
-        case W::Q:
-            return dd::Key::Q;
-        case W::E:
-            return dd::Key::E;
-        default:
-            return std::nullopt;
-    }
-}
-
 // Controller buttons that stand for keys, so they work the HUD's buttons as the keys do: X is
 // the clutch (Space), Y and Back step the HUD's gear up and down (PadY, PadBack), the shoulders
 // are the indicators (Q, E), B is the camera (C) and back in menus (PadB), A is OK (Return)
@@ -149,8 +87,8 @@ void WindowSystem::poll() {
                 break;
             case T::KeyDown:
             case T::KeyUp:
-                if (auto k = engineKey(e.key)) {
-                    e.type == T::KeyDown ? in.pressKey(*k) : in.releaseKey(*k);
+                if (e.key) {
+                    e.type == T::KeyDown ? in.pressKey(*e.key) : in.releaseKey(*e.key);
                 }
                 break;
             case T::PadButtonDown:

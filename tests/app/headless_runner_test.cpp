@@ -137,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RunnerRefuses,
     ::testing::Values(
         BadRun{"UnknownFlag", {"--headless", "--fast"}, "", "unknown flag --fast"},
+        BadRun{"WindowFlagHeadless", {"--headless", "--fullscreen"}, "", "flag --fullscreen needs a window"},
+        BadRun{"ScreenshotHeadless", {"--headless", "--screenshot", "a.png"}, "", "flag --screenshot needs a window"},
+        BadRun{"FullscreenAndWindowed", {"--fullscreen", "--windowed"}, "", "contradict each other"},
         BadRun{"MissingValue", {"--headless", "--seconds"}, "", "flag --seconds needs a value"},
         BadRun{"BadNumber", {"--headless", "--seconds", "ten"}, "", "--seconds needs a number"},
         BadRun{"BadSeed", {"--headless", "--seed", "-1"}, "", "--seed needs a whole number"},
@@ -190,7 +193,7 @@ TEST_F(Runner, FreeModeTownByNamePlaysFreeModeAfterACareerLevel) {
                    R"({"t":1,"probe":["pref:FreeMode","pref:FreeModeCarID"]})"
                    "\n")});
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(r.output.find("No level layout"), std::string::npos) << r.output;
+    EXPECT_FALSE(test::traceLogged(trace, "No level layout"));
     bool probed = false;
     for (const auto& l : test::readTrace(trace)) {
         if (l["event"] != "probe")
@@ -203,12 +206,13 @@ TEST_F(Runner, FreeModeTownByNamePlaysFreeModeAfterACareerLevel) {
 }
 
 TEST_F(Runner, ASceneNotInTheBuildIsAnErrorLineAndTheGameStaysUp) {
+    const std::string trace = (dir.path() / "t.jsonl").string();
     const auto r =
         test::runGame({"--headless", "--scenes", fixtures, "--scene", "GamePlay", "--seconds",
-                       "0.1", "--prefs", (dir.path() / "p.sqlite").string()});
+                       "0.1", "--prefs", (dir.path() / "p.sqlite").string(), "--trace", trace});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.output.find("Scene 'GamePlay' couldn't be loaded because it is not in the build"),
-              std::string::npos)
+    EXPECT_TRUE(test::traceLogged(
+        trace, "Scene 'GamePlay' couldn't be loaded because it is not in the build"))
         << r.output;
 }
 

@@ -67,5 +67,24 @@ TEST_F(Windowed, SecondsEndTheRunAndAScriptEndsWithItsLastLine) {
     EXPECT_EQ(lines.back()["event"], "probe");
 }
 
+// --fullscreen and --windowed are remembered: a start without either opens the window the
+// last one chose.
+TEST_F(Windowed, FullscreenOrWindowedIsRememberedForTheNextStart) {
+    struct Case {
+        const char* flag;  // "" for none
+        const char* opened;
+    };
+    for (const Case& c : {Case{"--fullscreen", ", fullscreen"}, Case{"", ", fullscreen"},
+                          Case{"--windowed", ", windowed"}, Case{"", ", windowed"}}) {
+        SCOPED_TRACE(std::string("flag '") + c.flag + "'");
+        std::vector<std::string> args = {"--seconds", "0.2"};
+        if (*c.flag)
+            args.push_back(c.flag);
+        const auto r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(test::traceLogged((dir.path() / "trace.jsonl").string(), c.opened));
+    }
+}
+
 }  // namespace
 }  // namespace dd

@@ -1,6 +1,7 @@
 #pragma once
 // The fixture scene tests/fixtures/gameplay/GamePlay.json run in-process, frame by frame.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,8 +46,10 @@ class GameplayScene : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // Per process too: a test run side by side in another build must not share the store.
         dir_ = std::filesystem::temp_directory_path() / "dd_gameplay_tests" /
-               (std::string(info->test_suite_name()) + "." + info->name());
+               (std::string(info->test_suite_name()) + "." + info->name() + "." +
+                std::to_string(getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         setenv("XDG_DATA_HOME", dir_.c_str(), 1);
@@ -65,6 +68,8 @@ class GameplayScene : public ::testing::Test {
     void TearDown() override {
         engine_.reset();
         dd::log::removeSink(sink_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
     }
 
     /// Starts an engine with these preferences and loads a scene of a fixture folder (no

@@ -24,6 +24,43 @@ TEST_F(PauseTest, PauseFreezesAndSilencesResumeRestores) {
     EXPECT_EQ(scene(), "GamePlay");
 }
 
+// Switching away from the window pauses a level in play as the pause button does, career and
+// free mode alike; coming back leaves it paused until the player resumes.
+TEST_F(PauseTest, LosingFocusOpensThePauseDialogAndTheClockStandsStill) {
+    for (bool freeMode : {false, true}) {
+        SCOPED_TRACE(freeMode ? "free mode" : "career");
+        freeMode ? load({{"FreeMode", 1}, {"FreeModeCarID", 2}}) : career(1);
+        frames(2);
+        const std::string shown = text("/Canvas/Timer");
+        const double before = engine().clock().time;
+        engine().setFocus(false);
+        EXPECT_TRUE(active("/Canvas/PauseDialog"));
+        EXPECT_EQ(engine().clock().timeScale, 0.0);
+        EXPECT_EQ(engine().volume(), 0.0);
+        seconds(30);
+        engine().setFocus(true);
+        seconds(5);
+        EXPECT_TRUE(active("/Canvas/PauseDialog"));
+        EXPECT_EQ(engine().clock().time, before);
+        EXPECT_EQ(text("/Canvas/Timer"), shown);
+        click("/Canvas/PauseDialog/Resume");
+        seconds(2);
+        EXPECT_GT(engine().clock().time, before + 1.9);
+        if (!freeMode) {
+            EXPECT_NE(text("/Canvas/Timer"), shown);
+        }
+    }
+}
+
+// A game already held, as the second-chance dialog holds it, gets no pause dialog over it.
+TEST_F(PauseTest, LosingFocusWhileTheGameIsHeldOpensNoPauseDialog) {
+    career(2);
+    frames(1);
+    engine().setTimeScale(0.0);
+    engine().setFocus(false);
+    EXPECT_FALSE(active("/Canvas/PauseDialog"));
+}
+
 TEST_F(PauseTest, ExitsLoadTheirSceneWithTimeAndSoundRestored) {
     struct Case {
         const char* button;

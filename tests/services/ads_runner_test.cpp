@@ -82,10 +82,11 @@ TEST(AdsRunner, TheSecondIdFillsWhenTheFirstFailsAndAScriptEarnsTheReward) {
 TEST(AdsRunner, ABadConfigurationIsNamedAndEveryUnitStillFills) {
     dd::test::TempDir dir;
     dir.write("ads.json", R"({"units": {"x": {"latency": "soon"}}})");
+    const std::string trace = (dir.path() / "trace.jsonl").string();
     auto r = dd::test::runGame({"--headless", "--scenes", "tests/fixtures/ads", "--scene", "Demo", "--prefs",
-                                (dir.path() / "prefs.sqlite").string(), "--seconds", "1"});
+                                (dir.path() / "prefs.sqlite").string(), "--seconds", "1", "--trace", trace});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.output.find("ads.json: field \"units.x\": \"latency\" must be a number"), std::string::npos)
+    EXPECT_TRUE(dd::test::traceLogged(trace, "ads.json: field \"units.x\": \"latency\" must be a number"))
         << r.output;
 }
 

@@ -94,6 +94,14 @@ std::vector<nlohmann::json> readTrace(const std::string& file) {
     return lines;
 }
 
+bool traceLogged(const std::string& file, const std::string& text) {
+    for (const auto& line : readTrace(file))
+        if (line.value("event", "") == "log" &&
+            line.value("text", "").find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
 std::string repoRoot() {
     const char* root = std::getenv("DEPOTDRIVE_ROOT");
     return root ? root : DEPOTDRIVE_SOURCE_DIR;

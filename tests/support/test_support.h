@@ -58,6 +58,9 @@ std::string gameBinary();
 RunResult runGame(const std::vector<std::string>& args);
 /// The lines of a trace file as JSON.
 std::vector<nlohmann::json> readTrace(const std::string& file);
+/// True when the trace file holds a log line containing `text`. Tests read the game's log
+/// lines here: standard error shows only errors, and only the trace keeps every line.
+bool traceLogged(const std::string& file, const std::string& text);
 /// The repository root (DEPOTDRIVE_ROOT).
 std::string repoRoot();
 

@@ -116,7 +116,8 @@ TEST(TruckRigs, TheStagingScenesOfThePicturesLoadWithoutAnError) {
         test::TempDir tmp;
         const std::string trace = (tmp.path() / "trace.jsonl").string();
         const auto run = test::runGame({"--headless", "--scenes", dir.path().string(), "--scene",
-                                        "Demo", "--seconds", "1", "--trace", trace});
+                                        "Demo", "--seconds", "1", "--trace", trace, "--prefs",
+                                        (tmp.path() / "prefs.sqlite").string()});
         EXPECT_EQ(run.exitCode, 0) << dir.path() << run.output;
         for (const auto& e : test::readTrace(trace))
             EXPECT_FALSE(e["event"] == "log" && e["level"] == "error") << dir.path() << e.dump();

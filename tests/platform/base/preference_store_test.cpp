@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -111,6 +113,21 @@ TEST_F(PreferenceStoreTest, ReadingAnotherKindGivesTheDefaultAndWritingReplacesT
 TEST_F(PreferenceStoreTest, ValuesAndDeletesSurviveReopen) {
     const std::string nulInside("a\0b", 3);
     const std::string hostileKey = "x'); DROP TABLE preferences; --";
+    // What the session that wrote them reads back, and the next session reads from the file.
+    auto expectStored = [&](const dd::PreferenceStore& store) {
+        EXPECT_EQ(store.getInt("max"), INT_MAX);
+        EXPECT_EQ(store.getInt("min"), INT_MIN);
+        EXPECT_EQ(store.getFloat("tiny"), 1e-30f);
+        EXPECT_TRUE(std::isnan(store.getFloat("nan", 1.0f)));
+        EXPECT_EQ(store.getFloat("inf"), -INFINITY);
+        EXPECT_EQ(store.getString("utf8"), "Müllwagen 🚚");
+        EXPECT_EQ(store.getString(nulInside), nulInside);
+        EXPECT_FALSE(store.hasKey("a"));
+        EXPECT_EQ(store.getString(""), "empty key");
+        EXPECT_EQ(store.getString(hostileKey), "kept");
+        EXPECT_FALSE(store.hasKey("deleted"));
+        EXPECT_TRUE(store.hasKey("max"));
+    };
     {
         dd::PreferenceStore store(file_);
         store.setInt("max", INT_MAX);
@@ -125,22 +142,13 @@ TEST_F(PreferenceStoreTest, ValuesAndDeletesSurviveReopen) {
         store.setInt("deleted", 1);
         store.deleteKey("deleted");
         store.deleteKey("never there");
+        expectStored(store);
     }
     {
         dd::PreferenceStore store(file_);
-        EXPECT_EQ(store.getInt("max"), INT_MAX);
-        EXPECT_EQ(store.getInt("min"), INT_MIN);
-        EXPECT_EQ(store.getFloat("tiny"), 1e-30f);
-        EXPECT_TRUE(std::isnan(store.getFloat("nan", 1.0f)));
-        EXPECT_EQ(store.getFloat("inf"), -INFINITY);
-        EXPECT_EQ(store.getString("utf8"), "Müllwagen 🚚");
-        EXPECT_EQ(store.getString(nulInside), nulInside);
-        EXPECT_FALSE(store.hasKey("a"));
-        EXPECT_EQ(store.getString(""), "empty key");
-        EXPECT_EQ(store.getString(hostileKey), "kept");
-        EXPECT_FALSE(store.hasKey("deleted"));
-        EXPECT_TRUE(store.hasKey("max"));
+        expectStored(store);
         store.deleteAll();
+        EXPECT_FALSE(store.hasKey("max"));
     }
     dd::PreferenceStore store(file_);
     EXPECT_FALSE(store.hasKey("max"));
@@ -426,6 +434,90 @@ TEST_F(PreferenceStoreTest, AReadOnlyStoreShowsItsValuesWithOneErrorLineAndSaves
     EXPECT_TRUE(readBytes(file_) == original);
     dd::PreferenceStore store(file_);
     EXPECT_EQ(store.getInt("LevelID"), 4);
+}
+
+// A disk that fills up during play, made by a cap on file sizes in a child (the signal that
+// would end it is ignored, so writes past the cap fail as on a full disk).
+TEST_F(PreferenceStoreTest, AWriteThatFailsKeepsTheSessionInMemoryWithOneErrorLine) {
+    constexpr int kWrites = 60;
+    auto valueOf = [](int i) { return std::string(2000, static_cast<char>('a' + i % 26)); };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit cap{64 * 1024, 64 * 1024};
+        signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
+            _exit(200);
+        dd::PreferenceStore store(file_);
+        int failedAt = -1;
+        for (int i = 0; i < kWrites; ++i) {
+            store.setString("k" + std::to_string(i), valueOf(i));
+            if (failedAt < 0 && !errors_.empty())
+                failedAt = i;
+        }
+        // Everything the session wrote, before the failure and after it, reads back.
+        for (int i = 0; i < kWrites; ++i) {
+            if (store.getString("k" + std::to_string(i)) != valueOf(i))
+                _exit(201);
+        }
+        store.deleteKey("k0");
+        store.setInt("LevelID", 7);
+        if (store.hasKey("k0") || store.getInt("LevelID") != 7 || !store.readOnly())
+            _exit(202);
+        store.flush();
+        if (errors_.size() != 1 || errors_[0].find("no longer saved") == std::string::npos ||
+            errors_[0].find(file_.string()) == std::string::npos)
+            _exit(203);
+        // At least one write reached the file before the cap, and one did not.
+        _exit(failedAt > 0 ? failedAt : 204);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int failedAt = WEXITSTATUS(status);
+    ASSERT_LT(failedAt, kWrites) << "child check " << failedAt << " failed";
+
+    // The file holds every write made before the failure, none after it, and is not damaged.
+    dd::PreferenceStore reopened(file_);
+    EXPECT_TRUE(errors_.empty()) << errors_[0];
+    EXPECT_FALSE(fs::exists(file_.string() + ".damaged"));
+    for (int i = 0; i < kWrites; ++i) {
+        const std::string key = "k" + std::to_string(i);
+        EXPECT_EQ(reopened.getString(key, "missing"), i < failedAt ? valueOf(i) : "missing") << key;
+    }
+    EXPECT_FALSE(reopened.hasKey("LevelID"));
+}
+
+// A second store on one file, as a second running copy of the game opens it, also by another
+// path to the same file: it is in use, reads and saves nothing, and the first plays on.
+TEST_F(PreferenceStoreTest, ASecondStoreOnTheSameFileIsInUseAndSavesNothing) {
+    fs::create_symlink(file_, dir_ / "link.db");
+    auto first = std::make_unique<dd::PreferenceStore>(file_);
+    first->setInt("LevelID", 3);
+    for (const fs::path& path : {file_, dir_ / "link.db", dir_ / "." / "prefs.db"}) {
+        SCOPED_TRACE(path.string());
+        errors_.clear();
+        dd::PreferenceStore second(path);
+        EXPECT_TRUE(second.inUse());
+        EXPECT_FALSE(second.refused());
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_NE(errors_[0].find("in use by another running copy"), std::string::npos)
+            << errors_[0];
+        EXPECT_NE(errors_[0].find(path.string()), std::string::npos) << errors_[0];
+        EXPECT_EQ(second.getInt("LevelID"), 0);
+        second.setInt("LevelID", 9);
+        EXPECT_EQ(second.getInt("LevelID"), 9);
+    }
+    EXPECT_EQ(first->getInt("LevelID"), 3);
+    first->setInt("LevelID", 4);
+    first.reset();
+
+    // Once the first has closed, the store opens again as usual.
+    errors_.clear();
+    dd::PreferenceStore next(file_);
+    EXPECT_FALSE(next.inUse());
+    EXPECT_EQ(next.getInt("LevelID"), 4);
+    EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(PreferenceStoreTest, FallsBackToMemoryWhenNoFileCanBeCreated) {

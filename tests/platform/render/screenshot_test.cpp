@@ -22,9 +22,10 @@ TEST(RenderScreenshot, DemoSceneShowsWorldAndHudWhereTheLayoutPutsIt) {
         GTEST_SKIP() << "no X display and no Xvfb";
     }
     const std::string bin = test::gameBinary();
-    const auto file = std::filesystem::temp_directory_path() / "dd_render_demo.png";
-    std::filesystem::remove(file);
-    const std::string prefs = (std::filesystem::temp_directory_path() / "dd_render_demo.sqlite");
+    // A folder of this run's own: two copies on one store would refuse the second.
+    const test::TempDir dir;
+    const auto file = dir.path() / "dd_render_demo.png";
+    const std::string prefs = (dir.path() / "dd_render_demo.sqlite").string();
     const std::string cmd = bin + " --scene Demo --prefs " + prefs + " --screenshot " +
                             file.string() + " --at 0.5 >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

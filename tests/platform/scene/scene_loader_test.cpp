@@ -58,6 +58,12 @@ const Register<Fields> registerFields("TestFields", [](auto& t) {
     t.field("spawn", &Fields::spawn);
 });
 
+// A component with a field called "type" of its own, as an ad placement has.
+struct Kind : Behaviour {
+    Mood type = Mood::calm;
+};
+const Register<Kind> registerKind("TestKind", [](auto& t) { t.field("type", &Kind::type); });
+
 class SceneFiles : public ::testing::Test {
   protected:
     test::EngineFixture fx;
@@ -156,6 +162,31 @@ TEST_F(SceneFiles, TemplatesWithOverridesRelativeReferencesAndCopies) {
     GameObject* spawned = fx.world().instantiate("prefabs/Truck", &blue->transform());
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(spawned->transform().parent(), &blue->transform());
+}
+
+TEST_F(SceneFiles, AComponentWithATypeFieldIsNamedByItsComponentKey) {
+    ASSERT_TRUE(load(R"({ "objects": [
+        { "name": "A", "components": [ { "component": "TestKind", "type": "angry" },
+                                         { "type": "TestTarget", "speed": 4 } ] } ] })"))
+        << lastError();
+    GameObject* a = fx.world().find("A");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->getComponent<Kind>(), nullptr);
+    EXPECT_EQ(a->getComponent<Kind>()->type, Mood::angry);
+    EXPECT_FLOAT_EQ(a->getComponent<Target>()->speed, 4.0f) << "old files load unchanged";
+
+    // A copy is built from the object described in scene-file form: the field survives it.
+    GameObject* copy = fx.world().instantiate(*a);
+    ASSERT_NE(copy, nullptr) << lastError();
+    ASSERT_NE(copy->getComponent<Kind>(), nullptr);
+    EXPECT_EQ(copy->getComponent<Kind>()->type, Mood::angry);
+
+    // A "component" key that does not hold a name is refused, not taken for a field.
+    EXPECT_FALSE(load(R"({ "objects": [ { "name": "B", "components": [
+        { "type": "TestKind", "component": 3 } ] } ] })"));
+    EXPECT_NE(lastError().find("each component needs a \"type\" (or \"component\") name"),
+              std::string::npos)
+        << lastError();
 }
 
 struct BadCase {

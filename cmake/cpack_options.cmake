@@ -1,0 +1,4 @@
+# Per-generator CPack settings, read when CPack runs each generator.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+endif()
