@@ -1,7 +1,7 @@
 // Career level 1 of the town driven with the keyboard alone and with a controller alone, as
 // `--autopilot --hands keys|pad --level 1` plays it: the truck holds its lane on the straights
-// at town speed, reaches the petrol pump with every life and no rule broken, and touches no
-// more kerbs than the stick does. What those hands did is then a plain script (keys, and the
+// at town speed, takes both of the level's turns (by keys without a wheel on a kerb), and
+// reaches the petrol pump with every life and no rule broken. What those hands did is then a plain script (keys, and the
 // stick's axis for the pad), which played on its own completes the level the same way.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@ struct Drive {
     json level;                 // the autopilot's "level" report (empty for a script)
     std::string script;         // what the hands did, as script lines
     long long completed = -1;   // frame of the "LevelComplete" result
+    std::vector<double> kerbsAt;  // metres driven when a wheel went up onto a sidewalk
     std::vector<std::string> faults;
 };
 
@@ -39,6 +40,8 @@ Drive run(const std::vector<std::string>& extra, const std::string& name) {
         const std::string event = e["event"];
         if (event == "autopilot" && e["what"] == "level")
             d.level = e;
+        if (event == "autopilot" && e["what"] == "kerb")
+            d.kerbsAt.push_back(e["at"].get<double>());
         if (event == "autopilot" && (e["what"] == "key" || e["what"] == "stick")) {
             // A hand's move lands in its frame's poll, where a script's line of that frame does.
             char t[32];
@@ -78,6 +81,16 @@ TEST(Hands, KeysAloneAndAPadAloneDriveLevelOneInLaneAndTheirScriptsReplayIt) {
         EXPECT_LT(d.level["offset"].get<double>(), 0.3) << hands;
         EXPECT_GT(d.level["topSpeed"].get<double>(), 33.0) << hands;
         EXPECT_LE(d.level["kerbs"].get<int>(), stick.level["kerbs"].get<int>()) << hands;
+        // By keys, through both turns no wheel touches a kerb: the only sidewalks it is on are
+        // the start bay's lot (parked there) and the petrol pump's driveway at the end. (With
+        // the stick the autopilot's own line clips the first corner with a rear wheel, as it
+        // does steering by touch: the bound above.)
+        const double driven = d.level["distance"].get<double>();
+        for (const double at : d.kerbsAt) {
+            if (std::string(hands) == "keys") {
+                EXPECT_TRUE(at < 0.5 || at > driven - 8.0) << "a kerb at " << at << " m of " << driven;
+            }
+        }
 
         dd::test::TempDir dir;
         const Drive replay = run({"--script", dir.write("hands.jsonl", d.script)},
