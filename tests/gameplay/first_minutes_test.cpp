@@ -120,11 +120,13 @@ TEST(FirstMinutes, TheKeyboardAloneWalksTheTutorialOnceAndStartsTheTruck) {
 }
 
 // The navigation arrow floats clear of the truck in every view: over its roof in the chase and
-// high views, ahead of the cab in the cab and roof views (where the roof is underfoot).
+// high views, ahead of the cab in the cab and roof views (where the roof is underfoot); the
+// dial moves off the dashboard in the cab view.
 TEST(FirstMinutes, TheArrowIsClearOfTheTruckInEveryView) {
     std::string script = R"({"t":0.3,"key":"Return"})" "\n";
     const std::string probe =
-        R"(,"probe":["position:/Cameras/Cam3/Arrow","position:/Vehicles/FuelTruck","/Cameras/Cam3:VehicleCamera.Switch"]})";
+        R"(,"probe":["position:/Cameras/Cam3/Arrow","position:/Vehicles/FuelTruck","/Cameras/Cam3:VehicleCamera.Switch",)"
+        R"("/Canvas/Tachometer:RectTransform.anchorMin"]})";
     for (int view = 0; view < 4; ++view) {
         if (view > 0)
             script += R"({"t":)" + std::to_string(0.4 + view) + R"(,"key":"C"})" "\n";
@@ -146,6 +148,9 @@ TEST(FirstMinutes, TheArrowIsClearOfTheTruckInEveryView) {
         if (view == 0 || view == 3) {
             EXPECT_GT(above, 2.2) << "view " << view;
         }
+        // The dial leaves the cab's dashboard for the left of the screen in the cab view only.
+        const json& dialAnchor = p["/Canvas/Tachometer:RectTransform.anchorMin"];
+        EXPECT_EQ(dialAnchor, view == 1 ? json::array({0.0, 0.0}) : json::array({0.5, 1.0})) << "view " << view;
     }
 }
 
