@@ -339,12 +339,20 @@ std::vector<RoadUser> Autopilot::roadUsers(const Sight& sight, double dt) {
         RoadUser u;
         u.position = car->transform().position();
         u.forward = car->transform().forward();
-        // Its speed from how far it moved since the last frame, as an eye judges it.
-        for (const Seen& s : seen_) {
-            if (s.object.get() == car && dt > 0.0) {
-                const glm::vec3 d = u.position - s.position;
-                u.speed = glm::length(glm::vec2{d.x, d.z}) / static_cast<float>(dt);
-            }
+        // Its speed from how far it moved since the last frame, as an eye judges it. The cars
+        // come in the same order frame after frame, so its entry is usually at its own index.
+        const std::size_t i = users.size();
+        const Seen* last = nullptr;
+        if (i < seen_.size() && seen_[i].object.get() == car) {
+            last = &seen_[i];
+        } else {
+            for (const Seen& s : seen_)
+                if (s.object.get() == car)
+                    last = &s;
+        }
+        if (last && dt > 0.0) {
+            const glm::vec3 d = u.position - last->position;
+            u.speed = glm::length(glm::vec2{d.x, d.z}) / static_cast<float>(dt);
         }
         users.push_back(u);
         seen.push_back({car, u.position});

@@ -43,14 +43,26 @@ void HudHands::keyUp(Key k) {
 }
 
 Button* HudHands::find(const std::string& name) const {
+    const std::uint64_t revision = GameObject::structureRevision();
+    auto it = found_.find(name);
+    if (it != found_.end() && it->second.revision == revision) {
+        if (!it->second.any)
+            return nullptr;
+        if (Button* b = it->second.button.get(); b && b->isActiveAndEnabled())
+            return b;
+    }
     // Only an active, enabled button can be pressed, as on the screen.
+    Button* found = nullptr;
     for (GameObject* o : engine_.world().activeObjects()) {
         if (o->name() != name)
             continue;
-        if (auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled())
-            return b;
+        if (auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled()) {
+            found = b;
+            break;
+        }
     }
-    return nullptr;
+    found_[name] = {found, found != nullptr, revision};
+    return found;
 }
 
 bool HudHands::click(const std::string& name) {

@@ -8,6 +8,8 @@
 // keys the controller's buttons stand for (the gears one step at a time) and steers with the
 // stick. Those two trace every key and stick change ("autopilot" events "key" and "stick"),
 // so a drive they make can be played again as a script.
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/frame/input.h"
@@ -55,6 +57,14 @@ class HudHands {
     Engine& engine_;
     Hands hands_;
     float stick_ = 0.0f;
+    // The answer for a name, good while the hierarchy stands as it was (the autopilot asks
+    // for the same few buttons several times a frame, among thousands of town objects).
+    struct Found {
+        ComponentRef<Button> button;
+        bool any = false;  ///< there was one (a destroyed one is looked for again)
+        std::uint64_t revision = 0;
+    };
+    mutable std::map<std::string, Found, std::less<>> found_;
     Held race_{"Race", {}}, brake_{"Brake", {}};
     Held& slot(const std::string& name);
 };

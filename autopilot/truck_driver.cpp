@@ -268,6 +268,14 @@ float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, glm::vec3 p
                                 glm::vec3 forward, float v, float v0) {
     float accel = kNoLimit;
     const glm::vec2 heading = glm::normalize(glm::vec2{forward.x, forward.z});
+    // A point farther than the widest reach from every segment ahead cannot stand in the way:
+    // most of the town's cars are told apart from the line ahead by this box alone.
+    constexpr float kReach = 2.8f + 0.05f;  // the widest test below and a hair for rounding
+    const auto [lo, hi] = plan_.line.boundsAlong(s_, 40.0f);
+    const auto besideTheLine = [&, lo = lo, hi = hi](glm::vec3 p) {
+        return p.x < lo.x - kReach || p.x > hi.x + kReach || p.z < lo.y - kReach ||
+               p.z > hi.y + kReach;
+    };
     for (const RoadUser& o : others) {
         // Standing beside the truck or behind its front (a car that stopped for the truck's
         // nose as it pulled out of a bay): not in the way of driving on. One on the move
@@ -282,6 +290,8 @@ float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, glm::vec3 p
         for (int step = 0; step <= 4; ++step) {
             const float t = 0.5f * static_cast<float>(step);
             const glm::vec3 at = o.position + o.forward * (o.speed * t);
+            if (besideTheLine(at))
+                continue;
             const float s = plan_.line.project(at, s_, 40.0f);
             if (s <= s_ + 0.5f)
                 continue;

@@ -286,6 +286,12 @@ std::vector<LanePosition> LaneNetwork::near(glm::vec3 position, float maxDistanc
     forSegmentsNear(position, maxDistance, [&](int id, int seg) {
         const Lane& l = lane(id);
         const glm::vec3 a = l.points[static_cast<std::size_t>(seg)];
+        // Farther from its start than its length and the reach (and a centimetre for rounding):
+        // no point of the segment is near enough. Most of a junction's curve pieces end here.
+        const float within = maxDistance + (l.distance[static_cast<std::size_t>(seg) + 1] -
+                                            l.distance[static_cast<std::size_t>(seg)]) + 0.01f;
+        if (glm::dot(position - a, position - a) > within * within)
+            return;
         const glm::vec3 b = l.points[static_cast<std::size_t>(seg) + 1];
         const float t = closestT(position, a, b);
         const float d = glm::length(position - (a + (b - a) * t));

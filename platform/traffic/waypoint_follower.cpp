@@ -1,12 +1,14 @@
 #include "platform/traffic/waypoint_follower.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/base/math.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "platform/object/world.h"
+#include "platform/physics/collider.h"
 #include "platform/traffic/footprint.h"
 
 namespace dd {
@@ -24,6 +26,28 @@ struct Vehicle {
     GameObject* object;
     traffic::Footprint print;
 };
+// The box colliders on an object and its children as getComponentsInChildren finds them: the
+// list changes only with the hierarchy, so it is looked up again only then (whether each box
+// is solid is read at each use).
+const std::vector<BoxCollider*>& boxesUnder(const GameObject& object) {
+    struct Cache {
+        const World* world = nullptr;
+        std::uint64_t revision = 0;
+        std::unordered_map<const GameObject*, std::vector<BoxCollider*>> boxes;
+    };
+    thread_local Cache cache;  // each game runs on its own thread (the career test runs two)
+    const World* world = &object.world();
+    if (cache.world != world || cache.revision != GameObject::structureRevision()) {
+        cache.world = world;
+        cache.revision = GameObject::structureRevision();
+        cache.boxes.clear();
+    }
+    auto it = cache.boxes.find(&object);
+    if (it == cache.boxes.end())
+        it = cache.boxes.emplace(&object, object.getComponentsInChildren<BoxCollider>()).first;
+    return it->second;
+}
+
 const std::vector<Vehicle>& vehiclesIn(Engine& engine) {
     struct Cache {
         const World* world = nullptr;
@@ -46,8 +70,9 @@ const std::vector<Vehicle>& vehiclesIn(Engine& engine) {
         cache.step = engine.clock().fixedSteps;
         cache.vehicles.clear();
         for (GameObject* o : cache.objects)
-            for (const traffic::Footprint& f : traffic::solidFootprints(*o))
-                cache.vehicles.push_back({o, f});
+            for (const BoxCollider* box : boxesUnder(*o))
+                if (!box->isTrigger)
+                    cache.vehicles.push_back({o, traffic::footprintOf(*box)});
     }
     return cache.vehicles;
 }
@@ -66,7 +91,10 @@ bool WaypointFollower::wayAheadBlocked(glm::vec3 position, glm::vec3 heading) co
     // ahead in its lane, one pulling into it or turning across it).
     const glm::vec2 h = glm::normalize(glm::vec2{heading.x, heading.z});
     float halfLength = 2.5f, halfWidth = 1.0f;
-    for (const traffic::Footprint& own : traffic::solidFootprints(gameObject())) {
+    for (const BoxCollider* box : boxesUnder(gameObject())) {
+        if (box->isTrigger)
+            continue;
+        const traffic::Footprint own = traffic::footprintOf(*box);
         halfLength = own.halfLength;
         halfWidth = own.halfWidth;
         break;
