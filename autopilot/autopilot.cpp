@@ -15,6 +15,7 @@
 #include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/physics/collider.h"
 #include "platform/traffic/traffic_network.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/widgets.h"
@@ -46,7 +47,7 @@ struct Autopilot::Sight {
 Autopilot::Autopilot(Engine& engine, Options options)
     : engine_(engine),
       options_(options),
-      hands_(engine),
+      hands_(engine, options.hands),
       driver_(hands_),
       menus_(engine, hands_),
       planner_(planRoute),
@@ -82,6 +83,7 @@ void Autopilot::poll() {
         const bool rewardComing = shown && shown->text.rfind("Reward in", 0) == 0;
         if (!rewardComing && hands_.click("AdClose"))
             trace::event("autopilot", {{"what", "tap"}, {"button", "AdClose"}});
+        menus_.covered();
         return;
     }
     Sight sight;
@@ -131,7 +133,28 @@ void Autopilot::poll() {
             timer && timer->time > 0.0f)
             current_->budget = timer->time + now;
     }
+    if (sight.truck)
+        feelKerbs(*sight.truck);
     playLevel(sight, now, dt);
+}
+
+void Autopilot::feelKerbs(const VehicleControl& truck) {
+    onKerb_.resize(truck.wheels.size(), false);
+    for (std::size_t i = 0; i < truck.wheels.size(); ++i) {
+        const WheelCollider* wheel = truck.wheels[i].collider.get();
+        WheelHit hit;
+        const bool up = wheel && wheel->GetGroundHit(hit) && hit.collider &&
+                        hit.collider->gameObject().compareTag("SideWalk");
+        if (up && !onKerb_[i]) {
+            ++current_->kerbs;
+            const glm::vec3 p = truck.transform().position();
+            trace::event("autopilot", {{"what", "kerb"},
+                                       {"wheel", i},
+                                       {"at", tenths(driver_.stats().distance)},
+                                       {"position", {tenths(p.x), tenths(p.z)}}});
+        }
+        onKerb_[i] = up;
+    }
 }
 
 void Autopilot::playLevel(const Sight& sight, double now, double dt) {
@@ -362,6 +385,7 @@ void Autopilot::endReport() {
     r.topSpeed = driver_.stats().topSpeed;
     r.redStops = driver_.stats().redStops;
     r.livesLeft = livesSeen_;
+    r.maxOffset = driver_.stats().maxOffset;
     reports_.push_back(r);
     trace::event("autopilot", {{"what", "level"},
                                {"level", r.level},
@@ -371,7 +395,9 @@ void Autopilot::endReport() {
                                {"distance", tenths(r.distance)},
                                {"topSpeed", tenths(r.topSpeed)},
                                {"redStops", r.redStops},
-                               {"lives", r.livesLeft}});
+                               {"lives", r.livesLeft},
+                               {"kerbs", r.kerbs},
+                               {"offset", std::round(r.maxOffset * 100.0) / 100.0}});
     // The run goes on to the next level unless it was the one asked for, the last, or failed;
     // the result screen gets a moment to record its own events first.
     const bool complete = r.result == "LevelComplete";

@@ -45,6 +45,8 @@ struct LevelReport {
     float topSpeed = 0.0f;  ///< km/h
     int redStops = 0;
     int livesLeft = 0;
+    int kerbs = 0;  ///< times a wheel of the truck in play went up onto a sidewalk
+    float maxOffset = 0.0f;  ///< metres off its line at most (DriveStats)
 };
 
 /// A route from a truck (position, heading) to a checkpoint; nullopt when there is none.
@@ -62,6 +64,8 @@ class Autopilot : public EngineSystem {
         /// Waits, doing nothing, until demo() hands it a level (every run has one waiting
         /// for the main menu's "Demo drive").
         bool standby = false;
+        /// What it plays with (hud_hands.h).
+        Hands hands = Hands::Touch;
     };
 
     Autopilot(Engine& engine, Options options);
@@ -86,6 +90,8 @@ class Autopilot : public EngineSystem {
     void answerSecondChance();
     /// The watchdog's look at the run; true (and the run ended) once it has stalled.
     bool stalled();
+    /// Counts and traces each wheel of `truck` that has just gone up onto a sidewalk.
+    void feelKerbs(const VehicleControl& truck);
     void startReport();
     void endReport();
     void showLabel();
@@ -106,6 +112,7 @@ class Autopilot : public EngineSystem {
     std::vector<LevelReport> reports_;
     std::optional<LevelReport> current_;
     int livesSeen_ = 0;
+    std::vector<bool> onKerb_;  ///< per wheel of the truck in play
     double lastNow_ = 0.0;
     double lastDialogClick_ = -1.0;  ///< real time: dialogs pause the game clock
     double secondChanceAt_ = -1.0;   ///< real time the second chance was answered "watch"

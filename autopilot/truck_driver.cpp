@@ -9,6 +9,7 @@
 #include "platform/base/trace.h"
 #include "platform/object/game_object.h"
 #include "vehicle/speed_units.h"
+#include "vehicle/steering_input.h"
 #include "vehicle/vehicle_control.h"
 
 namespace dd::autopilot {
@@ -83,6 +84,11 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
     stats_.topSpeed = std::max(stats_.topSpeed, dd::vehicle::kmhOf(truck.speed));
 
     s_ = plan_.line.project(position, std::max(0.0f, s_ - 3.0f), 40.0f);
+    if (s_ > 10.0f && s_ < plan_.line.length() - 20.0f &&
+        plan_.line.turnAhead(std::max(0.0f, s_ - 25.0f), 50.0f) < 5.0f) {
+        const glm::vec3 on = plan_.line.pointAt(s_);
+        stats_.maxOffset = std::max(stats_.maxOffset, glm::length(glm::vec2(position.x - on.x, position.z - on.z)));
+    }
     frontReach_ = wheelbaseOf(truck) * 0.5f + 2.5f;  // with the overhang past the front axle
     const float left = remaining();
 
@@ -113,7 +119,10 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
     steer.wheelbase = wheelbaseOf(truck);
     steer.maxSteerDeg =
         truck.carSetting.maxSteerAngle > 1.0f ? truck.carSetting.maxSteerAngle : 35.0f;
-    hands_.steer(pursuitSteer(plan_.line, s_, position, forward, v, steer));
+    // The steering it wants, asked for through the truck's input shaping as a practised driver
+    // would: a larger input at speed, where the same input turns the wheels less.
+    const float wanted = pursuitSteer(plan_.line, s_, position, forward, v, steer);
+    hands_.steer(dd::vehicle::steering_input::axisFor(wanted, v, steer.maxSteerDeg));
 
     // Waiting for a light counts as standing: the creep up to the line can outlast the
     // indicator's 15 s.

@@ -28,6 +28,9 @@ struct DriveStats {
     double distance = 0.0;  ///< metres driven
     float topSpeed = 0.0f;  ///< km/h, as the dial shows it
     int redStops = 0;       ///< times it came to a stop for a red or amber light
+    /// Metres the truck's middle strayed from its line at most on the straights (25 m either
+    /// side turning less than 5°, out of the bays at either end): how well it held the lane.
+    float maxOffset = 0.0f;
 };
 
 class TruckDriver {

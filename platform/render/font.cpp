@@ -60,7 +60,9 @@ std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
 
     std::vector<unsigned char> alpha(kAtlasSize * kAtlasSize);
     stbtt_pack_context pack;
-    stbtt_PackBegin(&pack, alpha.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr);
+    // Four pixels between glyphs: text drawn smaller than it is baked samples the atlas's
+    // smaller mip levels, where one pixel of gap let a neighbour's edge show as a thin bar.
+    stbtt_PackBegin(&pack, alpha.data(), kAtlasSize, kAtlasSize, 0, 4, nullptr);
     stbtt_PackSetOversampling(&pack, 2, 2);
     std::vector<stbtt_packedchar> latin(kLast - kFirst + 1), extra(std::size(kExtra));
     std::vector<int> extraCodes(std::begin(kExtra), std::end(kExtra));
@@ -73,7 +75,8 @@ std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
     ranges[1].array_of_unicode_codepoints = extraCodes.data();
     ranges[1].num_chars = static_cast<int>(extra.size());
     ranges[1].chardata_for_range = extra.data();
-    stbtt_PackFontRanges(&pack, ttf.data(), 0, ranges, 2);
+    if (stbtt_PackFontRanges(&pack, ttf.data(), 0, ranges, 2) == 0)
+        log::error("Font " + ttfFile + ": not every glyph fits the atlas; some characters show blank");
     stbtt_PackEnd(&pack);
 
     auto toGlyph = [](const stbtt_packedchar& p) {

@@ -15,23 +15,29 @@ namespace {
 // About when the process started: when the engine's library was loaded, before main().
 const std::chrono::steady_clock::time_point kStarted = std::chrono::steady_clock::now();
 
-// Controller buttons that stand for keys: shoulders step the gears (Page Up/Down), B is
-// the camera (C) and back in menus (PadB), Start is Escape, A works the focused menu button,
-// the d-pad is the arrow keys.
+// Controller buttons that stand for keys, so they work the HUD's buttons as the keys do: X is
+// the clutch (Space), Y and Back step the HUD's gear up and down (PadY, PadBack), the shoulders
+// are the indicators (Q, E), B is the camera (C) and back in menus (PadB), A is OK (Return)
+// and works the focused menu button (PadA), Start is Escape, the left stick's click the boost
+// (Left Shift), the d-pad the arrow keys.
 std::optional<dd::Key> padKey(window::PadButton b) {
     using P = window::PadButton;
     switch (b) {
         case P::RightShoulder:
-            return dd::Key::PageUp;
+            return dd::Key::E;
         case P::LeftShoulder:
-            return dd::Key::PageDown;
+            return dd::Key::Q;
         case P::B:
             return dd::Key::C;
         case P::Y:
-            return dd::Key::R;
+            return dd::Key::PadY;
+        case P::Back:
+            return dd::Key::PadBack;
         case P::Start:
             return dd::Key::Escape;
         case P::X:
+            return dd::Key::Space;
+        case P::LeftStick:
             return dd::Key::LeftShift;
         case P::A:
             return dd::Key::PadA;
@@ -98,6 +104,10 @@ void WindowSystem::poll() {
                 if (e.padButton == window::PadButton::B) {
                     e.type == T::PadButtonDown ? in.pressKey(dd::Key::PadB)
                                                : in.releaseKey(dd::Key::PadB);
+                }
+                if (e.padButton == window::PadButton::A) {
+                    e.type == T::PadButtonDown ? in.pressKey(dd::Key::Return)
+                                               : in.releaseKey(dd::Key::Return);
                 }
                 break;
             case T::PadAxisMove:

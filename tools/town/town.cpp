@@ -118,8 +118,13 @@ Json tree(const std::string& name, glm::vec3 base, float scale, bool solid = tru
         components(t).push_back(std::move(c));
     }
     add(t, shownBox("Trunk", {0, 1.4f * scale, 0}, {0.35f, 2.8f * scale, 0.35f}, "#6b4a2e"));
-    add(t, shownBox("Crown", {0, 3.9f * scale, 0}, glm::vec3(3.0f * scale, 2.8f * scale, 3.0f * scale),
-                    "#3f7a35"));
+    // The crown narrows to its top, turned 45° from the trunk: from any side a rounded
+    // outline rather than a cube, for the same triangles.
+    Json crown = object("Crown", {0, 3.9f * scale, 0}, 45.0f);
+    Json shape = mesh("taperedBox", glm::vec3(3.2f * scale, 3.0f * scale, 3.2f * scale), "#3f7a35");
+    shape["topScale"] = Json::array({0.45, 0.45});
+    components(crown).push_back(std::move(shape));
+    add(t, std::move(crown));
     return t;
 }
 
@@ -130,7 +135,8 @@ Json streetLamp(const std::string& name, glm::vec3 base, glm::vec3 towardRoad) {
     components(l).push_back(std::move(c));
     add(l, shownBox("Pole", {0, 3.0f, 0}, {0.16f, 6.0f, 0.16f}, "#4d5157"));
     add(l, shownBox("Arm", {0, 5.95f, 0.7f}, {0.1f, 0.1f, 1.4f}, "#4d5157"));
-    add(l, shownBox("Head", {0, 5.85f, 1.35f}, {0.3f, 0.14f, 0.6f}, "#fff2c4", 0.0f, true));
+    // Off by day: frosted glass, lit by the sun like the rest.
+    add(l, shownBox("Head", {0, 5.85f, 1.35f}, {0.3f, 0.14f, 0.6f}, "#d9d6c8"));
     return l;
 }
 
