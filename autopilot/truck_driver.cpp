@@ -181,11 +181,17 @@ void TruckDriver::signal(const UIManager& hud, Turn wanted, double now, bool sta
     // Creeping in a queue up to a turn can outlast the 15 s too. Off and on again, as a
     // careful driver does, the count starts afresh; not while crossing the junction, where the
     // arm zones read the indicator, unless the limit is that close.
-    bool nearTurn = false;
-    for (const TurnMark& m : plan_.turns)
+    // A slow crossing can take most of the 15 s by itself, and an indicator found off there
+    // is a turn without one: the count is started afresh just before the junction, while off
+    // and on again is still safe.
+    bool nearTurn = false, enteringTurn = false;
+    for (const TurnMark& m : plan_.turns) {
         nearTurn = nearTurn || (s_ > m.start - 10.0f && s_ < m.end + 10.0f);
+        enteringTurn = enteringTurn || (s_ > m.start - 20.0f && s_ <= m.start - 10.0f);
+    }
     const double onFor = now - litSince_;
-    if (lit != Turn::Straight && wanted == lit && (onFor > (nearTurn ? 13.5 : 11.0)))
+    const double limit = nearTurn ? 13.5 : enteringTurn ? 3.0 : 11.0;
+    if (lit != Turn::Straight && wanted == lit && onFor > limit)
         wanted = Turn::Straight;
     if (lastIndicatorClick_ >= 0.0 && now - lastIndicatorClick_ < 0.25)
         return;
