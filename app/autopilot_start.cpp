@@ -15,9 +15,15 @@ void startAutopilot(Engine& engine, const Options& options, bool windowed) {
     o.label = windowed;
     o.standby = !options.autopilot;
     o.level = options.level;  // --level N: that level only, then quit
+    autopilot::handsFromName(options.hands, o.hands);  // checked by the option parser
     engine.addSystem(std::make_unique<autopilot::Autopilot>(engine, o));
     if (options.autopilot)
         log::info("Autopilot on");
+}
+
+int autopilotExitCode(const Engine& engine) {
+    const auto* pilot = engine.system<autopilot::Autopilot>();
+    return pilot && pilot->failed() ? 3 : 0;
 }
 
 }  // namespace dd::app

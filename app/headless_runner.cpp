@@ -13,6 +13,7 @@ int runHeadless(const Options& options) {
         return 2;
     EngineOptions engineOptions = engineOptionsFrom(options);
     engineOptions.headless = true;
+    int code = 0;
     {
         Engine engine(engineOptions);
         automation.attach(engine);
@@ -29,8 +30,9 @@ int runHeadless(const Options& options) {
                 break;
         }
         automation.stop();
+        code = autopilotExitCode(engine);
     }
-    return 0;
+    return code;
 }
 
 }  // namespace dd::app

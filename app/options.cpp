@@ -89,6 +89,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (flag == "--autopilot") {
             o.autopilot = true;
+        } else if (flag == "--hands") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            if (*v != "touch" && *v != "keys" && *v != "pad") {
+                error = "flag --hands needs touch, keys or pad, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.hands = *v;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--version") {

@@ -30,6 +30,9 @@ struct Options {
     /// scene loads, which is then "GamePlay" unless --scene names another.
     std::optional<int> level;
     bool autopilot = false;      ///< the autopilot plays, through the HUD's own buttons
+    /// What the autopilot plays with: "touch" (the buttons, the stick), "keys" (the keyboard
+    /// alone) or "pad" (a controller's buttons and stick).
+    std::string hands = "touch";
 };
 
 /// Parses the arguments (without the program name). On a bad flag or value returns nullopt

@@ -28,6 +28,13 @@ json objectValue(const GameObject& o) {
 json probeValue(Engine& engine, const std::string& item) {
     if (item.rfind("pref:", 0) == 0)
         return engine.prefs().value(item.substr(5));
+    if (item.rfind("position:", 0) == 0) {
+        const GameObject* o = engine.world().findByPath(item.substr(9));
+        if (!o)
+            return nullptr;
+        const glm::vec3 p = o->transform().position();
+        return json::array({p.x, p.y, p.z});
+    }
     if (item.rfind("static:", 0) == 0) {
         const std::string rest = item.substr(7);
         const auto dot = rest.rfind('.');

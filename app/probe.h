@@ -5,6 +5,7 @@
 //   "/Vehicles/FuelTruck:VehicleControl.speed"   a component field
 //   "pref:LevelID"                       a stored preference (null when missing)
 //   "static:UIManager.gear"              a registered static
+//   "position:/Vehicles/FuelTruck"       the object's world position [x, y, z]
 // An item that names nothing reads as null.
 #include <nlohmann/json.hpp>
 #include <string>

@@ -7,6 +7,7 @@
 #include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 #include "platform/ui/widgets.h"
+#include "platform/window/window_system.h"
 
 namespace dd::app {
 
@@ -14,13 +15,23 @@ ScriptPlayer::ScriptPlayer(Engine& engine, std::vector<ScriptAction> actions)
     : engine_(engine), actions_(std::move(actions)) {}
 
 void ScriptPlayer::poll() {
+    Input& in = engine_.input();
+    if (!steer_ && !engine_.system<WindowSystem>()) {
+        // Headless, the steering keys held so far make the axis the window would make of them
+        // (the window reads its keys before this frame's script lines land, and so does this).
+        const float dt = static_cast<float>(engine_.clock().unscaledDeltaTime);
+        const float h = keysAxis_.update(in.key(Key::A) || in.key(Key::Left),
+                                         in.key(Key::D) || in.key(Key::Right), 0.0f, dt);
+        in.setHorizontal(h);
+        in.setAcceleration({h, -1.0f, 0.0f});
+    }
     const double now = engine_.clock().realTime;
     while (next_ < actions_.size() && actions_[next_].t <= now + 1e-9)
         apply(actions_[next_++]);
     if (steer_) {
         // The window sets the axis from the keys in its own poll, just before this one.
-        engine_.input().setHorizontal(*steer_);
-        engine_.input().setAcceleration({*steer_, -1.0f, 0.0f});
+        in.setHorizontal(*steer_);
+        in.setAcceleration({*steer_, -1.0f, 0.0f});
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/script.h"
 #include "platform/frame/engine_system.h"
 #include "platform/ui/ui_components.h"
+#include "platform/window/tilt.h"
 
 namespace dd {
 class Engine;
@@ -32,6 +33,7 @@ class ScriptPlayer : public EngineSystem {
     ui::PointerRouter router_;
     glm::vec2 screen_{1280.0f, 720.0f};
     std::optional<float> steer_;  // held from its line on, over what the devices report
+    input::HorizontalAxis keysAxis_;  // headless: the steering keys, as the window reads them
 };
 
 }  // namespace dd::app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 
 #include "app/automation.h"
 #include "app/autopilot_start.h"
@@ -13,6 +14,7 @@
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
 #include "platform/frame/engine.h"
+#include "platform/render/font.h"
 #include "platform/url/url_opener.h"
 #include "platform/window/window_system.h"
 
@@ -23,6 +25,9 @@ int runWindowed(const Options& options) {
     if (!automation.open(options)) {
         return 2;
     }
+    // The font atlas bakes while the window and its GL context come up (tens of milliseconds
+    // each, and the first frame needs both).
+    auto fontBaked = std::async(std::launch::async, [] { text::Font::defaultFont(); });
     const bool screenshot = !options.screenshotFile.empty();
     EngineOptions eo = engineOptionsFrom(options);
     eo.headless = false;
@@ -89,14 +94,13 @@ int runWindowed(const Options& options) {
             code = system.screenshot(options.screenshotFile) ? 0 : 1;
             break;
         }
-        system.window().swap();
         // A screenshot run waits for its moment even when its script ended earlier.
         if (!screenshot && automation.scriptDone()) {
             break;
         }
     }
     automation.stop();
-    return code;
+    return code != 0 ? code : autopilotExitCode(engine);
 }
 
 }  // namespace dd::app

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "autopilot/route_planner.h"
 #include "core/preference_keys.h"
@@ -14,9 +15,11 @@
 #include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/physics/collider.h"
 #include "platform/traffic/traffic_network.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/widgets.h"
+#include "vehicle/speed_units.h"
 #include "vehicle/vehicle_control.h"
 
 namespace dd::autopilot {
@@ -44,7 +47,7 @@ struct Autopilot::Sight {
 Autopilot::Autopilot(Engine& engine, Options options)
     : engine_(engine),
       options_(options),
-      hands_(engine),
+      hands_(engine, options.hands),
       driver_(hands_),
       menus_(engine, hands_),
       planner_(planRoute),
@@ -57,6 +60,7 @@ void Autopilot::demo(int level) {
     demo_ = true;
     nextLevel_ = level;
     quitAt_ = -1.0;
+    watchdog_.reset();
     trace::event("autopilot", {{"what", "demo"}, {"level", level}});
     engine_.prefs().setInt(PrefKeys::FreeMode, 0);
     engine_.prefs().setInt(PrefKeys::LevelID, level);
@@ -64,15 +68,22 @@ void Autopilot::demo(int level) {
 }
 
 void Autopilot::poll() {
-    if (standby_)
+    if (standby_ || failed_)
+        return;
+    if (stalled())
         return;
     World& world = engine_.world();
     // A full-screen ad covers the screen: nothing else can be pressed until its close button
-    // shows and is tapped (headless, ads close by themselves).
+    // shows and is tapped (headless, ads close by themselves). A rewarded ad closed before its
+    // countdown ends earns nothing, so that one is watched to the end.
     // (Looked up, not made: making a system here would change the list the frame is walking.)
     if (const auto* ads = engine_.system<ads::AdService>(); ads && ads->showing()) {
-        if (hands_.click("AdClose"))
+        const GameObject* countdown = world.find("AdCountdown");
+        const Text* shown = countdown ? countdown->getComponent<Text>() : nullptr;
+        const bool rewardComing = shown && shown->text.rfind("Reward in", 0) == 0;
+        if (!rewardComing && hands_.click("AdClose"))
             trace::event("autopilot", {{"what", "tap"}, {"button", "AdClose"}});
+        menus_.covered();
         return;
     }
     Sight sight;
@@ -122,11 +133,33 @@ void Autopilot::poll() {
             timer && timer->time > 0.0f)
             current_->budget = timer->time + now;
     }
+    if (sight.truck)
+        feelKerbs(*sight.truck);
     playLevel(sight, now, dt);
 }
 
+void Autopilot::feelKerbs(const VehicleControl& truck) {
+    onKerb_.resize(truck.wheels.size(), false);
+    for (std::size_t i = 0; i < truck.wheels.size(); ++i) {
+        const WheelCollider* wheel = truck.wheels[i].collider.get();
+        WheelHit hit;
+        const bool up = wheel && wheel->GetGroundHit(hit) && hit.collider &&
+                        hit.collider->gameObject().compareTag("SideWalk");
+        if (up && !onKerb_[i]) {
+            ++current_->kerbs;
+            const glm::vec3 p = truck.transform().position();
+            trace::event("autopilot", {{"what", "kerb"},
+                                       {"wheel", i},
+                                       {"at", tenths(driver_.stats().distance)},
+                                       {"position", {tenths(p.x), tenths(p.z)}}});
+        }
+        onKerb_[i] = up;
+    }
+}
+
 void Autopilot::playLevel(const Sight& sight, double now, double dt) {
-    closeDialogs(now);
+    closeDialogs();
+    answerSecondChance();
     if (!sight.truck) {
         hands_.letGo();
         return;
@@ -214,14 +247,89 @@ void Autopilot::roam(VehicleControl& truck, const Sight& sight, double now, doub
     driver_.drive(truck, *sight.hud, roadUsers(sight, dt), now, dt);
 }
 
-void Autopilot::closeDialogs(double now) {
+void Autopilot::closeDialogs() {
     // The objective dialog at the start and any hint close with their OK, as a finger would.
-    if (lastDialogClick_ >= 0.0 && now - lastDialogClick_ < 0.5 && now >= lastDialogClick_)
+    const double now = engine_.clock().realTime;
+    if (lastDialogClick_ >= 0.0 && now - lastDialogClick_ < 0.5)
         return;
     if (hands_.click("OK")) {
         lastDialogClick_ = now;
         trace::event("autopilot", {{"what", "dialog closed"}});
     }
+}
+
+void Autopilot::answerSecondChance() {
+    // The second chance after a red light pauses the game until it is answered: watch the ad
+    // (the level goes on once it has been watched to the end), or, when no ad comes, decline.
+    const GameObject* dialog = engine_.world().find("RewardedVideoDialog");
+    if (!dialog || !dialog->activeInHierarchy()) {
+        secondChanceAt_ = -1.0;
+        return;
+    }
+    constexpr double kAdWait = 10.0;  // seconds of real time for the ad to come up and finish
+    const double now = engine_.clock().realTime;
+    if (secondChanceAt_ < 0.0) {
+        if (hands_.click("Watch")) {
+            secondChanceAt_ = now;
+            trace::event("autopilot", {{"what", "second chance"}, {"answer", "watch"}});
+        }
+    } else if (now - secondChanceAt_ > kAdWait && hands_.click("Cross")) {
+        secondChanceAt_ = -1.0;
+        trace::event("autopilot", {{"what", "second chance"}, {"answer", "decline"}});
+    }
+}
+
+bool Autopilot::stalled() {
+    if (quitAt_ >= 0.0)
+        return false;
+    RunState state;
+    state.scene = engine_.scenes().activeName();
+    state.level = current_ ? current_->level : 0;
+    const GameObject* goal = goal_.get();
+    state.task = goal ? goal->name() : "";
+    const VehicleControl* truck = GamePlay::vehicleControl.get();
+    if (truck && truck->gameObject().activeInHierarchy())
+        state.truck = truck->gameObject().transform().position();
+    const double now = engine_.clock().realTime;
+    if (!watchdog_.update(now, state))
+        return false;
+    // Say how the run looks, so the cause can be found from the log alone.
+    std::string how = "screen \"" + state.scene + "\"";
+    if (state.level)
+        how += ", level " + std::to_string(state.level);
+    if (!state.task.empty())
+        how += ", driving to " + state.task;
+    if (engine_.clock().timeScale <= 0.0)
+        how += ", the game paused";
+    for (const char* dialog : {"RewardedVideoDialog", "PauseDialog", "ObjectiveDialog"})
+        if (const GameObject* o = engine_.world().find(dialog); o && o->activeInHierarchy())
+            how += std::string(", ") + dialog + " open";
+    if (state.truck) {
+        char at[96];
+        std::snprintf(at, sizeof at, ", the truck standing at (%.1f, %.1f) at %.1f km/h",
+                      state.truck->x, state.truck->z, dd::vehicle::kmhOf(truck->speed));
+        how += at;
+        if (driver_.hasPlan())
+            how += ", " + std::to_string(std::lround(driver_.remaining())) + " m to go";
+        // What stands near it, as a driver would describe the jam.
+        for (const Seen& s : seen_) {
+            const glm::vec3 d = s.position - *state.truck;
+            if (const GameObject* car = s.object.get();
+                car && glm::length(glm::vec2{d.x, d.z}) < 20.0f) {
+                std::snprintf(at, sizeof at, ", %s at (%.1f, %.1f)", car->name().c_str(),
+                              s.position.x, s.position.z);
+                how += at;
+            }
+        }
+    }
+    log::error("Autopilot: nothing has moved for " +
+               std::to_string(static_cast<int>(Watchdog::kLimit)) + " s (" + how +
+               "); the run is stopped");
+    trace::event("autopilot", {{"what", "watchdog"}, {"state", how}});
+    failed_ = true;
+    hands_.letGo();
+    engine_.quit();
+    return true;
 }
 
 std::vector<RoadUser> Autopilot::roadUsers(const Sight& sight, double dt) {
@@ -231,12 +339,20 @@ std::vector<RoadUser> Autopilot::roadUsers(const Sight& sight, double dt) {
         RoadUser u;
         u.position = car->transform().position();
         u.forward = car->transform().forward();
-        // Its speed from how far it moved since the last frame, as an eye judges it.
-        for (const Seen& s : seen_) {
-            if (s.object.get() == car && dt > 0.0) {
-                const glm::vec3 d = u.position - s.position;
-                u.speed = glm::length(glm::vec2{d.x, d.z}) / static_cast<float>(dt);
-            }
+        // Its speed from how far it moved since the last frame, as an eye judges it. The cars
+        // come in the same order frame after frame, so its entry is usually at its own index.
+        const std::size_t i = users.size();
+        const Seen* last = nullptr;
+        if (i < seen_.size() && seen_[i].object.get() == car) {
+            last = &seen_[i];
+        } else {
+            for (const Seen& s : seen_)
+                if (s.object.get() == car)
+                    last = &s;
+        }
+        if (last && dt > 0.0) {
+            const glm::vec3 d = u.position - last->position;
+            u.speed = glm::length(glm::vec2{d.x, d.z}) / static_cast<float>(dt);
         }
         users.push_back(u);
         seen.push_back({car, u.position});
@@ -269,6 +385,7 @@ void Autopilot::endReport() {
     r.topSpeed = driver_.stats().topSpeed;
     r.redStops = driver_.stats().redStops;
     r.livesLeft = livesSeen_;
+    r.maxOffset = driver_.stats().maxOffset;
     reports_.push_back(r);
     trace::event("autopilot", {{"what", "level"},
                                {"level", r.level},
@@ -278,7 +395,9 @@ void Autopilot::endReport() {
                                {"distance", tenths(r.distance)},
                                {"topSpeed", tenths(r.topSpeed)},
                                {"redStops", r.redStops},
-                               {"lives", r.livesLeft}});
+                               {"lives", r.livesLeft},
+                               {"kerbs", r.kerbs},
+                               {"offset", std::round(r.maxOffset * 100.0) / 100.0}});
     // The run goes on to the next level unless it was the one asked for, the last, or failed;
     // the result screen gets a moment to record its own events first.
     const bool complete = r.result == "LevelComplete";

@@ -7,6 +7,12 @@
 // to the checkpoint and drives it (TruckDriver); it waits through a hand-over and drives the
 // incoming truck on. Each level it plays ends with an "autopilot" trace event "level" holding
 // its figures (time used, budget, distance, top speed, stops at red, lives left).
+//
+// It answers every dialog the game puts up: OK on the objective and hints, the watch button
+// of the second chance after a red light (declining when no ad can be shown), and the close
+// button of a full-screen ad once it may be closed (a rewarded one only when its reward is
+// earned). A watchdog ends a run that stands still for a minute with an error line saying how
+// it looks, and failed() tells the app to exit with an error code.
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +22,7 @@
 #include "autopilot/menu_walker.h"
 #include "autopilot/plan.h"
 #include "autopilot/truck_driver.h"
+#include "autopilot/watchdog.h"
 #include "platform/base/random.h"
 #include "platform/frame/engine_system.h"
 #include "platform/object/handle.h"
@@ -38,6 +45,8 @@ struct LevelReport {
     float topSpeed = 0.0f;  ///< km/h
     int redStops = 0;
     int livesLeft = 0;
+    int kerbs = 0;  ///< times a wheel of the truck in play went up onto a sidewalk
+    float maxOffset = 0.0f;  ///< metres off its line at most (DriveStats)
 };
 
 /// A route from a truck (position, heading) to a checkpoint; nullopt when there is none.
@@ -55,6 +64,8 @@ class Autopilot : public EngineSystem {
         /// Waits, doing nothing, until demo() hands it a level (every run has one waiting
         /// for the main menu's "Demo drive").
         bool standby = false;
+        /// What it plays with (hud_hands.h).
+        Hands hands = Hands::Touch;
     };
 
     Autopilot(Engine& engine, Options options);
@@ -66,6 +77,8 @@ class Autopilot : public EngineSystem {
     /// Replaces the route planning (the lane network, else a straight line to the checkpoint).
     void setPlanner(Planner planner) { planner_ = std::move(planner); }
     const std::vector<LevelReport>& reports() const { return reports_; }
+    /// True once the watchdog has ended the run (nothing moved for a minute).
+    bool failed() const { return failed_; }
     TruckDriver& driver() { return driver_; }
 
   private:
@@ -73,7 +86,12 @@ class Autopilot : public EngineSystem {
     void playLevel(const Sight& sight, double now, double dt);
     /// Free mode: from one destination picked on the lane network to the next.
     void roam(VehicleControl& truck, const Sight& sight, double now, double dt);
-    void closeDialogs(double now);
+    void closeDialogs();
+    void answerSecondChance();
+    /// The watchdog's look at the run; true (and the run ended) once it has stalled.
+    bool stalled();
+    /// Counts and traces each wheel of `truck` that has just gone up onto a sidewalk.
+    void feelKerbs(const VehicleControl& truck);
     void startReport();
     void endReport();
     void showLabel();
@@ -94,8 +112,12 @@ class Autopilot : public EngineSystem {
     std::vector<LevelReport> reports_;
     std::optional<LevelReport> current_;
     int livesSeen_ = 0;
+    std::vector<bool> onKerb_;  ///< per wheel of the truck in play
     double lastNow_ = 0.0;
-    double lastDialogClick_ = -1.0;
+    double lastDialogClick_ = -1.0;  ///< real time: dialogs pause the game clock
+    double secondChanceAt_ = -1.0;   ///< real time the second chance was answered "watch"
+    Watchdog watchdog_;
+    bool failed_ = false;
     ObjectRef goal_;
     ComponentRef<VehicleControl> truck_;
     ComponentRef<VehicleControl> handOverFrom_;  ///< the truck waiting to be handed over

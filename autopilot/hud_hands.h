@@ -2,8 +2,17 @@
 // The autopilot's hands: it works the HUD the way a finger does, pressing and releasing the
 // active button of a name (the path a tap or a script's click takes), and steers with the
 // horizontal axis as a stick would. It never writes the driver's input itself.
+//
+// With keys for hands it works each button by its shortcut key and steers with the Left and
+// Right keys, held and let go as the wanted steering asks; with a pad's it works them by the
+// keys the controller's buttons stand for (the gears one step at a time) and steers with the
+// stick. Those two trace every key and stick change ("autopilot" events "key" and "stick"),
+// so a drive they make can be played again as a script.
+#include <cstdint>
+#include <map>
 #include <string>
 
+#include "platform/frame/input.h"
 #include "platform/object/handle.h"
 
 namespace dd {
@@ -13,9 +22,16 @@ class Engine;
 
 namespace dd::autopilot {
 
+/// What the hands work the HUD with.
+enum class Hands { Touch, Keys, Pad };
+
+/// Hands by name ("touch", "keys", "pad"); false for any other.
+bool handsFromName(const std::string& name, Hands& out);
+
 class HudHands {
   public:
-    explicit HudHands(Engine& engine) : engine_(engine) {}
+    explicit HudHands(Engine& engine, Hands hands = Hands::Touch) : engine_(engine), hands_(hands) {}
+    Hands hands() const { return hands_; }
 
     /// Presses and releases the active button named `name`; false if there is none.
     bool click(const std::string& name);
@@ -34,7 +50,21 @@ class HudHands {
         ComponentRef<Button> button;  ///< the button held down, if it still exists
     };
     Button* find(const std::string& name) const;
+    /// The key that works `button` (named `name`) for these hands; Key::Count for none.
+    Key keyFor(const std::string& name, const Button& button) const;
+    void keyDown(Key k);
+    void keyUp(Key k);
     Engine& engine_;
+    Hands hands_;
+    float stick_ = 0.0f;
+    // The answer for a name, good while the hierarchy stands as it was (the autopilot asks
+    // for the same few buttons several times a frame, among thousands of town objects).
+    struct Found {
+        ComponentRef<Button> button;
+        bool any = false;  ///< there was one (a destroyed one is looked for again)
+        std::uint64_t revision = 0;
+    };
+    mutable std::map<std::string, Found, std::less<>> found_;
     Held race_{"Race", {}}, brake_{"Brake", {}};
     Held& slot(const std::string& name);
 };

@@ -7,6 +7,10 @@
 
 namespace dd::autopilot {
 
+void MenuWalker::covered() {
+    lastTap_ = engine_.clock().realTime;
+}
+
 void MenuWalker::walk(int level) {
     const std::string& scene = engine_.scenes().activeName();
     const double now = engine_.clock().realTime;
@@ -17,6 +21,11 @@ void MenuWalker::walk(int level) {
     }
     if (now - lastTap_ < 1.0)
         return;
+    // A loading screen over the menu: wait for what it loads (its wait is game time, which
+    // an ad over it holds), as a player does.
+    for (const char* loading : {"Loading", "Loading1"})
+        if (engine_.world().find(loading))
+            return;
     std::vector<std::string> buttons;
     if (scene == "MainMenu")
         buttons = {"Career", "Play"};

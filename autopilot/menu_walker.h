@@ -17,9 +17,12 @@ class MenuWalker {
   public:
     MenuWalker(Engine& engine, HudHands& hands) : engine_(engine), hands_(hands) {}
 
-    /// One frame on a menu screen: taps the next button if a second has passed since the last.
-    /// `level` is the career level to pick in the level selection.
+    /// One frame on a menu screen: taps the next button if a second has passed since the last
+    /// and no loading screen covers the menu. `level` is the career level to pick in the
+    /// level selection.
     void walk(int level);
+    /// Something covers the screen (a full-screen ad): the next tap waits a second after it.
+    void covered();
 
   private:
     Engine& engine_;

@@ -15,6 +15,9 @@ struct StopMark {
     std::function<Lamp()> lamp;  ///< the lamp its light shows now
     std::string name;            ///< for the trace
     bool giveWay = false;        ///< a give-way line: "red" while the junction is busy
+    /// Why the junction past the line may not be entered now even on green (oncoming traffic
+    /// for a left turn, no room to clear the junction on the far side); empty when it may.
+    std::function<std::string()> busy;
 };
 
 struct SpeedZone {

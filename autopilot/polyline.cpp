@@ -61,9 +61,7 @@ float Polyline::project(glm::vec3 p, float fromS, float window) const {
         return 0.0f;
     const glm::vec2 q = flat(p);
     float best = fromS, bestDist = 1e30f;
-    for (std::size_t i = 0; i + 1 < points_.size(); ++i) {
-        if (distance_[i + 1] < fromS)
-            continue;
+    for (std::size_t i = firstReaching(fromS); i + 1 < points_.size(); ++i) {
         if (distance_[i] > fromS + window)
             break;
         const glm::vec2 a = flat(points_[i]), b = flat(points_[i + 1]);
@@ -79,6 +77,26 @@ float Polyline::project(glm::vec3 p, float fromS, float window) const {
         }
     }
     return best;
+}
+
+std::size_t Polyline::firstReaching(float s) const {
+    const auto reach = std::lower_bound(distance_.begin() + 1, distance_.end(), s);
+    return static_cast<std::size_t>(reach - distance_.begin()) - 1;
+}
+
+std::pair<glm::vec2, glm::vec2> Polyline::boundsAlong(float fromS, float window) const {
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    if (empty())
+        return {lo, hi};
+    for (std::size_t i = firstReaching(fromS); i + 1 < points_.size(); ++i) {
+        if (distance_[i] > fromS + window)
+            break;
+        for (const glm::vec3& p : {points_[i], points_[i + 1]}) {
+            lo = glm::min(lo, flat(p));
+            hi = glm::max(hi, flat(p));
+        }
+    }
+    return {lo, hi};
 }
 
 float Polyline::turnAhead(float s, float ahead) const {

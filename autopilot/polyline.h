@@ -3,6 +3,7 @@
 // questions a driver asks of it (where am I along it, what lies ahead, how sharp is it).
 // Heights are ignored: everything is measured in the xz plane.
 #include <glm/glm.hpp>
+#include <utility>
 #include <vector>
 
 namespace dd::autopilot {
@@ -27,11 +28,15 @@ class Polyline {
     /// Arc length of the point of the line nearest `p`, searched from `fromS` onwards up to
     /// `window` metres ahead (so a line that comes back near itself is followed in order).
     float project(glm::vec3 p, float fromS = 0.0f, float window = 1e9f) const;
+    /// Corners (x, z) of the box around the segments project(·, fromS, window) looks at.
+    std::pair<glm::vec2, glm::vec2> boundsAlong(float fromS, float window) const;
     /// The largest change of heading, in degrees, between `s` and `s + ahead`.
     float turnAhead(float s, float ahead) const;
 
   private:
     std::size_t segmentAt(float s) const;
+    // The first segment that reaches arc length s (the arc lengths only grow).
+    std::size_t firstReaching(float s) const;
     std::vector<glm::vec3> points_;
     std::vector<float> distance_;
 };

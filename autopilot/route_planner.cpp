@@ -39,8 +39,9 @@ ComponentRef<TrafficLightHead> headOf(World& world, const traffic::Lane& lane) {
 }
 
 /// At a give-way line: "red" while another car is in the junction, or within `reach` metres
-/// of it and moving toward it.
-Lamp giveWay(const TrafficNetwork* network, glm::vec3 centre, float reach) {
+/// of it, or moving toward it and due there within `gap` seconds (a truck from a standstill
+/// takes that long to cross).
+Lamp giveWay(const TrafficNetwork* network, glm::vec3 centre, float reach, float gap) {
     if (!network)
         return Lamp::None;
     for (const TrafficNetwork::CarView& car : network->cars()) {
@@ -48,10 +49,49 @@ Lamp giveWay(const TrafficNetwork* network, glm::vec3 centre, float reach) {
         const float dist = glm::length(glm::vec2{d.x, d.z});
         const bool leaving =
             glm::dot(glm::vec2{car.forward.x, car.forward.z}, glm::vec2{d.x, d.z}) > 0.0f;
-        if (dist < reach * 0.5f || (dist < reach && car.speed > 1.0f && !leaving))
+        if (dist < reach * 0.5f ||
+            (!leaving && car.speed > 1.0f && (dist < reach || dist / car.speed < gap)))
             return Lamp::Red;
     }
     return Lamp::Green;
+}
+
+constexpr float kOncomingGap = 5.0f;  // seconds of oncoming traffic a left turn waits out
+constexpr float kExitRoom = 13.0f;    // metres free past the junction to clear it (the longest
+                                      // truck and a little)
+
+/// Why the truck may not drive into turn path `turn` now, then on into `exit`: a car coming
+/// the other way that the left turn gives way to, or no room on the far side.
+std::string junctionBusy(TrafficNetwork* network, int turn, int exit) {
+    if (!network)
+        return "";
+    const traffic::LaneNetwork& lanes = network->lanes();
+    const traffic::Lane& path = lanes.lane(turn);
+    for (const TrafficNetwork::CarView& car : network->cars()) {
+        // A car already crossing the junction on a path that crosses or merges with ours.
+        if (std::find(path.conflicts.begin(), path.conflicts.end(), car.lane) !=
+            path.conflicts.end())
+            return "a car crossing the junction";
+        for (int c : path.givesWayTo) {
+            if (car.lane == c)
+                return "oncoming car in the junction";
+            for (int p : lanes.lane(c).prev) {
+                // A car standing at its line waits for something itself (often for the
+                // truck: the cars leave it the junction); only one on its way is met.
+                if (car.lane != p || car.speed < 0.5f || lanes.signalAt(p) == traffic::Signal::Red)
+                    continue;
+                const glm::vec3 d = lanes.lane(p).points.back() - car.position;
+                if (glm::length(glm::vec2{d.x, d.z}) / std::max(car.speed, 1.0f) < kOncomingGap)
+                    return "oncoming car";
+            }
+        }
+        if (exit >= 0 && car.lane == exit && car.speed < 3.0f) {
+            const glm::vec3 d = car.position - lanes.lane(exit).points.front();
+            if (glm::length(glm::vec2{d.x, d.z}) < kExitRoom)
+                return "no room past the junction";
+        }
+    }
+    return "";
 }
 
 /// The lane's own points strictly between arc lengths `from` and `to`.
@@ -118,17 +158,30 @@ std::optional<Plan> planRoute(World& world, glm::vec3 from, glm::vec3 heading, g
                 plan.turns.push_back({turn, start, end});
         }
         const bool endsHere = span.to >= lane.length - 0.01f;
+        // The turn path the route takes from here, and the lane after it.
+        const std::size_t at = static_cast<std::size_t>(&span - spans.data());
+        const int turn = at + 1 < spans.size() && network->lane(spans[at + 1].lane).junction >= 0
+                             ? spans[at + 1].lane
+                             : -1;
+        const int exit = turn >= 0 && at + 2 < spans.size() ? spans[at + 2].lane : -1;
+        ComponentRef<TrafficNetwork> net = traffic;
+        std::function<std::string()> busy;
+        if (endsHere && turn >= 0)
+            busy = [net, turn, exit] { return junctionBusy(net.get(), turn, exit); };
         if (endsHere && lane.stop == traffic::StopRule::Signal) {
             ComponentRef<TrafficLightHead> head = headOf(world, lane);
-            plan.stops.push_back({end, [head] { return lampOf(head.get()); }, lane.name, false});
+            plan.stops.push_back(
+                {end, [head] { return lampOf(head.get()); }, lane.name, false, busy});
         } else if (endsHere && lane.stop == traffic::StopRule::GiveWay && !lane.next.empty()) {
             const traffic::Lane& through = network->lane(lane.next.front());
             glm::vec3 centre = network->pointAt(through.id, through.length * 0.5f);
             if (through.junction >= 0)
                 centre = network->junctions()[static_cast<std::size_t>(through.junction)].centre;
-            ComponentRef<TrafficNetwork> net = traffic;
-            plan.stops.push_back({end, [net, centre] { return giveWay(net.get(), centre, 22.0f); },
-                                  lane.name, true});
+            plan.stops.push_back({end, [net, centre] { return giveWay(net.get(), centre, 22.0f, 7.0f); },
+                                  lane.name, true, busy});
+        } else if (busy) {
+            // A junction without a line: no lamp, but the same look before driving in.
+            plan.stops.push_back({end, [] { return Lamp::None; }, lane.name, false, busy});
         }
     }
     plan.description = std::to_string(route->lanes.size()) + " lanes";

@@ -9,6 +9,7 @@
 #include "platform/base/trace.h"
 #include "platform/object/game_object.h"
 #include "vehicle/speed_units.h"
+#include "vehicle/steering_input.h"
 #include "vehicle/vehicle_control.h"
 
 namespace dd::autopilot {
@@ -50,9 +51,12 @@ void TruckDriver::reset() {
     nextShiftAt_ = 0.0;
     clutchForShift_ = false;
     lastIndicatorClick_ = -1.0;
+    litSide_ = Turn::Straight;
+    litSince_ = 0.0;
     stopIndex_ = 0;
     stopDecision_.reset();
     standingAtLight_ = false;
+    yielding_ = false;
     stats_ = {};
 }
 
@@ -62,6 +66,7 @@ void TruckDriver::begin(Plan plan) {
     stopIndex_ = 0;
     stopDecision_.reset();
     standingAtLight_ = false;
+    yielding_ = false;
     note("route", {{"plan", plan_.description},
                    {"length", tenths(plan_.line.length())},
                    {"turns", plan_.turns.size()},
@@ -79,6 +84,11 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
     stats_.topSpeed = std::max(stats_.topSpeed, dd::vehicle::kmhOf(truck.speed));
 
     s_ = plan_.line.project(position, std::max(0.0f, s_ - 3.0f), 40.0f);
+    if (s_ > 10.0f && s_ < plan_.line.length() - 20.0f &&
+        plan_.line.turnAhead(std::max(0.0f, s_ - 25.0f), 50.0f) < 5.0f) {
+        const glm::vec3 on = plan_.line.pointAt(s_);
+        stats_.maxOffset = std::max(stats_.maxOffset, glm::length(glm::vec2(position.x - on.x, position.z - on.z)));
+    }
     frontReach_ = wheelbaseOf(truck) * 0.5f + 2.5f;  // with the overhang past the front axle
     const float left = remaining();
 
@@ -89,7 +99,7 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
     accel = std::min(accel, stopAccel(follow, v, left));
     bool stoppingForLight = false;
     accel = std::min(accel, lightDemand(v, stoppingForLight));
-    accel = std::min(accel, leaderDemand(others, v, v0));
+    accel = std::min(accel, leaderDemand(others, position, forward, v, v0));
     const bool arrived = left < 1.0f;
     pedals_ = pedalsFor(accel, v, arrived || stoppingForLight, pedals_);
 
@@ -109,7 +119,10 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
     steer.wheelbase = wheelbaseOf(truck);
     steer.maxSteerDeg =
         truck.carSetting.maxSteerAngle > 1.0f ? truck.carSetting.maxSteerAngle : 35.0f;
-    hands_.steer(pursuitSteer(plan_.line, s_, position, forward, v, steer));
+    // The steering it wants, asked for through the truck's input shaping as a practised driver
+    // would: a larger input at speed, where the same input turns the wheels less.
+    const float wanted = pursuitSteer(plan_.line, s_, position, forward, v, steer);
+    hands_.steer(dd::vehicle::steering_input::axisFor(wanted, v, steer.maxSteerDeg));
 
     // Waiting for a light counts as standing: the creep up to the line can outlast the
     // indicator's 15 s.
@@ -158,11 +171,30 @@ void TruckDriver::signal(const UIManager& hud, Turn wanted, double now, bool sta
     // is off while the truck stands and on again as it moves off toward the turn.
     if (standing)
         wanted = Turn::Straight;
-    if (lastIndicatorClick_ >= 0.0 && now - lastIndicatorClick_ < 0.25)
-        return;
     const Turn lit = hud.leftIndicator    ? Turn::Left
                      : hud.rightIndicator ? Turn::Right
                                           : Turn::Straight;
+    if (lit != litSide_) {
+        litSide_ = lit;
+        litSince_ = now;
+    }
+    // Creeping in a queue up to a turn can outlast the 15 s too. Off and on again, as a
+    // careful driver does, the count starts afresh; not while crossing the junction, where the
+    // arm zones read the indicator, unless the limit is that close.
+    // A slow crossing can take most of the 15 s by itself, and an indicator found off there
+    // is a turn without one: the count is started afresh just before the junction, while off
+    // and on again is still safe.
+    bool nearTurn = false, enteringTurn = false;
+    for (const TurnMark& m : plan_.turns) {
+        nearTurn = nearTurn || (s_ > m.start - 10.0f && s_ < m.end + 10.0f);
+        enteringTurn = enteringTurn || (s_ > m.start - 20.0f && s_ <= m.start - 10.0f);
+    }
+    const double onFor = now - litSince_;
+    const double limit = nearTurn ? 13.5 : enteringTurn ? 3.0 : 11.0;
+    if (lit != Turn::Straight && wanted == lit && onFor > limit)
+        wanted = Turn::Straight;
+    if (lastIndicatorClick_ >= 0.0 && now - lastIndicatorClick_ < 0.25)
+        return;
     const auto click = [&](Turn side) {
         if (hands_.click(side == Turn::Left ? "IndicatorL" : "IndicatorR"))
             lastIndicatorClick_ = now;
@@ -181,6 +213,7 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
     while (stopIndex_ < plan_.stops.size() && plan_.stops[stopIndex_].s < s_ - 1.0f) {
         ++stopIndex_;  // past this line
         stopDecision_.reset();
+        yielding_ = false;
         standingAtLight_ = false;
     }
     if (stopIndex_ >= plan_.stops.size())
@@ -192,12 +225,30 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
         return kNoLimit;
     const Lamp lamp = mark.lamp ? mark.lamp() : Lamp::None;
     if (lamp == Lamp::Green || lamp == Lamp::None) {
-        if (stopDecision_.value_or(false))
-            note(mark.giveWay ? "clear" : "go", {{"light", mark.name}, {"lamp", lampName(lamp)}});
+        // Free to go as far as the light goes: is the junction? A left turn waits for the
+        // oncoming traffic, and nobody drives in without room to clear it; too close to stop
+        // gently, it has already gone.
+        const std::string busy = mark.busy && d > -0.5f ? mark.busy() : std::string();
+        const bool canStop = v * v <= 2.0f * follow.comfortBrake * 2.0f * std::max(d, 0.01f);
+        if (!busy.empty() && (yielding_ || canStop)) {
+            if (!yielding_)
+                note("give way", {{"light", mark.name},
+                                  {"why", busy},
+                                  {"distance", tenths(d)},
+                                  {"speed", tenths(v)}});
+            yielding_ = true;
+            stoppingForLight = true;
+            return stopAccel(follow, v, std::max(0.0f, d));
+        }
+        if (stopDecision_.value_or(false) || yielding_)
+            note(mark.giveWay || yielding_ ? "clear" : "go",
+                 {{"light", mark.name}, {"lamp", lampName(lamp)}});
         stopDecision_.reset();
+        yielding_ = false;
         standingAtLight_ = false;
         return kNoLimit;
     }
+    yielding_ = false;
     if (!stopDecision_ || (lamp == Lamp::Red && !*stopDecision_ && d > v * 2.0f + 5.0f)) {
         // Decide once per lamp: going on through amber stays gone unless the line is still far.
         stopDecision_ = stopForLamp(lamp, d, v, follow.comfortBrake * 2.0f);
@@ -219,9 +270,25 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
     return stopAccel(follow, v, std::max(0.0f, d));
 }
 
-float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, float v, float v0) {
+float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, glm::vec3 position,
+                                glm::vec3 forward, float v, float v0) {
     float accel = kNoLimit;
+    const glm::vec2 heading = glm::normalize(glm::vec2{forward.x, forward.z});
+    // A point farther than the widest reach from every segment ahead cannot stand in the way:
+    // most of the town's cars are told apart from the line ahead by this box alone.
+    constexpr float kReach = 2.8f + 0.05f;  // the widest test below and a hair for rounding
+    const auto [lo, hi] = plan_.line.boundsAlong(s_, 40.0f);
+    const auto besideTheLine = [&, lo = lo, hi = hi](glm::vec3 p) {
+        return p.x < lo.x - kReach || p.x > hi.x + kReach || p.z < lo.y - kReach ||
+               p.z > hi.y + kReach;
+    };
     for (const RoadUser& o : others) {
+        // Standing beside the truck or behind its front (a car that stopped for the truck's
+        // nose as it pulled out of a bay): not in the way of driving on. One on the move
+        // there is given way to.
+        const glm::vec2 rel{o.position.x - position.x, o.position.z - position.z};
+        if (o.speed < 0.5f && glm::dot(rel, heading) < frontReach_ - 0.5f)
+            continue;
         // Where it is and where it will be over the next two seconds at its speed: the first
         // of those points that lies on the line ahead (within half a lane and a bit) is where
         // it stands in the way. A car ahead going our way is met at once; one crossing or
@@ -229,6 +296,8 @@ float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, float v, fl
         for (int step = 0; step <= 4; ++step) {
             const float t = 0.5f * static_cast<float>(step);
             const glm::vec3 at = o.position + o.forward * (o.speed * t);
+            if (besideTheLine(at))
+                continue;
             const float s = plan_.line.project(at, s_, 40.0f);
             if (s <= s_ + 0.5f)
                 continue;

@@ -28,6 +28,9 @@ struct DriveStats {
     double distance = 0.0;  ///< metres driven
     float topSpeed = 0.0f;  ///< km/h, as the dial shows it
     int redStops = 0;       ///< times it came to a stop for a red or amber light
+    /// Metres the truck's middle strayed from its line at most on the straights (25 m either
+    /// side turning less than 5°, out of the bays at either end): how well it held the lane.
+    float maxOffset = 0.0f;
 };
 
 class TruckDriver {
@@ -60,7 +63,8 @@ class TruckDriver {
     void shiftGears(VehicleControl& truck, const UIManager& hud, bool stopping, double now);
     void signal(const UIManager& hud, Turn wanted, double now, bool standing);
     float lightDemand(float v, bool& stoppingForLight);
-    float leaderDemand(const std::vector<RoadUser>& others, float v, float v0);
+    float leaderDemand(const std::vector<RoadUser>& others, glm::vec3 position, glm::vec3 forward,
+                       float v, float v0);
 
     HudHands& hands_;
     Plan plan_;
@@ -71,9 +75,12 @@ class TruckDriver {
     bool clutchForShift_ = false;
     int shiftTarget_ = 1;
     double lastIndicatorClick_ = -1.0;
+    Turn litSide_ = Turn::Straight;  ///< the indicator lit, as last seen
+    double litSince_ = 0.0;          ///< when it came on
     std::size_t stopIndex_ = 0;         ///< the next stop line on the plan
     std::optional<bool> stopDecision_;  ///< for that line: stopping (true) or going on
     bool standingAtLight_ = false;
+    bool yielding_ = false;  ///< holding short of the next line for a busy junction
     DriveStats stats_;
 };
 

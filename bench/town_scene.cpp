@@ -1,26 +1,58 @@
 // The town's career scene "GamePlay" (level 3, the truck loader driving off with the
 // accelerator held): how long the scene takes to load, how many game seconds a wall second
-// runs headless, and frames per second at 1280 × 720 in a window. Run the window figure
-// under Xvfb with Mesa's software renderer:
+// runs headless, and frames per second at 1280 × 720 in a window with 1, 2 and 4 llvmpipe
+// threads beside the one-draw floor of the same frames. Run the window figure under Xvfb with
+// Mesa's software renderer:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/default/bench/bench_town_scene
+//
+// What is played, headless: "FreeMode2" and "GamePlay" with the objective closed and the truck
+// loader driving (put back at its start every 8 game seconds, so it never stands against a
+// wall), with the town's traffic:
+//   BM_TownPlayed   in-process, game seconds per CPU second and microseconds per physics step,
+//                   beside the floor: Bullet alone stepping a dump of the same world over the
+//                   same steps (bench_bullet_floor, run from here), and the ratio game / floor;
+//   BM_TownProcess  the whole game process (depotdrive --headless with a script that drives the
+//                   same way), game seconds per CPU second of the process, start-up included.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "gameplay/ui_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/frame/engine.h"
 #include "platform/base/log.h"
+#include "platform/base/math.h"
 #include "platform/object/game_object.h"
 #include "platform/object/world.h"
 #include "platform/base/preference_store.h"
 #include "bench/bench_window.h"
+#include "bench/render_floor.h"
+#include "bench/world_dump.h"
+#include "gameplay/game_play.h"
+#include "platform/physics/physics_system.h"
+#include "vehicle/vehicle_control.h"
 #include "platform/window/window_system.h"
 
 namespace {
 
+// One store per run: a benchmark of another checkout running at the same time would otherwise
+// set the level under this one's feet.
 std::string prefsFile() {
-    const auto file = std::filesystem::temp_directory_path() / "dd_bench_town.sqlite";
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("dd_bench_town_" + std::to_string(getpid()) + ".sqlite");
     {
         dd::PreferenceStore prefs(file.string());
         prefs.setInt("FreeMode", 0);
@@ -71,8 +103,10 @@ void BM_TownHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_TownHeadless)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
+// Frames as played, timed beside their one-draw floor (bench/render_floor.h); the argument
+// pins llvmpipe's rasterizer threads (two is a phone's budget).
 void BM_TownRender(benchmark::State& state) {
-    auto win = dd::bench::openWindow(state);
+    auto win = dd::bench::openWindow(state, static_cast<int>(state.range(0)));
     if (!win)
         return;
     dd::EngineOptions o;
@@ -93,16 +127,182 @@ void BM_TownRender(benchmark::State& state) {
     holdAccelerator();
     for (int i = 0; i < 120; ++i)
         engine.frame(1.0 / 60.0);
-    for (auto _ : state) {
-        engine.frame(1.0 / 60.0);
-        system.window().swap();
-    }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    dd::bench::timeFramesBesideFloor(state, system, [&] { engine.frame(1.0 / 60.0); });
     state.counters["draw_calls"] = system.stats().drawCalls;
     state.counters["triangles"] = system.stats().triangles;
 }
-BENCHMARK(BM_TownRender)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_TownRender)
+    ->ArgName("lp_threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseManualTime();
+
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The scenes as played: free mode opens with the truck loader, the career at level 3 with it.
+const char* const kPlayedScenes[] = {"FreeMode2", "GamePlay"};
+constexpr double kPutBackEvery = 8.0;  // game seconds
+// The depot's gate, facing east down the top road: eight seconds of clear road ahead.
+const glm::vec3 kDepot{75.0f, 1.35f, 591.0f};
+const glm::quat kDepotFacing = dd::math::fromEuler({0.0f, 90.0f, 0.0f});
+
+std::string playedPrefs(int scene) {
+    const auto file = std::filesystem::temp_directory_path() / "dd_bench_town_played.sqlite";
+    std::filesystem::remove(file);
+    dd::PreferenceStore prefs(file.string());
+    prefs.setInt("FreeMode", scene == 0 ? 1 : 0);
+    prefs.setInt("FreeModeCarID", 1);
+    prefs.setInt("LevelID", 3);
+    return file.string();
+}
+
+// The floor's microseconds per step for a dump, or nullopt if the program did not answer.
+std::optional<double> runFloor(const std::string& dumpFile) {
+    const std::string command = std::string("'") + BULLET_FLOOR_PATH + "' '" + dumpFile + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    char line[256] = {};
+    std::optional<double> us;
+    while (std::fgets(line, sizeof line, pipe)) {
+        if (const char* at = std::strstr(line, "floor_us_per_step "))
+            us = std::atof(at + std::strlen("floor_us_per_step "));
+    }
+    pclose(pipe);
+    return us;
+}
+
+void BM_TownPlayed(benchmark::State& state) {
+    dd::log::setStderr(false);
+    const int scene = static_cast<int>(state.range(0));
+    dd::EngineOptions o;
+    o.prefsFile = playedPrefs(scene);
+    o.seed = 1;
+    dd::Engine engine(o);
+    if (!engine.scenes().loadNow(kPlayedScenes[scene])) {
+        state.SkipWithError("scene did not load");
+        return;
+    }
+    engine.frame(1.0 / 60.0);
+    if (dd::GameObject* objective = engine.world().findByPath("/Canvas/ObjectiveDialog"))
+        objective->setActive(false);
+    VehicleControl* truck = GamePlay::vehicleControl.get();
+    if (!truck) {
+        state.SkipWithError("no truck in play");
+        return;
+    }
+    const dd::ObjectRef body = truck->gameObject().ref();
+    holdAccelerator();
+    for (int i = 0; i < 60; ++i)
+        engine.frame(1.0 / 60.0);
+
+    dd::physics::PhysicsWorld& world = engine.physics().world();
+    dd::bench::WorldDump dump(world);
+    constexpr std::size_t kRecorded = 1500;  // thirty game seconds for the floor
+    constexpr int kFrames = 600;             // ten game seconds a round
+    double cpu = 0.0, sincePutBack = 0.0;
+    std::uint64_t steps = 0;
+    for (auto _ : state) {
+        const double c0 = processSeconds();
+        const std::uint64_t s0 = world.stepCount();
+        for (int i = 0; i < kFrames; ++i) {
+            const std::uint64_t before = world.stepCount();
+            engine.frame(1.0 / 60.0);
+            if (world.stepCount() != before && dump.steps() < kRecorded)
+                dump.recordStep();
+            sincePutBack += 1.0 / 60.0;
+            if (sincePutBack >= kPutBackEvery) {
+                if (!body) {
+                    state.SkipWithError("the truck left play (the level ended)");
+                    return;
+                }
+                engine.place(*body.get(), kDepot, kDepotFacing);
+                sincePutBack = 0.0;
+            }
+        }
+        steps += world.stepCount() - s0;
+        cpu += processSeconds() - c0;
+    }
+    const double gameSeconds = static_cast<double>(steps) * 0.02;
+    const double usPerStep = cpu * 1e6 / static_cast<double>(std::max<std::uint64_t>(steps, 1));
+    state.counters["game_s_per_cpu_s"] = gameSeconds / cpu;
+    state.counters["us_per_step"] = usPerStep;
+    const std::string dumpFile =
+        (std::filesystem::temp_directory_path() / "dd_bench_town_world.json").string();
+    if (!dump.write(dumpFile)) {
+        state.SkipWithError("could not write the world dump");
+        return;
+    }
+    if (const auto floor = runFloor(dumpFile)) {
+        state.counters["floor_us_per_step"] = *floor;
+        state.counters["game_over_floor"] = usPerStep / *floor;
+    }
+}
+// Thirty rounds: five game minutes, inside level 3's budget of 400 s.
+BENCHMARK(BM_TownPlayed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The same drive as a script for the game's own headless runner.
+std::string drivingScript(int seconds) {
+    const auto file = std::filesystem::temp_directory_path() / "dd_bench_town_drive.jsonl";
+    std::ofstream out(file);
+    out << "{\"t\":0.3,\"click\":\"OK\"}\n{\"t\":0.5,\"click\":\"Clutch\"}\n"
+           "{\"t\":0.7,\"click\":\"1\"}\n{\"t\":1.0,\"press\":\"Race\"}\n";
+    for (int t = 8; t < seconds; t += 8)
+        out << "{\"t\":" << t
+            << ",\"place\":\"/Vehicles/TruckLoader\",\"position\":[75.0,1.35,591.0],\"yaw\":90}\n";
+    return file.string();
+}
+
+void BM_TownProcess(benchmark::State& state) {
+    const int scene = static_cast<int>(state.range(0));
+    constexpr int kSeconds = 120;
+    const std::string script = drivingScript(kSeconds);
+    const std::string prefs =
+        (std::filesystem::temp_directory_path() / "dd_bench_town_process.sqlite").string();
+    double cpu = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        std::filesystem::remove(prefs);
+        std::vector<std::string> args = {DEPOTDRIVE_BIN_PATH, "--headless", "--seconds",
+                                         std::to_string(kSeconds), "--seed", "1", "--script",
+                                         script, "--prefs", prefs};
+        if (scene == 0) {
+            args.insert(args.end(), {"--scene", "FreeMode2"});
+        } else {
+            args.insert(args.end(), {"--level", "3"});
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        int status = 0;
+        rusage usage{};
+        if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the game did not run to its end");
+            return;
+        }
+        cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        ++runs;
+    }
+    state.counters["game_s_per_cpu_s_process"] = kSeconds * runs / cpu;
+}
+BENCHMARK(BM_TownProcess)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
 
 }  // namespace
 

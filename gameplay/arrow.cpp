@@ -1,5 +1,7 @@
 #include "gameplay/arrow.h"
 
+#include <algorithm>
+
 #include "core/preference_keys.h"
 #include "core/scene_helpers.h"
 #include "core/shared_flags.h"
@@ -33,8 +35,10 @@ void Arrow::update() {
         return;
     objectToLookAt = task;
     transform().lookAt(task->transform().position());
+    const bool atDashboard = std::find(dashboardAnchorViews.begin(), dashboardAnchorViews.end(),
+                                       view) != dashboardAnchorViews.end();
     const dd::GameObject* anchor =
-        (view == 1 ? arrowDashBoardViewPosition : arrowOriginalposition).get();
+        (atDashboard ? arrowDashBoardViewPosition : arrowOriginalposition).get();
     if (anchor)
         transform().setPosition(anchor->transform().position());
     applyView(view, scene::prefIndex(PrefKeys::CarID));
@@ -67,5 +71,6 @@ static const dd::Register<Arrow> registerArrow("Arrow", [](auto& t) {
     t.field("leftCamOffAtDashboardView", &Arrow::leftCamOffAtDashboardView);
     t.field("SignalLightShowAtDashboardView", &Arrow::SignalLightShowAtDashboardView);
     t.field("vehicleCamera", &Arrow::vehicleCamera);
+    t.field("dashboardAnchorViews", &Arrow::dashboardAnchorViews);
     t.staticField("isCamera", &Arrow::isCamera);
 });

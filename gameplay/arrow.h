@@ -3,6 +3,8 @@
 // dashboard or the outside anchor depending on the chase camera's view; in both modes it keeps
 // the view-dependent cockpit objects and the vehicle's mirror and reverse camera in step with
 // the view.
+#include <vector>
+
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
@@ -20,6 +22,9 @@ class Arrow : public dd::Behaviour {
     dd::ObjectRef leftCamOffAtDashboardView;        ///< shown in the outside views only
     dd::ObjectRef SignalLightShowAtDashboardView;   ///< shown in the dashboard view only
     dd::ComponentRef<VehicleCamera> vehicleCamera;  ///< the main camera's chase camera
+    /// Views whose arrow sits at arrowDashBoardViewPosition: the dashboard view, and views
+    /// too close over the roof to see an arrow floating above it (the roof view).
+    std::vector<int> dashboardAnchorViews{1};
 
     void update() override;
 

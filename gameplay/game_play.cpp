@@ -136,8 +136,14 @@ void GamePlay::collisionOccured() {
     if (lifeCounter <= 0)
         return;  // a level without life icons has no life to lose
     --lifeCounter;
-    if (hud)
+    if (hud) {
+        // The driver sees and hears what it cost: the warning over the lives, one heart
+        // fewer, the crash and a jolt of the view.
         hud->updateLives(lifeCounter);
+        scene::setActive(hud->CollideWithObject, true);
+        hud->collisionFeedback();
+    }
+    startRoutine(waitAndSetActiveFalse(2));
     if (lifeCounter == 0) {
         scene::endLevel(ResultCodes::Crashed);
     }

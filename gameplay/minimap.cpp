@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "gameplay/game_play.h"
+#include "gameplay/minimap_route.h"
+#include "platform/frame/engine.h"
+#include "platform/traffic/traffic_network.h"
 #include "platform/object/game_object.h"
 #include "platform/base/math.h"
 #include "platform/object/type_registry.h"
@@ -58,6 +61,7 @@ void Minimap::update() {
             moveTo(*marker, toMap(task->transform().position(), size));
         if (marker->activeSelf() != (task != nullptr))
             marker->setActive(task != nullptr);
+        drawRoute(task, size);
     }
     for (std::size_t i = 0; i < lightDots.size() && i < lightHeads.size(); ++i) {
         dd::GameObject* dot = lightDots[i].get();
@@ -76,6 +80,45 @@ void Minimap::update() {
     }
 }
 
+void Minimap::drawRoute(const dd::GameObject* task, glm::vec2 size) {
+    dd::GameObject* holder = route.get();
+    if (!holder)
+        return;
+    const double now = engine().clock().realTime;
+    if (task == routeTask_.get() && routeAt_ >= 0.0 && now - routeAt_ < 1.0)
+        return;
+    routeTask_ = const_cast<dd::GameObject*>(task);
+    routeAt_ = now;
+    std::vector<glm::vec3> dots;
+    const VehicleControl* vc = GamePlay::vehicleControl.get();
+    auto* network = engine().world().findObjectOfType<dd::TrafficNetwork>();
+    if (task && vc && network) {
+        const dd::Transform& t = vc->gameObject().transform();
+        // A dot every 10 m: about 3 map pixels apart, a dotted line at the map's scale.
+        dots = minimap::evenPoints(
+            minimap::routeLine(network->lanes(), t.position(), t.forward(), task->transform().position()),
+            10.0f, 160);
+    }
+    const auto& have = holder->transform().children();
+    for (std::size_t i = have.size(); i < dots.size(); ++i) {
+        dd::GameObject& dot = engine().world().createObject("Dot");
+        dot.transform().setParent(&holder->transform(), false);
+        auto& r = dot.addComponent<dd::RectTransform>();
+        r.anchorMin = r.anchorMax = {0.0f, 0.0f};
+        r.size = {4.0f, 4.0f};
+        dot.addComponent<dd::Image>().color = routeColor;
+    }
+    const auto& children = holder->transform().children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        dd::GameObject& dot = children[i]->gameObject();
+        const bool on = i < dots.size();
+        if (on)
+            moveTo(dot, toMap(dots[i], size));
+        if (dot.activeSelf() != on)
+            dot.setActive(on);
+    }
+}
+
 static const dd::Register<Minimap> registerMinimap("Minimap", [](auto& t) {
     t.field("worldMin", &Minimap::worldMin);
     t.field("worldMax", &Minimap::worldMax);
@@ -85,4 +128,6 @@ static const dd::Register<Minimap> registerMinimap("Minimap", [](auto& t) {
     t.field("gamePlay", &Minimap::gamePlay);
     t.field("lightDots", &Minimap::lightDots);
     t.field("lightHeads", &Minimap::lightHeads);
+    t.field("route", &Minimap::route);
+    t.field("routeColor", &Minimap::routeColor);
 });

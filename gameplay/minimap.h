@@ -1,12 +1,14 @@
 #pragma once
 // The minimap in a corner of the HUD: the town's roads (drawn once, as HUD images under it),
-// the truck in play with its heading, the current task's destination and the colour each
-// signalised junction shows. North is up. Every frame it moves its markers; it changes
-// nothing outside the map.
+// the truck in play with its heading, the current task's destination with the route to it
+// along the lane network (dots, planned again each second and whenever the task changes), and
+// the colour each signalised junction shows. North is up. Every frame it moves its markers; it
+// changes nothing outside the map.
 #include <glm/glm.hpp>
 #include <vector>
 
 #include "platform/object/component.h"
+#include "platform/base/color.h"
 #include "platform/object/handle.h"
 
 class GamePlay;
@@ -21,10 +23,17 @@ class Minimap : public dd::Behaviour {
     dd::ComponentRef<GamePlay> gamePlay;  ///< the level controller whose current task is shown
     std::vector<dd::ObjectRef> lightDots;   ///< one dot per light head listed below
     std::vector<dd::ObjectRef> lightHeads;  ///< heads whose children "Red", "Yellow", "Green" are lamps
+    dd::ObjectRef route;  ///< holds the route's dots (made here, as many as a drive needs)
+    dd::Color routeColor{1.0f, 0.82f, 0.0f, 1.0f};
 
     void update() override;
 
     /// Map position (reference pixels from the map's top left) of a world point, for a map of
     /// `size` reference pixels.
     glm::vec2 toMap(glm::vec3 world, glm::vec2 size) const;
+
+  private:
+    void drawRoute(const dd::GameObject* task, glm::vec2 size);
+    dd::ObjectRef routeTask_;  // the task the dots lead to
+    double routeAt_ = -1.0;    // real time the dots were laid
 };

@@ -5,6 +5,7 @@
 #include "core/preference_keys.h"
 #include "core/scene_helpers.h"
 #include "core/shared_flags.h"
+#include "gameplay/vehicle_link.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
@@ -12,6 +13,7 @@
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
+#include "vehicle/vehicle_camera.h"
 
 float& UIManager::race = sharedFlags.input.race;
 bool& UIManager::brake = sharedFlags.input.brake;
@@ -102,10 +104,20 @@ void UIManager::ShowHint(const std::string& hintText) {
     scene::setActive(hintDialog, true);
     if (dd::Text* label = scene::textOn(scene::child(hintDialog.get(), 0)))
         label->text = hintText;
+    // The line under the text names the keys of a tutorial step; other hints have none.
+    if (dd::Text* keys = scene::textOn(scene::child(hintDialog.get(), 1)))
+        keys->text.clear();
 }
 
 void UIManager::updateLives(int livesLeft) {
     scene::setActive(scene::entry(lives, livesLeft), false);
+}
+
+void UIManager::collisionFeedback() {
+    if (dd::AudioSource* source = audioSource.get(); source && !CollisionSound.empty())
+        source->PlayOneShotByName(CollisionSound);
+    if (VehicleCamera* camera = vehicle::mainCamera())
+        camera->Shake(0.5f);
 }
 
 void UIManager::showBackViewMirror(bool /*enable*/) {}
@@ -170,6 +182,7 @@ static const dd::Register<UIManager> registerUIManager("UIManager", [](auto& t) 
     t.field("CollideWithObject", &UIManager::CollideWithObject);
     t.field("audioSource", &UIManager::audioSource);
     t.field("BrakeSound", &UIManager::BrakeSound);
+    t.field("CollisionSound", &UIManager::CollisionSound);
     t.field("rewardedVideoDialog", &UIManager::rewardedVideoDialog);
     t.field("leftLight", &UIManager::leftLight);
     t.field("rightLight", &UIManager::rightLight);
@@ -209,6 +222,8 @@ static const dd::Register<UIManager> registerUIManager("UIManager", [](auto& t) 
     t.op("OnBrakeReleased", &UIManager::OnBrakeReleased);
     t.op("OnClutchClicked", &UIManager::OnClutchClicked);
     t.op("OnGearPressed", &UIManager::OnGearPressed);
+    t.op("OnGearUp", &UIManager::OnGearUp);
+    t.op("OnGearDown", &UIManager::OnGearDown);
     t.op("OnRightIndicatorClicked", &UIManager::OnRightIndicatorClicked);
     t.op("OnLeftIndicatorClicked", &UIManager::OnLeftIndicatorClicked);
     t.op("OnCamera", &UIManager::OnCamera);

@@ -50,6 +50,7 @@ class UIManager : public dd::Behaviour {
     dd::ObjectRef CollideWithObject;
     dd::ComponentRef<dd::AudioSource> audioSource;  ///< plays BrakeSound
     std::string BrakeSound;                         ///< clip resource path, "Sounds/Brake"
+    std::string CollisionSound;  ///< played with the collision warning, "Sounds/Crash"
     dd::ObjectRef rewardedVideoDialog;
     dd::ObjectRef leftLight;
     dd::ObjectRef rightLight;
@@ -67,6 +68,9 @@ class UIManager : public dd::Behaviour {
     void ShowHint(const std::string& hintText);
     /// Hides the life icon at index `lives` (the number of lives left).
     void updateLives(int lives);
+    /// What the driver feels of a hit that cost a life: the collision sound and a short shake
+    /// of the view (the warning itself is the gameplay controller's).
+    void collisionFeedback();
     void showBackViewMirror(bool enable);
     void OnRewardedVideoLoad();
     void onVideoWatch();
@@ -93,6 +97,11 @@ class UIManager : public dd::Behaviour {
     void OnBrakeReleased();
     void OnClutchClicked();
     void OnGearPressed(dd::GameObject* button);
+    /// The next gear up (neutral and reverse to 1, 1 to 2 ...) as its gear button would choose
+    /// it: the controller's and the keyboard's sequential shift, the clutch rule included.
+    void OnGearUp();
+    /// The next gear down (6 to 5 ... 1 to reverse, neutral to reverse).
+    void OnGearDown();
     void OnRightIndicatorClicked();
     void OnLeftIndicatorClicked();
     void OnCamera();
@@ -105,13 +114,20 @@ class UIManager : public dd::Behaviour {
 
   private:
     enum class Side { Left, Right };
+    // The tutorial's steps in the order it walks them; a step once left is never shown again.
+    enum class TutorialStep { Objective, Clutch, Gear, Camera, Race, Complete };
     void clickIndicator(Side side);
+    void stepGear(int direction);
     bool tutorialApplies() const;
+    /// Enters `step` if the tutorial has not reached it yet: shows its hint, with the keys
+    /// and pad buttons of `control` under it, and that control's highlight.
+    bool enterStep(TutorialStep step, const char* text, const char* control);
     /// A refusal hint: shown unless the navigation arrow is active.
     void hint(const std::string& text);
     void restoreTimeAndSound();
 
     long long hintFrame_ = -1;  // the frame in which ShowHint last opened the hint
+    TutorialStep reached_ = TutorialStep::Objective;
 };
 
 /// The HUD controller in play: the UIManager on "_Manager" or its nearest ancestor with one.

@@ -2,8 +2,10 @@
 // them: clutch, gear, camera, accelerator, indicators. The gearbox is manual: a gear is chosen
 // with the clutch down, choosing it lets the clutch up, and the accelerator refuses to work
 // with the clutch down or in neutral.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "core/preference_keys.h"
 #include "core/scene_helpers.h"
@@ -39,6 +41,23 @@ void setSprite(const char* object, const char* sprite) {
         image->sprite = sprite;
 }
 
+// What works each control from the keyboard and from a game controller (the HUD buttons'
+// shortcuts, and the window's controller mapping onto them), shown under the tutorial's hints.
+const char* controlKeys(const char* control) {
+    const std::string_view c = control;
+    if (c == "Clutch")
+        return "KEYBOARD: SPACE\nPAD: X";
+    if (c == "Gear")
+        return "KEYBOARD: 1 - 6, 7 REVERSE\nPAD: Y UP, BACK DOWN";
+    if (c == "Camera")
+        return "KEYBOARD: C\nPAD: B";
+    if (c == "Race")
+        return "KEYBOARD: UP, STEER LEFT / RIGHT\nPAD: RIGHT TRIGGER, STICK";
+    if (c == "IndicatorL")
+        return "KEYBOARD: Q LEFT, E RIGHT\nPAD: SHOULDERS";
+    return "";
+}
+
 std::string alphaText(float alpha) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(alpha));
@@ -54,6 +73,17 @@ bool UIManager::tutorialApplies() const {
 void UIManager::hint(const std::string& text) {
     if (!scene::find("Arrow"))
         ShowHint(text);
+}
+
+bool UIManager::enterStep(TutorialStep step, const char* text, const char* control) {
+    if (step <= reached_)
+        return false;
+    reached_ = step;
+    ShowHint(text);
+    if (dd::Text* keys = scene::textOn(scene::child(hintDialog.get(), 1)))
+        keys->text = controlKeys(control);
+    show(control);
+    return true;
 }
 
 void UIManager::OnRacePressed() {
@@ -72,8 +102,7 @@ void UIManager::OnRaceReleased() {
     race = 0.0f;
     if (tutorialApplies() && shown("Race")) {
         hide("Race");
-        ShowHint("USE INDICATORS TO TURN LEFT OR RIGHT.");
-        show("IndicatorL");
+        enterStep(TutorialStep::Complete, "USE INDICATORS TO TURN LEFT OR RIGHT.", "IndicatorL");
         isTutorialComplete = true;
     }
 }
@@ -94,19 +123,15 @@ void UIManager::OnClutchClicked() {
         setSprite("Clutch", "2D/GamePlay/Clutch2");
         if (tutorialApplies()) {
             hide("Clutch");
-            if (!shown("Race") && !shown("Camera")) {
-                ShowHint("PLEASE SHIFT GEAR.");
-                show("Gear");
-            }
+            if (!shown("Race") && !shown("Camera"))
+                enterStep(TutorialStep::Gear, "PLEASE SHIFT GEAR.", "Gear");
         }
     } else {
         setSprite("Clutch", "2D/GamePlay/Clutch1");
         if (tutorialApplies()) {
             hide("Clutch");
-            if (!shown("Gear")) {
-                ShowHint("NOW PRESS CAMERA TO SWITCH CAMERA.");
-                show("Camera");
-            }
+            if (!shown("Gear"))
+                enterStep(TutorialStep::Camera, "NOW PRESS CAMERA TO SWITCH CAMERA.", "Camera");
         }
     }
 }
@@ -168,11 +193,36 @@ void UIManager::OnGearPressed(dd::GameObject* button) {
     }
     if (tutorialApplies()) {
         hide("Gear");
-        ShowHint("NOW PRESS CAMERA TO SWITCH CAMERA.");
-        show("Camera");
+        enterStep(TutorialStep::Camera, "NOW PRESS CAMERA TO SWITCH CAMERA.", "Camera");
     }
     clutch = false;
     setSprite("Clutch", "2D/GamePlay/Clutch1");
+}
+
+void UIManager::OnGearUp() {
+    stepGear(+1);
+}
+
+void UIManager::OnGearDown() {
+    stepGear(-1);
+}
+
+void UIManager::stepGear(int direction) {
+    // Reverse sits below first gear, neutral between them: either way out of neutral is one
+    // step, up to 1 or down to reverse.
+    int next = 0;
+    if (direction > 0)
+        next = gear <= 0 ? 1 : std::min(gear + 1, 6);
+    else
+        next = gear <= 1 ? 7 : gear - 1;  // button "7" is reverse
+    if (next == gear)
+        return;
+    dd::GameObject* button = nullptr;
+    if (dd::GameObject* panel = scene::find("Gear"))
+        if (dd::Transform* t = panel->transform().find(std::to_string(next)))
+            button = &t->gameObject();
+    if (!clutch || button)
+        OnGearPressed(button);  // without the clutch: the same refusal as a gear button
 }
 
 void UIManager::OnRightIndicatorClicked() {
@@ -252,8 +302,7 @@ void UIManager::OnCamera() {
     cameraPressed = true;
     if (tutorialApplies() && shown("Camera")) {
         hide("Camera");
-        ShowHint("NOW PRESS RACE AND USE TILT TO STEER.");
-        show("Race");
+        enterStep(TutorialStep::Race, "NOW PRESS RACE AND USE TILT TO STEER.", "Race");
     }
 }
 
@@ -264,10 +313,8 @@ void UIManager::OnObjectiveOK() {
         if (up)
             up->gameObject().setActive(false);
     }
-    if (tutorialApplies()) {
-        ShowHint("PLEASE PRESS CLUTCH.");
-        show("Clutch");
-    }
+    if (tutorialApplies())
+        enterStep(TutorialStep::Clutch, "PLEASE PRESS CLUTCH.", "Clutch");
 }
 
 void UIManager::OnHintOK() {

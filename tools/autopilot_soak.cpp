@@ -7,9 +7,14 @@
 //
 // Prints minute, resident memory, metres driven, destinations reached, error lines, and the
 // free-mode collision lines (counted, not failed: they are info lines): contacts with
-// anything but the road and pavement, and touches of an AI car; then the verdict: memory flat (its
-// growth after minute 5 under kFlatMB), no error line, never stuck, the whole run in free
-// mode. Exits 1 if any of them fails, 2 on a bad command line.
+// anything but the road and pavement, and touches of an AI car; the traffic's own contacts
+// (AI car with AI car, with a scripted van or bus, with the truck: footprints overlapping),
+// AI car steps with a corner off the road surface, and braking harder than 4.5 m/s² against
+// the emergency stops the traffic counted; then the verdict: memory flat (its growth after
+// minute 5 under kFlatMB), no error line, never stuck, the whole run in free mode, no traffic
+// contact, no AI car off the road and no hard braking outside an emergency stop. Exits 1 if
+// any of them fails, 2 on a bad command line.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -74,13 +79,17 @@ int main(int argc, char** argv) {
     // A fresh profile of its own, so soaks can run side by side.
     options.prefsFile = (dir / ("soak" + std::to_string(getpid()) + ".sqlite")).string();
 
-    std::printf("minute  rss_MB  distance_m  destinations  errors  contacts  car_touches\n");
+    std::printf("minute  rss_MB  distance_m  destinations  errors  contacts  car_touches  "
+                "ai_ai  ai_scripted  ai_truck  off_road  hard_brake  emergency\n");
     const auto result = dd::soak::runSoak(options, [](const dd::soak::MinuteSample& s) {
         char rss[16] = "     -";
         if (s.residentMB)
             std::snprintf(rss, sizeof rss, "%6.1f", *s.residentMB);
-        std::printf("%6d  %s  %10.0f  %12d  %6d  %8d  %11d\n", s.minute, rss, s.distance,
-                    s.destinations, s.errors, s.contacts, s.carTouches);
+        const dd::soak::TrafficCounts& t = s.traffic;
+        std::printf("%6d  %s  %10.0f  %12d  %6d  %8d  %11d  %5d  %11d  %8d  %8lld  %10lld  %9d\n",
+                    s.minute, rss, s.distance, s.destinations, s.errors, s.contacts,
+                    s.carTouches, t.aiWithAi, t.aiWithScripted, t.aiWithTruck, t.offRoadSteps,
+                    t.hardBrakeSteps, t.emergencyStops);
         std::fflush(stdout);
     });
 
@@ -103,10 +112,25 @@ int main(int argc, char** argv) {
                       flat ? "n/a" : "no", kSettledMinute);
     const int errors = result.last().errors;
     const bool stuck = !result.stuck.empty();
+    const dd::soak::TrafficCounts& t = result.last().traffic;
+    const double hours = std::max(1, result.last().minute) / 60.0;
+    std::printf("traffic: contacts AI-AI %d, AI-scripted %d, AI-truck %d, scripted-truck %d; "
+                "AI car steps %lld, off the road %lld; braking over %.1f m/s2 %lld steps "
+                "(%lld outside an emergency stop), emergency stops %d (%.1f an hour), "
+                "hardest other braking %.2f m/s2\n",
+                t.aiWithAi, t.aiWithScripted, t.aiWithTruck, t.scriptedWithTruck, t.carSteps,
+                t.offRoadSteps, dd::soak::TrafficAudit::kMaxBrake, t.hardBrakeSteps,
+                t.uncountedHard, t.emergencyStops, t.emergencyStops / hours, t.worstBrake);
+    for (const std::string& c : t.firstContacts)
+        std::printf("contact: %s\n", c.c_str());
+    for (const std::string& c : t.firstOffRoad)
+        std::printf("off the road: %s\n", c.c_str());
+    const bool trafficClean = t.contacts() == 0 && t.offRoadSteps == 0 && t.uncountedHard == 0;
     std::printf(
-        "verdict: flat %s; errors %d; stuck %s; contacts %d (AI cars %d); destinations "
-        "%d%s\n",
+        "verdict: flat %s; errors %d; stuck %s; contacts %d (AI cars %d); traffic %s; "
+        "destinations %d%s\n",
         flatText, errors, stuck ? "yes" : "no", result.last().contacts, result.last().carTouches,
-        result.last().destinations, result.ended.empty() ? "" : "; ended early");
-    return flat && errors == 0 && !stuck && result.ended.empty() ? 0 : 1;
+        trafficClean ? "clean" : "not clean", result.last().destinations,
+        result.ended.empty() ? "" : "; ended early");
+    return flat && errors == 0 && !stuck && trafficClean && result.ended.empty() ? 0 : 1;
 }

@@ -437,8 +437,8 @@ int main(int argc, char** argv) {
     }
     {
         // Tachometer: engine speed from +175° (0 RPM) clockwise to -85° (5200 RPM), as the
-        // tachometer needle turns; numbers in thousands, red from 4500; the gap at the lower
-        // left is for the gear.
+        // tachometer needle turns; numbers in thousands up to 4, red ticks from 4500 (the
+        // lower middle stays clear for the speed); the gap at the lower left is for the gear.
         Canvas c(256, 256);
         const vec2 mid(128);
         c.fill(circle(mid, 124), kFace);
@@ -449,7 +449,7 @@ int main(int argc, char** argv) {
             const bool major = rpm % 1000 == 0;
             tick(c, dir, major ? 92.0f : 102.0f, 113.0f, major ? 2.8f : 1.6f,
                  rpm >= 4500 ? kRed : kRim);
-            if (major) {
+            if (major && rpm < 5000) {
                 c.text(std::to_string(rpm / 1000), mid + dir * 70.0f, 26.0f,
                        rpm >= 4500 ? kRed : kWhite);
             }
@@ -494,6 +494,12 @@ int main(int argc, char** argv) {
         Canvas h(128, 128);
         h.fill(ring({64, 64}, 56, 10), vec4(1.0f, 0.85f, 0.1f, 0.9f));
         save(h, "Highlight");
+        // The truck on the minimap: a sharp arrowhead pointing east (the map turns it to the
+        // heading), blue inside a white edge so it stands out on the roads and the route.
+        Canvas m(64, 64);
+        m.fill(polygon({{6, 6}, {62, 32}, {6, 58}, {20, 32}}), kWhite);
+        m.fill(polygon({{12, 15}, {52, 32}, {12, 49}, {23, 32}}), vec4(0.1f, 0.55f, 0.95f, 1.0f));
+        save(m, "MapTruck");
     }
     // Menu sprites live beside the HUD's: 2D/Menus/ and 2D/LevelSelection/.
     root = base;

@@ -1,6 +1,7 @@
 #include "vehicle/vehicle_camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/scene_helpers.h"
 #include "core/shared_flags.h"
@@ -56,6 +57,23 @@ float VehicleCamera::AdjustLineOfSight(glm::vec3 origin, glm::vec3 direction) {
     return hit.distance;
 }
 
+void VehicleCamera::Shake(float seconds) {
+    shakeLeft_ = shakeLength_ = std::max(0.0f, seconds);
+    shakeTime_ = 0.0f;
+}
+
+void VehicleCamera::applyShake(float dt) {
+    if (shakeLeft_ <= 0.0f)
+        return;
+    shakeLeft_ = std::max(0.0f, shakeLeft_ - dt);
+    shakeTime_ += dt;
+    // Two fast waves out of step: a jolt that fades to nothing, the same on every run.
+    const float amplitude = 0.25f * shakeLeft_ / shakeLength_;
+    const glm::vec3 jolt{std::sin(shakeTime_ * 61.0f), std::sin(shakeTime_ * 47.0f + 1.3f), 0.0f};
+    dd::Transform& self = transform();
+    self.setPosition(self.position() + dd::math::rotate(self.rotation(), jolt * amplitude));
+}
+
 void VehicleCamera::update() {
     dd::Engine& e = engine();
     const dd::Input& in = e.input();
@@ -70,9 +88,8 @@ void VehicleCamera::update() {
     if (auto* cam = gameObject().getComponent<dd::Camera>()) {
         cam->fieldOfView = dd::vehicle::chaseFieldOfView(speed);
     }
-    if (in.keyDown(dd::Key::C)) {
-        CameraSwitch();
-    }
+    // The C key works the HUD's camera button (its shortcut), so it arrives here as the
+    // button's request: reading the key as well would switch twice per press.
     if (sharedFlags.input.cameraPressed) {
         sharedFlags.input.cameraPressed = false;  // the HUD's request is taken
         CameraSwitch();
@@ -93,6 +110,7 @@ void VehicleCamera::update() {
         // Normalised linear blend, the short way round.
         const glm::quat toNear = glm::dot(from, to) < 0.0f ? -to : to;
         self.setRotation(glm::normalize(from * (1.0f - f) + toNear * f));
+        applyShake(dt);
         return;
     }
     const float current = self.eulerAngles().y;
@@ -101,6 +119,7 @@ void VehicleCamera::update() {
     self.setEulerAngles({Angle, yaw, 0.0f});
     self.setPosition(t->transform().position() + glm::vec3(0.0f, height, 0.0f) +
                      distance * dd::math::rotate(self.rotation(), {0.0f, 0.0f, -1.0f}));
+    applyShake(dt);
 }
 
 static const dd::Register<VehicleCamera> registerVehicleCamera("VehicleCamera", [](auto& t) {
@@ -114,4 +133,5 @@ static const dd::Register<VehicleCamera> registerVehicleCamera("VehicleCamera", 
     t.field("yVelocity", &VehicleCamera::yVelocity);
     t.field("Switch", &VehicleCamera::Switch);
     t.op("CameraSwitch", &VehicleCamera::CameraSwitch);
+    t.op("Shake", &VehicleCamera::Shake);
 });

@@ -1,7 +1,8 @@
 #pragma once
 // The chase camera on each vehicle's camera object: follows `target` from behind with a
 // smoothed heading, or jumps to one of the fixed view points (the dashboard among them);
-// the HUD's camera button and the C key cycle the views. Widens its field of view with speed.
+// the HUD's camera button (the C key works it) cycles the views. Widens its field of view with
+// speed, and shakes briefly when the vehicle hits something that costs a life.
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -30,6 +31,12 @@ class VehicleCamera : public dd::Behaviour {
     /// Distance along `direction` from `origin` to the first hit of the mask's layers, up to
     /// `distance` metres; `distance` when nothing is hit.
     float AdjustLineOfSight(glm::vec3 origin, glm::vec3 direction);
+    /// Shakes the view for `seconds` of game time, fading out (a hit the driver feels).
+    void Shake(float seconds);
+
+  private:
+    void applyShake(float dt);
+    float shakeLeft_ = 0.0f, shakeLength_ = 0.0f, shakeTime_ = 0.0f;
 };
 
 namespace dd::vehicle {

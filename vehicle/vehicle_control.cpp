@@ -12,7 +12,9 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "vehicle/lights_sound.h"
+#include "vehicle/speed_units.h"
 #include "vehicle/steering.h"
+#include "vehicle/steering_input.h"
 #include "vehicle/vehicle_records.h"
 
 namespace drivetrain = dd::vehicle::drivetrain;
@@ -110,7 +112,16 @@ void VehicleControl::readInput(const DriverInput& input) {
     const dd::Input& in = engine().input();
     if (active && anyAxleDriven()) {
         shift = in.key(dd::Key::LeftShift) || in.key(dd::Key::RightShift);
-        steer = steering::fromAxis(steer, in.horizontal(), in.hasTiltSensor(), in.acceleration().x);
+        // The steering model takes the driver's input shaped for the truck's speed, from the
+        // keys and pad (the horizontal axis) or from the tilt (scaled by its sensitivity).
+        const bool tilt = in.hasTiltSensor();
+        const float raw =
+            tilt ? in.acceleration().x / dd::vehicle::steering_input::kTiltFull : in.horizontal();
+        const float v = speed / dd::vehicle::kSpeedPerMetrePerSecond;
+        const float wanted = dd::vehicle::steering_input::target(raw, v, carSetting.maxSteerAngle);
+        const float dt = static_cast<float>(engine().clock().deltaTime);
+        shapedSteer_ = dd::vehicle::steering_input::follow(shapedSteer_, wanted, v, dt);
+        steer = steering::fromAxis(steer, shapedSteer_, tilt, shapedSteer_);
         accel = input.race;
         brake = input.brake;
     }

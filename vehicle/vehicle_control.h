@@ -190,4 +190,5 @@ class VehicleControl : public dd::Behaviour {
     void groundContact(int i, WheelComponent& w, float dt);
 
     bool noAudioLogged_ = false;
+    float shapedSteer_ = 0.0f;  // the driver's steering after vehicle/steering_input.h
 };

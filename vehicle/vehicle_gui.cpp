@@ -8,18 +8,23 @@
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
 #include "vehicle/speed_units.h"
+#include "core/shared_flags.h"
 #include "vehicle/vehicle_camera.h"
+#include "vehicle/vehicle_control.h"
 
 namespace dd::vehicle {
 
-GearReadout gearReadout(int gear, float speed) {
+GearReadout gearReadout(int gear, float speed, int chosen) {
     if (gear >= 1 && speed > 1.0f) {
         return {std::to_string(gear), {0, 1, 0, 1}};
     }
     if (speed > 1.0f) {
         return {"R", {1, 0, 0, 1}};
     }
-    return {"N", {1, 1, 1, 1}};
+    if (chosen >= 1) {
+        return {std::to_string(chosen), {1, 1, 1, 1}};
+    }
+    return {chosen == 0 ? "R" : "N", {1, 1, 1, 1}};
 }
 
 float needleAngle(float rpm) {
@@ -48,10 +53,13 @@ void VehicleGUI::update() {
         t->text = std::to_string(static_cast<long long>(std::trunc(dd::vehicle::kmhOf(speed))));
     }
     if (auto* t = GearText.get()) {
-        const auto r = dd::vehicle::gearReadout(gearst, speed);
+        const auto r = dd::vehicle::gearReadout(gearst, speed, sharedFlags.input.gear);
         t->text = r.text;
         t->color = r.color;
     }
+    // The engine runs from the start: the needle never drops below its idle speed.
+    if (const auto* control = self.getComponent<VehicleControl>())
+        rpm = std::max(rpm, control->carSetting.idleRPM);
     thisAngle = dd::vehicle::needleAngle(rpm);
     if (auto* n = tachometerNeedle.get()) {
         n->transform().setRotation(dd::math::fromEuler({0.0f, 0.0f, -thisAngle}));

@@ -32,8 +32,10 @@ struct GearReadout {
     std::string text;
     Color color;
 };
-/// "N" white when (nearly) standing, the gear number green going forward, "R" red otherwise.
-GearReadout gearReadout(int gear, float speed);
+/// Moving: the gear number green going forward, "R" red otherwise. (Nearly) standing, in
+/// white, the gear the driver has chosen on the HUD (`chosen`: -1 neutral, 0 reverse, 1 … 6):
+/// its number, "R" or "N", so a truck waiting in first reads "1", not neutral.
+GearReadout gearReadout(int gear, float speed, int chosen);
 /// Needle angle in degrees: clamp(rpm / 20 - 175, -180, 90).
 float needleAngle(float motorRPM);
 /// Speedometer needle angle in degrees, counter-clockwise from pointing right: 225 at 0 km/h

@@ -52,8 +52,10 @@ AdService::AdService(Engine& engine)
 
 AdService::~AdService() {
     // The volume is the engine mixer's, shared with the game: give back what we took.
-    if (current_)
+    if (current_) {
         engine_.setVolume(current_->volumeBefore);
+        engine_.holdTime(false);
+    }
 }
 
 AdService& AdService::of(Engine& engine) {
@@ -137,6 +139,7 @@ void AdService::show(const FullScreenAdPtr& ad, std::function<void()> onReward,
     current_ = std::move(s);
     engine_.setVolume(0.0);
     engine_.input().setCaptured(true);
+    engine_.holdTime(true);  // the level's clock must not run while the player cannot see it
     updateShowing();
 }
 
@@ -172,6 +175,7 @@ void AdService::endShowing() {
     if (GameObject* overlay = s.overlay.get())
         engine_.world().destroy(*overlay);
     engine_.input().setCaptured(false);
+    engine_.holdTime(false);
     engine_.setVolume(s.volumeBefore);
     if (s.onClosed)
         s.onClosed();

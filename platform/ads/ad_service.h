@@ -6,7 +6,8 @@
 // Loads complete in a later frame, after the unit's latency in real time, on the main thread
 // (frame step 1). A shown full-screen ad is an overlay over everything else: its close button
 // appears after 3 s, a rewarded ad counts down and earns its reward only when watched to the
-// end, the game's sound is muted and its input held back until the ad closes. Banners are drawn
+// end, the game's sound is muted, its input held back and its game time held until the ad closes
+// (real-time waits, such as the ad's own countdown, run on). Banners are drawn
 // at their anchor and size. Every request, load, show, close and reward is an "ad" trace event.
 #include <cstdint>
 #include <functional>

@@ -8,6 +8,9 @@ struct Clock {
     static constexpr double kFixedStep = 0.02;  ///< physics step, seconds of scaled time
 
     double timeScale = 1.0;          ///< 1 normal, 0 frozen (pause dialogs)
+    /// Game time stands still whatever the time scale, while something covers the whole app
+    /// (a full-screen ad): the game's own pause dialogs keep their time scale untouched.
+    bool held = false;
     double deltaTime = 0.0;          ///< scaled seconds of this frame (0.02 inside a physics step)
     double unscaledDeltaTime = 0.0;  ///< real seconds of this frame
     double time = 0.0;               ///< scaled seconds since start

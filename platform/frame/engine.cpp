@@ -111,7 +111,7 @@ void Engine::place(GameObject& object, glm::vec3 position, glm::quat rotation) {
 void Engine::frame(double realDelta) {
     ++clock_.frameCount;
     clock_.unscaledDeltaTime = realDelta;
-    clock_.deltaTime = realDelta * clock_.timeScale;
+    clock_.deltaTime = clock_.held ? 0.0 : realDelta * clock_.timeScale;
     // Clocks read during a frame include that frame's time.
     clock_.time += clock_.deltaTime;
     clock_.realTime += realDelta;
@@ -146,7 +146,7 @@ void Engine::frame(double realDelta) {
 }
 
 void Engine::physicsPhase() {
-    if (clock_.timeScale <= 0.0)
+    if (clock_.deltaTime <= 0.0)
         return;
     physicsTime_ += clock_.deltaTime;
     const double frameDelta = clock_.deltaTime;

@@ -96,6 +96,9 @@ class Engine {
 
     /// Sets the time scale (1 normal, 0 frozen).
     void setTimeScale(double scale) { clock_.timeScale = scale < 0.0 ? 0.0 : scale; }
+    /// Holds game time (scaled time, physics, scaled waits) from the next frame on, whatever
+    /// the time scale, as a phone does while another app covers the game; real time runs on.
+    void holdTime(bool held) { clock_.held = held; }
     /// Global audio volume 0..1 (the mixer's listener gain).
     double volume() const;
     void setVolume(double volume);

@@ -11,7 +11,8 @@ constexpr const char* kNames[] = {
     "S",      "T",      "U",        "V",         "W",          "X",  "Y",    "Z",    "0",
     "1",      "2",      "3",        "4",         "5",          "6",  "7",    "8",    "9",
     "Escape", "PageUp", "PageDown", "LeftShift", "RightShift", "Up", "Down", "Left", "Right",
-    "Space",  "Return", "F11",      "PadA",      "PadB"};
+    "Space",  "Return", "F11",      "PadA",      "PadB",
+    "PadY",   "PadBack"};
 static_assert(std::size(kNames) == static_cast<std::size_t>(Key::Count));
 
 }  // namespace

@@ -60,6 +60,8 @@ enum class Key {
     F11,
     PadA,  ///< game controller A: works the focused menu button
     PadB,  ///< game controller B: back in menus (it is also the camera key C)
+    PadY,     ///< game controller Y: the HUD's next gear up
+    PadBack,  ///< game controller Back: the HUD's next gear down
     Count
 };
 

@@ -472,25 +472,31 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    auto fn = [&](GameObject& o) {
-        if (o.tag() == tag)
-            out.push_back(&o);
-        return false;
-    };
-    for (GameObject* r : roots_)
-        visitActive(*r, fn);
+    for (GameObject* o : activeList())
+        if (o->tag() == tag)
+            out.push_back(o);
     return out;
 }
 
+const std::vector<GameObject*>& World::activeList() const {
+    // The town has thousands of objects and several look-ups a frame: the walk is done again
+    // only after the hierarchy, a name, a tag or a component changed.
+    const std::uint64_t now = GameObject::structureRevision();
+    if (activeRevision_ != now) {
+        active_.clear();
+        auto fn = [&](GameObject& o) {
+            active_.push_back(&o);
+            return false;
+        };
+        for (GameObject* r : roots_)
+            visitActive(*r, fn);
+        activeRevision_ = now;
+    }
+    return active_;
+}
+
 std::vector<GameObject*> World::activeObjects() const {
-    std::vector<GameObject*> out;
-    auto fn = [&](GameObject& o) {
-        out.push_back(&o);
-        return false;
-    };
-    for (GameObject* r : roots_)
-        visitActive(*r, fn);
-    return out;
+    return activeList();
 }
 
 Component* World::findComponentOfType(const TypeInfo& type) const {

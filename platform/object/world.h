@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/object/game_object.h"
@@ -62,15 +64,24 @@ class World {
     /// First component of type T on an active object, enabled or not.
     template <class T>
     T* findObjectOfType() const {
-        for (GameObject* o : activeObjects())
-            if (T* c = o->getComponent<T>())
-                return c;
-        return nullptr;
+        // Asked every frame by some components: the answer stands until the hierarchy changes.
+        // (A component destroyed inside that revision is looked for again.)
+        TypeLookup& cached = byType_[std::type_index(typeid(T))];
+        if (cached.revision == GameObject::structureRevision() &&
+            (cached.found == nullptr || !cached.found->destroyed_))
+            return static_cast<T*>(cached.found);
+        T* found = nullptr;
+        for (GameObject* o : activeList()) {
+            if ((found = o->getComponent<T>()) != nullptr)
+                break;
+        }
+        cached = {found, GameObject::structureRevision()};
+        return found;
     }
     template <class T>
     std::vector<T*> findObjectsOfType() const {
         std::vector<T*> out;
-        for (GameObject* o : activeObjects())
+        for (GameObject* o : activeList())
             for (T* c : o->getComponents<T>())
                 out.push_back(c);
         return out;
@@ -157,6 +168,16 @@ class World {
     using Lookups = std::map<std::string, Lookup, std::less<>>;
     mutable Lookups byName_;  // find() answers
     mutable Lookups byTag_;   // findWithTag() answers
+    struct TypeLookup {
+        Component* found = nullptr;
+        std::uint64_t revision = UINT64_MAX;
+    };
+    mutable std::unordered_map<std::type_index, TypeLookup> byType_;  // findObjectOfType() answers
+    // Every active object, depth first, as of structureRevision activeRevision_; callers that
+    // may run game code while they walk it take a copy (activeObjects()).
+    const std::vector<GameObject*>& activeList() const;
+    mutable std::vector<GameObject*> active_;
+    mutable std::uint64_t activeRevision_ = UINT64_MAX;
     GameObject* cachedFirstActive(Lookups& cache, std::string_view key,
                                   GameObject* (*search)(const std::vector<GameObject*>&,
                                                         std::string_view)) const;

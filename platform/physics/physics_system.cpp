@@ -47,6 +47,22 @@ bool wanted(const Component& c) {
     return c.gameObject().activeInHierarchy() && c.enabled();
 }
 
+// Whether a behaviour on the object has trigger moments (destroyed ones count until they go).
+bool hearsTriggers(const GameObject& o) {
+    for (const auto& c : o.components())
+        if ((c->type().moments & kMomentTrigger) != 0)
+            return true;
+    return false;
+}
+
+// Trigger news of a collider go to its own object and to its rigid body's (dispatchContacts).
+bool heard(const Collider& c) {
+    if (hearsTriggers(c.gameObject()))
+        return true;
+    const Rigidbody* rb = c.attachedRigidbody();
+    return rb != nullptr && hearsTriggers(rb->gameObject());
+}
+
 // A detached object (a scene being built) has no place in the physics world yet.
 bool inWorld(const Component& c) {
     return c.gameObject().inWorld();
@@ -84,10 +100,12 @@ physics::PhysicsWorld& PhysicsSystem::world() {
 void PhysicsSystem::track(Collider* c) {
     colliders_.push_back(c);
     membershipRevision_ = UINT64_MAX;
+    treesStale_ = true;
     world();
 }
 void PhysicsSystem::untrack(Collider* c) {
     erase(colliders_, c);
+    treesStale_ = true;
 }
 void PhysicsSystem::track(Rigidbody* r) {
     rigidbodies_.push_back(r);
@@ -116,6 +134,7 @@ void PhysicsSystem::release(Collider& c) {
     c.poseStamp_ = {};
     c.scaleStamp_ = {};
     membershipRevision_ = UINT64_MAX;
+    treesStale_ = true;
 }
 
 void PhysicsSystem::release(WheelCollider& w) {
@@ -171,13 +190,26 @@ void PhysicsSystem::syncMembership() {
     const std::uint64_t structure = GameObject::structureRevision();
     const bool settled = membershipRevision_ == structure && !collidersWaiting_;
     collidersWaiting_ = false;
-    for (Collider* c : colliders_) {
-        if (settled) {
-            if (c->fixture_ != nullptr) {
-                reshapeIfChanged(*c, c->staticBody_ != nullptr ? nullptr : &c->fixture_->body());
-            }
-            continue;
+    if (settled) {
+        if (treesStale_) {
+            groupByTree();
         }
+        for (Tree& t : trees_) {
+            const std::uint64_t now = t.root->treeRevision();
+            t.moved = now != t.shapesSeen;
+            t.shapesSeen = now;
+        }
+        for (const Placed& p : placed_) {
+            Collider& c = *p.collider;
+            if (trees_[p.tree].moved || !builtFromCurrentNumbers(c)) {
+                reshapeIfChanged(c, c.staticBody_ != nullptr ? nullptr : &c.fixture_->body());
+            }
+        }
+        syncWheels();
+        return;
+    }
+    treesStale_ = true;
+    for (Collider* c : colliders_) {
         if (!inWorld(*c)) {
             continue;
         }
@@ -191,6 +223,7 @@ void PhysicsSystem::syncMembership() {
             }
         }
         if (c->fixture_ != nullptr) {
+            world_->setHeard(c->fixture_, heard(*c));  // components may have come or gone
             reshapeIfChanged(*c, carrier);
             continue;
         }
@@ -205,6 +238,7 @@ void PhysicsSystem::syncMembership() {
         d.layer = c->gameObject().layer();
         d.friction = c->friction;
         d.owner = c;
+        d.heard = heard(*c);
         const physics::Pose pose = poseOf(c->transform());
         if (carrier != nullptr) {
             d.local = localPose(*c, carrier, scale);
@@ -224,9 +258,11 @@ void PhysicsSystem::syncMembership() {
                        "\" was left out (see the line above)");
         }
     }
-    if (!settled) {
-        membershipRevision_ = structure;
-    }
+    membershipRevision_ = structure;
+    syncWheels();
+}
+
+void PhysicsSystem::syncWheels() {
     for (WheelCollider* w : wheels_) {
         if (!inWorld(*w)) {
             continue;
@@ -302,15 +338,38 @@ bool PhysicsSystem::restamp(Collider& c, Collider::TransformStamp& stamp) {
     return same;
 }
 
-void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier) {
-    // A few numbers per collider and step: only a shape whose numbers moved is built again.
+bool PhysicsSystem::builtFromCurrentNumbers(const Collider& c) {
     // Every collider of the town comes by here each step, so the test is kept to plain
     // comparisons (a NaN never equals itself: such a shape is built again, as it always was).
     const Collider::ShapeKey key = c.shapeKey();
-    const bool sameNumbers = (key[0] == c.builtKey_[0]) & (key[1] == c.builtKey_[1]) &
-                             (key[2] == c.builtKey_[2]) & (key[3] == c.builtKey_[3]) &
-                             (c.center.x == c.builtCenter_.x) & (c.center.y == c.builtCenter_.y) &
-                             (c.center.z == c.builtCenter_.z);
+    return (key[0] == c.builtKey_[0]) & (key[1] == c.builtKey_[1]) &
+           (key[2] == c.builtKey_[2]) & (key[3] == c.builtKey_[3]) &
+           (c.center.x == c.builtCenter_.x) & (c.center.y == c.builtCenter_.y) &
+           (c.center.z == c.builtCenter_.z);
+}
+
+void PhysicsSystem::groupByTree() {
+    trees_.clear();
+    placed_.clear();
+    for (Collider* c : colliders_) {
+        if (c->fixture_ == nullptr) {
+            continue;
+        }
+        const Transform* root = &c->transform().root();
+        auto it = std::find_if(trees_.begin(), trees_.end(),
+                               [root](const Tree& t) { return t.root == root; });
+        if (it == trees_.end()) {
+            trees_.push_back({root});
+            it = trees_.end() - 1;
+        }
+        placed_.push_back({c, static_cast<std::size_t>(it - trees_.begin())});
+    }
+    treesStale_ = false;
+}
+
+void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier) {
+    // A few numbers per collider and step: only a shape whose numbers moved is built again.
+    const bool sameNumbers = builtFromCurrentNumbers(c);
     if (sameNumbers && unmovedSince(c, c.scaleStamp_)) {
         return;
     }
@@ -318,7 +377,7 @@ void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier) 
     if (sameNumbers && scale == c.builtScale_) {
         return;
     }
-    rebuildShape(c, carrier, key, scale);
+    rebuildShape(c, carrier, c.shapeKey(), scale);
 }
 
 void PhysicsSystem::rebuildShape(Collider& c, const physics::Body* carrier,
@@ -348,12 +407,22 @@ void PhysicsSystem::syncPosesIn() {
         }
         r->lastPose_ = now;
     }
-    for (Collider* c : colliders_) {
-        if (c->system_ != this || c->staticBody_ == nullptr) {
+    if (treesStale_) {
+        groupByTree();
+    }
+    // Hundreds of town colliders never move: a tree not written since its last look is passed
+    // over whole, and in one that was, a collider's pose is not worked out again while neither
+    // its parent chain nor any local value along it was written.
+    for (Tree& t : trees_) {
+        const std::uint64_t now = t.root->treeRevision();
+        t.moved = now != t.posesSeen;
+        t.posesSeen = now;
+    }
+    for (const Placed& p : placed_) {
+        Collider* c = p.collider;
+        if (!trees_[p.tree].moved || c->system_ != this || c->staticBody_ == nullptr) {
             continue;
         }
-        // Hundreds of town colliders never move: their pose is not worked out again while
-        // neither their parent chain nor any local value along it was written.
         if (unmovedSince(*c, c->poseStamp_)) {
             continue;
         }

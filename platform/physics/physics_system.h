@@ -62,6 +62,8 @@ class PhysicsSystem : public EngineSystem {
 
   private:
     void syncMembership();
+    // Wheels join their rigid body's body and take their settings for the coming step.
+    void syncWheels();
     void syncPosesIn();
     // A collider's fixture pose in its carrier's frame (or on its own static body).
     physics::Pose localPose(const Collider& c, const physics::Body* carrier, glm::vec3 scale) const;
@@ -75,6 +77,11 @@ class PhysicsSystem : public EngineSystem {
     static bool unmovedSince(Collider& c, Collider::TransformStamp& stamp);
     // The rest of it, when the tree moved or the hierarchy changed (kept out of the common path).
     [[gnu::noinline]] static bool restamp(Collider& c, Collider::TransformStamp& stamp);
+    // True while the collider's shape numbers (sizes, centre) are the ones its shape was built
+    // from.
+    static bool builtFromCurrentNumbers(const Collider& c);
+    // Groups the colliders in the world by the root of their transform tree (see trees_).
+    void groupByTree();
     void syncPosesOut();
     void dispatchContacts();
     // Feeds one side of a touching pair to the crossings of its body and its own object.
@@ -97,6 +104,23 @@ class PhysicsSystem : public EngineSystem {
     // and whether that pass left a wanted collider waiting for its rigid body's body.
     std::uint64_t membershipRevision_ = UINT64_MAX;
     bool collidersWaiting_ = false;
+    // The colliders with a fixture, in colliders_ order, each with its transform tree. A town
+    // is a few trees of hundreds of colliders where nothing moves: while a tree's revision is
+    // the one last looked at, none of its colliders' poses or scales need a look. Made again
+    // whenever the hierarchy or the colliders in the world change.
+    struct Tree {
+        const Transform* root = nullptr;
+        std::uint64_t shapesSeen = UINT64_MAX;  // its revision when shapes were last looked at
+        std::uint64_t posesSeen = UINT64_MAX;   // … and static poses
+        bool moved = false;                     // this step, since shapesSeen
+    };
+    struct Placed {
+        Collider* collider;
+        std::size_t tree;  // index in trees_
+    };
+    std::vector<Tree> trees_;
+    std::vector<Placed> placed_;
+    bool treesStale_ = true;
 };
 
 }  // namespace dd

@@ -65,6 +65,10 @@ struct FixtureDesc {
     int layer = 0;          ///< collision layer 0 … 31
     float friction = 1.0f;  ///< surface friction coefficient; the wheels read it as grip
     void* owner = nullptr;  ///< opaque back pointer for the object model (never dereferenced here)
+    /// Someone listens for this fixture's trigger news. An overlap that involves a trigger
+    /// is paired only while one of its two fixtures is heard: a traffic car's trigger over
+    /// the road, which nobody listens to on either side, costs no narrowphase and no news.
+    bool heard = true;
 };
 
 /// One point of a touching pair.

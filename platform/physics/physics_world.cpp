@@ -80,6 +80,13 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     if (!simulatedOrTrigger(*a) && !simulatedOrTrigger(*b)) {
         return false;
     }
+    // An overlap with a trigger that nobody on either side listens to makes no news.
+    const auto trigger = [](const BulletUserData& r) {
+        return r.single != nullptr && r.single->isTrigger();
+    };
+    if ((trigger(*a) || trigger(*b)) && !a->heard && !b->heard) {
+        return false;
+    }
     return a->body->kind() != BodyKind::Static || b->body->kind() != BodyKind::Static;
 }
 
@@ -89,6 +96,11 @@ PhysicsWorld::PhysicsWorld() : backend_(std::make_unique<Backend>()) {
     backend_->world.getPairCache()->setOverlapFilterCallback(&backend_->filter);
     // Static objects keep their bounds until setPose moves them.
     backend_->world.setForceUpdateAllAabbs(false);
+    // A moving object's bounds are kept one half-size ahead of it in the broadphase, so a car
+    // driving down a street is paired against the town every dozen steps, not every step.
+    backend_->broadphase.setVelocityPrediction(1.0f);
+    // The resting tree (the town) is built once and never moves: no rebalancing of it per step.
+    backend_->broadphase.m_fupdates = 0;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -166,6 +178,7 @@ Fixture* PhysicsWorld::addFixture(Body* body, const FixtureDesc& desc) {
     if (desc.trigger || desc.shape.kind == ShapeKind::Mesh) {
         fb.ref.body = body;
         fb.ref.single = raw;
+        fb.ref.heard = desc.heard;
         fb.object = std::make_unique<btCollisionObject>();
         fb.object->setCollisionShape(fb.shape.get());
         fb.object->setUserPointer(&fb.ref);
@@ -261,6 +274,7 @@ void PhysicsWorld::rebuildBody(Body* body) {
         b.compound->removeChildShapeByIndex(b.compound->getNumChildShapes() - 1);
     }
     b.children.clear();
+    b.ref.heard = false;
     std::uint32_t group = 0, mask = 0;
     for (auto& f : body->fixtures_) {
         if (f->backend_->object) {
@@ -270,6 +284,7 @@ void PhysicsWorld::rebuildBody(Body* body) {
         local.position -= body->com_;
         b.compound->addChildShape(toBt(local), f->backend_->shape.get());
         b.children.push_back(f.get());
+        b.ref.heard = b.ref.heard || f->desc_.heard;
         group |= layerBit(f->desc_.layer);
         mask |= collidesWith(f->desc_.layer);
         rb.setFriction(f->desc_.friction);
@@ -301,6 +316,26 @@ void PhysicsWorld::refreshMass(Body* body) {
     }
     if (b.inWorld) {
         backend_->world.updateSingleAabb(b.rigid.get());
+    }
+}
+
+void PhysicsWorld::setHeard(Fixture* fixture, bool heard) {
+    assert(!locked_ && "fixtures change between physics steps");
+    if (fixture == nullptr || fixture->desc_.heard == heard) {
+        return;
+    }
+    fixture->desc_.heard = heard;
+    btCollisionObject* o = fixture->backend_->object.get();
+    if (o == nullptr) {
+        rebuildBody(fixture->body_);  // the compound's flag, and its pairs found again
+        return;
+    }
+    fixture->backend_->ref.heard = heard;
+    if (heard) {
+        // Bullet pairs an object when it enters the broadphase or moves: put it in again.
+        backend_->world.removeCollisionObject(o);
+        backend_->world.addCollisionObject(o, static_cast<int>(layerBit(fixture->desc_.layer)),
+                                           static_cast<int>(collidesWith(fixture->desc_.layer)));
     }
 }
 

@@ -186,6 +186,9 @@ class PhysicsWorld {
     /// Gives a fixture a new shape and local pose, keeping its serial (its contacts carry on);
     /// false, with the fixture unchanged, if the shape is invalid.
     bool reshapeFixture(Fixture* fixture, const ShapeDesc& shape, const Pose& local);
+    /// Marks whether anyone listens for a fixture's trigger news (FixtureDesc::heard); a
+    /// fixture that becomes heard has its overlaps paired again from the next step.
+    void setHeard(Fixture* fixture, bool heard);
     /// Adds a suspension wheel to a dynamic body at a mount point (object frame, metres).
     Wheel* addWheel(Body* body, glm::vec3 mount, const WheelSettings& settings,
                     void* owner = nullptr);
@@ -209,6 +212,8 @@ class PhysicsWorld {
     float boundsGap(std::uint64_t a, std::uint64_t b) const;
     /// The body with this serial, or nullptr once it is gone.
     Body* body(std::uint64_t serial) const;
+    /// Every body, in creation order (benchmarks rebuild the world from them).
+    const std::vector<std::unique_ptr<Body>>& bodies() const { return bodies_; }
 
     /// Closest hit along a ray: origin, unit direction, length in metres, layers to see.
     /// Triggers are skipped unless hitTriggers; ignore's fixtures are skipped.

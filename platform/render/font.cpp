@@ -72,7 +72,9 @@ std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
 
     std::vector<unsigned char> alpha(kAtlasSize * kAtlasSize);
     stbtt_pack_context pack;
-    stbtt_PackBegin(&pack, alpha.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr);
+    // Four pixels between glyphs: text drawn smaller than it is baked samples the atlas's
+    // smaller mip levels, where one pixel of gap let a neighbour's edge show as a thin bar.
+    stbtt_PackBegin(&pack, alpha.data(), kAtlasSize, kAtlasSize, 0, 4, nullptr);
     stbtt_PackSetOversampling(&pack, 2, 2);
     // One range: stb_truetype copies a code point the font lacks from the missing glyph's
     // entry by its index in whichever range it was first met in, which reads past a shorter
@@ -84,7 +86,8 @@ std::shared_ptr<Font> Font::load(const std::string& ttfFile) {
     range.array_of_unicode_codepoints = codes.data();
     range.num_chars = static_cast<int>(chars.size());
     range.chardata_for_range = chars.data();
-    stbtt_PackFontRanges(&pack, ttf.data(), 0, &range, 1);
+    if (stbtt_PackFontRanges(&pack, ttf.data(), 0, &range, 1) == 0)
+        log::error("Font " + ttfFile + ": not every glyph fits the atlas; some characters show blank");
     stbtt_PackEnd(&pack);
 
     auto toGlyph = [](const stbtt_packedchar& p) {

@@ -30,12 +30,15 @@ class Renderer {
     virtual FrameStats draw(const RenderList& list, int width, int height) = 0;
     /// Reads the framebuffer just drawn as RGBA, top row first.
     virtual std::vector<std::uint8_t> readPixels(int width, int height) = 0;
+    /// Starts the frame just drawn on its way without waiting for it.
+    virtual void flush() = 0;
     /// Samples per pixel of the 3D view: 0 when it is drawn without multisampling.
     virtual int samples() const = 0;
 };
 
-/// Creates the GL renderer for the current context; nullptr with an error line when the
-/// shaders do not build. The 3D view is drawn multisampled into an offscreen target and
+/// Creates the GL renderer for the current context; nullptr with an error line when the UI's
+/// shaders do not build (the others are built when a frame first needs them; one that does not
+/// build says so once and its draws are left out). The 3D view is drawn multisampled into an offscreen target and
 /// resolved into the window where the driver offers it; directly into the window where not.
 std::unique_ptr<Renderer> createGlRenderer(const Settings& settings = {});
 

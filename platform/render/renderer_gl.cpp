@@ -1,7 +1,5 @@
 // OpenGL 3.3 core backend of the renderer.
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "platform/render/gl_programs.h"
 
 #include <algorithm>
 #include <array>
@@ -15,56 +13,14 @@
 #include <unordered_map>
 
 #include "platform/base/log.h"
+#include "platform/render/draw_choice.h"
 #include "platform/render/facing_triangles.h"
-#include "platform/render/gl_shaders.h"
+#include "platform/render/mipmaps.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_batches.h"
 
 namespace dd::render {
 namespace {
-
-// Compiles the concatenation of the given source pieces (version line, defines, body).
-GLuint compile(GLenum type, std::initializer_list<const char*> pieces) {
-    GLuint s = glCreateShader(type);
-    const std::vector<const char*> src(pieces);
-    glShaderSource(s, static_cast<GLsizei>(src.size()), src.data(), nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
-        char msg[1024] = {};
-        glGetShaderInfoLog(s, sizeof msg, nullptr, msg);
-        log::error(std::string("Shader does not compile: ") + msg);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(std::initializer_list<const char*> vs, std::initializer_list<const char*> fs) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-    if (v == 0 || f == 0) {
-        glDeleteShader(v);
-        glDeleteShader(f);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (ok == 0) {
-        char msg[1024] = {};
-        glGetProgramInfoLog(p, sizeof msg, nullptr, msg);
-        log::error(std::string("Shader program does not link: ") + msg);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
 
 // Meshes of at least this many triangles are drawn with only those that can face the eye
 // (FacingTriangles); smaller ones cost less to draw whole than to select from.
@@ -89,12 +45,16 @@ struct GpuTexture {
     std::uint64_t revision = ~0ull;
     GLuint id = 0;
     bool seeThrough = false;  ///< some pixel has alpha < 255
+    glm::vec2 visibleMin{0.0f}, visibleMax{1.0f};  ///< see TextureRef
 };
 
 struct TextureRef {
     GLuint id = 0;
     bool seeThrough = false;
     glm::vec2 size{1.0f};  ///< pixels
+    // The part of the image (0…1) outside which bilinear sampling of the top level gives
+    // alpha 0 everywhere: a quad drawn with that sampler may be cut down to it.
+    glm::vec2 visibleMin{0.0f}, visibleMax{1.0f};
 };
 
 struct EffectVertex {
@@ -112,15 +72,6 @@ struct UiVertex {
 
 // Darkness of a cast shadow.
 constexpr float kCastShadowStrength = 0.38f;
-
-// Mesh program variants: index bit 0 = textured, bit 1 = fog.
-constexpr int kTextured = 1, kFog = 2, kMeshVariants = 4;
-
-struct MeshProgram {
-    GLuint id = 0;
-    GLint model = -1, viewProj = -1, color = -1, unlit = -1, sunDir = -1, sunColor = -1,
-          ambient = -1, cameraPos = -1, fogColor = -1, fog = -1, texture = -1;
-};
 
 // One mesh draw of this frame, resolved against the GPU caches.
 struct MeshItem {
@@ -156,51 +107,10 @@ class GlRenderer final : public Renderer {
   public:
     bool init(const Settings& settings) {
         chooseSamples(settings);
-        for (int v = 0; v < kMeshVariants; ++v) {
-            const char* defines = v == 0           ? ""
-                                  : v == kTextured ? "#define TEXTURED\n"
-                                  : v == kFog      ? "#define FOG\n"
-                                                   : "#define TEXTURED\n#define FOG\n";
-            MeshProgram& m = meshPrograms_[static_cast<std::size_t>(v)];
-            m.id = link({shaders::kVersion, defines, shaders::kMeshVertex},
-                        {shaders::kVersion, defines, shaders::kMeshFragment});
-            if (m.id == 0) {
-                return false;
-            }
-            auto at = [&](const char* name) { return glGetUniformLocation(m.id, name); };
-            m.model = at("uModel");
-            m.viewProj = at("uViewProj");
-            m.color = at("uColor");
-            m.unlit = at("uUnlit");
-            m.sunDir = at("uSunDir");
-            m.sunColor = at("uSunColor");
-            m.ambient = at("uAmbient");
-            m.cameraPos = at("uCameraPos");
-            m.fogColor = at("uFogColor");
-            m.fog = at("uFog");
-            m.texture = at("uTexture");
-        }
-        effectProgram_ = link({shaders::kEffectVertex}, {shaders::kEffectFragment});
-        uiProgram_ = link({shaders::kUiVertex}, {shaders::kUiFragment});
-        shadowProgram_ = link({shaders::kShadowVertex}, {shaders::kShadowFragment});
-        if (effectProgram_ == 0 || uiProgram_ == 0 || shadowProgram_ == 0) {
+        // Every frame draws with the UI program; the others are built when first needed.
+        if (programs_.ui() == nullptr) {
             return false;
         }
-        shadowModel_ = glGetUniformLocation(shadowProgram_, "uModel");
-        shadowViewProj_ = glGetUniformLocation(shadowProgram_, "uViewProj");
-        shadowColor_ = glGetUniformLocation(shadowProgram_, "uColor");
-        effectViewProj_ = glGetUniformLocation(effectProgram_, "uViewProj");
-        effectCameraPos_ = glGetUniformLocation(effectProgram_, "uCameraPos");
-        effectFogColor_ = glGetUniformLocation(effectProgram_, "uFogColor");
-        effectFogRange_ = glGetUniformLocation(effectProgram_, "uFogRange");
-        uiScreen_ = glGetUniformLocation(uiProgram_, "uScreen");
-        glUseProgram(uiProgram_);
-        glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
-        for (const MeshProgram& m : meshPrograms_) {
-            glUseProgram(m.id);
-            glUniform1i(m.texture, 0);
-        }
-        glUseProgram(0);
         // Dynamic buffers for effects and UI.
         glGenVertexArrays(1, &effectVao_);
         glGenBuffers(1, &effectVbo_);
@@ -253,19 +163,16 @@ class GlRenderer final : public Renderer {
         glDeleteBuffers(1, &uiVbo_);
         glDeleteVertexArrays(1, &effectVao_);
         glDeleteVertexArrays(1, &uiVao_);
-        for (const MeshProgram& m : meshPrograms_) {
-            glDeleteProgram(m.id);
-        }
-        glDeleteProgram(effectProgram_);
-        glDeleteProgram(uiProgram_);
-        glDeleteProgram(shadowProgram_);
         releaseTarget();
     }
 
     int samples() const override { return samples_; }
 
+    void flush() override { glFlush(); }
+
     FrameStats draw(const RenderList& list, int width, int height) override {
         stats_ = {};
+        ++frame_;
         dropStale();
         // The world into the multisampled target (when there is one), the HUD over the
         // resolved picture: text and images are smooth already.
@@ -283,13 +190,9 @@ class GlRenderer final : public Renderer {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
         boundTexture_ = 0;
-        const float aspect =
-            height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-        const glm::mat4 viewProj = projection(list.view, aspect) * viewMatrix(list.view);
-        // Pixels a metre spans one metre from the camera, on the screen's vertical.
-        const float pixelsPerMetre =
-            static_cast<float>(height) * 0.5f / std::tan(glm::radians(list.view.fovDegrees) * 0.5f);
-        drawMeshes(list, viewProj, pixelsPerMetre);
+        const ViewMetrics view = viewMetrics(list, width, height);
+        const glm::mat4& viewProj = view.viewProj;
+        drawMeshes(list, view);
         drawCastShadows(list, viewProj);
         drawEffects(list, viewProj);
         if (multisampled) {
@@ -496,36 +399,80 @@ class GlRenderer final : public Renderer {
     // The image's texture, uploaded again only when its revision changed; white for none.
     TextureRef texture(const BitmapPtr& img) {
         if (!img || img->empty()) {
-            return {white_, false, glm::vec2(1.0f)};
+            return {white_, false, glm::vec2(1.0f), glm::vec2(0.0f), glm::vec2(1.0f)};
         }
         GpuTexture& t = textures_[img.get()];
         const glm::vec2 size(static_cast<float>(img->width), static_cast<float>(img->height));
-        if (t.revision == img->revision && !t.owner.expired()) {
-            return {t.id, t.seeThrough, size};
+        if (t.revision != img->revision || t.owner.expired()) {
+            uploadTexture(t, img);
         }
+        return {t.id, t.seeThrough, size, t.visibleMin, t.visibleMax};
+    }
+
+    // Uploads the image into t with its mip levels. An image that is white where it shows
+    // anything (the font atlas) goes up as its coverage alone, a quarter of the bytes to copy,
+    // halve and sample, read back as white with that alpha.
+    void uploadTexture(GpuTexture& t, const BitmapPtr& img) {
         if (t.id == 0) {
             glGenTextures(1, &t.id);
         }
         t.owner = img;
         t.revision = img->revision;
+        const int w = img->width, h = img->height;
+        const std::vector<std::uint8_t>& rgba = img->rgba;
         t.seeThrough = false;
-        for (std::size_t i = 3; i < img->rgba.size(); i += 4) {
-            if (img->rgba[i] != 255) {
-                t.seeThrough = true;
-                break;
+        bool white = true;
+        glm::ivec2 lo(w, h), hi(-1, -1);  // texels with any alpha
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+                t.seeThrough = t.seeThrough || p[3] != 255;
+                white = white && p[0] == 255 && p[1] == 255 && p[2] == 255;
+                if (p[3] != 0) {
+                    lo = glm::min(lo, glm::ivec2(x, y));
+                    hi = glm::max(hi, glm::ivec2(x, y));
+                }
             }
         }
+        // What can show when sampled from the top level: the texels with alpha and one more
+        // on each side, which bilinear filtering blends in (0…1 of the image).
+        if (hi.x < 0) {
+            t.visibleMin = t.visibleMax = glm::vec2(0.0f);
+        } else {
+            const glm::vec2 n(static_cast<float>(w), static_cast<float>(h));
+            t.visibleMin = glm::vec2(glm::max(lo - 1, glm::ivec2(0))) / n;
+            t.visibleMax = glm::vec2(glm::min(hi + 2, glm::ivec2(w, h))) / n;
+        }
+        std::vector<std::uint8_t> coverage;
+        if (white) {
+            coverage.resize(static_cast<std::size_t>(w) * h);
+            for (std::size_t i = 0; i < coverage.size(); ++i) {
+                coverage[i] = rgba[i * 4 + 3];
+            }
+        }
+        const int channels = white ? 1 : 4;
+        const GLenum internal = white ? GL_R8 : GL_RGBA8, format = white ? GL_RED : GL_RGBA;
         glBindTexture(GL_TEXTURE_2D, t.id);
         boundTexture_ = t.id;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, img->rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format,
+                     GL_UNSIGNED_BYTE, white ? coverage.data() : rgba.data());
+        // The levels below are made here, not by glGenerateMipmap: a software rasterizer
+        // draws them, at about a frame's cost per image.
+        const std::vector<MipLevel> levels = mipLevels(w, h, channels, white ? coverage : rgba);
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), static_cast<GLint>(internal),
+                         levels[i].width, levels[i].height, 0, format, GL_UNSIGNED_BYTE,
+                         levels[i].pixels.data());
+        }
+        const GLint swizzle[4] = {white ? GL_ONE : GL_RED, white ? GL_ONE : GL_GREEN,
+                                  white ? GL_ONE : GL_BLUE, white ? GL_RED : GL_ALPHA};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        return {t.id, t.seeThrough, size};
     }
 
     void setBlend(bool on) {
@@ -542,29 +489,12 @@ class GlRenderer final : public Renderer {
         }
     }
 
-    // True when the world box lies wholly outside one of the view's six clip planes.
-    static bool outsideView(const glm::mat4& viewProj, glm::vec3 lo, glm::vec3 hi) {
-        const glm::mat4 m = glm::transpose(viewProj);  // rows of viewProj as columns
-        for (int p = 0; p < 6; ++p) {
-            const glm::vec4 plane = m[3] + (p % 2 == 0 ? 1.0f : -1.0f) * m[p / 2];
-            // The box corner farthest along the plane's normal.
-            const glm::vec3 far(plane.x >= 0 ? hi.x : lo.x, plane.y >= 0 ? hi.y : lo.y,
-                                plane.z >= 0 ? hi.z : lo.z);
-            if (glm::dot(glm::vec3(plane), far) + plane.w < 0.0f) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     // Resolves this frame's mesh draws: buffers, textures, program variant, and which
     // need blending. Opaque ones go into items_, see-through ones into seeThrough_ in list
-    // order. Draws wholly outside the view are left out; meshes whose stand-in for the distance
-    // would differ by less than half a pixel (at `pixelsPerMetre` a metre away) draw that.
-    void collectMeshes(const RenderList& list, const glm::mat4& viewProj, float pixelsPerMetre) {
+    // order; chooseDraw leaves out those outside the view and picks stand-ins for the distance.
+    void collectMeshes(const RenderList& list, const ViewMetrics& view) {
         items_.clear();
         seeThrough_.clear();
-        const glm::vec3 camera = list.view.position;
         for (const auto& d : list.meshes) {
             if (!d.mesh || d.mesh->indices.empty() || d.shadowOnly) {
                 continue;
@@ -573,42 +503,18 @@ class GlRenderer final : public Renderer {
             if (g.count == 0) {
                 continue;
             }
-            const bool textured = d.texture && !d.texture->empty();
-            const TextureRef tex = texture(d.texture);
-            // World box of the mesh's corners: how near and how far it can be.
-            glm::vec3 lo(std::numeric_limits<float>::max()), hi(-lo);
-            for (int c = 0; c < 8; ++c) {
-                const glm::vec3 local((c & 1) != 0 ? g.boundsMax.x : g.boundsMin.x,
-                                      (c & 2) != 0 ? g.boundsMax.y : g.boundsMin.y,
-                                      (c & 4) != 0 ? g.boundsMax.z : g.boundsMin.z);
-                const glm::vec3 w(d.model * glm::vec4(local, 1.0f));
-                lo = glm::min(lo, w);
-                hi = glm::max(hi, w);
-            }
-            if (outsideView(viewProj, lo, hi)) {
+            const std::optional<DrawChoice> choice = chooseDraw(d, g.boundsMin, g.boundsMax, view);
+            if (!choice) {
                 continue;
             }
-            const glm::vec3 nearestPoint = glm::clamp(camera, lo, hi);
-            const glm::vec3 farthestPoint(camera.x < (lo.x + hi.x) * 0.5f ? hi.x : lo.x,
-                                          camera.y < (lo.y + hi.y) * 0.5f ? hi.y : lo.y,
-                                          camera.z < (lo.z + hi.z) * 0.5f ? hi.z : lo.z);
-            // No pixel of a draw wholly nearer than the fog start gets any fog.
-            const bool fog = glm::distance(farthestPoint, camera) > list.environment.fogStart;
+            const bool textured = d.texture && !d.texture->empty();
+            const TextureRef tex = texture(d.texture);
             MeshItem item;
             item.draw = &d;
-            item.gpu = &g;
-            item.nearest = glm::distance(nearestPoint, camera);
-            const Mesh& m = *d.mesh;
-            if (m.distant && m.distantFor == m.revision && !m.distant->indices.empty()) {
-                const glm::mat3 axes(d.model);
-                const float scale = std::max(
-                    {glm::length(axes[0]), glm::length(axes[1]), glm::length(axes[2])});
-                if (m.distantDetail * scale * pixelsPerMetre < 0.5f * item.nearest) {
-                    item.gpu = &upload(m.distant);
-                }
-            }
+            item.gpu = choice->distant ? &upload(d.mesh->distant) : &g;
+            item.nearest = choice->nearest;
             item.texture = tex.id;
-            item.variant = (textured ? kTextured : 0) | (fog ? kFog : 0);
+            item.variant = (textured ? kTextured : 0) | (choice->fog ? kFog : 0);
             item.mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
             const bool translucent = d.transparent || d.color.a < 0.999f;
             // Opaque draws whose colours all have full alpha come out the same unblended.
@@ -626,8 +532,8 @@ class GlRenderer final : public Renderer {
         });
     }
 
-    void drawMeshes(const RenderList& list, const glm::mat4& viewProj, float pixelsPerMetre) {
-        collectMeshes(list, viewProj, pixelsPerMetre);
+    void drawMeshes(const RenderList& list, const ViewMetrics& view) {
+        collectMeshes(list, view);
         if (items_.empty() && seeThrough_.empty()) {
             return;
         }
@@ -636,16 +542,6 @@ class GlRenderer final : public Renderer {
                                   ? glm::normalize(env.sunDirection)
                                   : glm::vec3(0, -1, 0);
         const float fogScale = 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f);
-        for (const MeshProgram& m : meshPrograms_) {
-            glUseProgram(m.id);
-            glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-            glUniform3fv(m.sunDir, 1, glm::value_ptr(sun));
-            glUniform3fv(m.sunColor, 1, glm::value_ptr(env.sunColor));
-            glUniform3fv(m.ambient, 1, glm::value_ptr(env.ambient));
-            glUniform3fv(m.cameraPos, 1, glm::value_ptr(list.view.position));
-            glUniform3fv(m.fogColor, 1, glm::value_ptr(env.fogColor));
-            glUniform2f(m.fog, fogScale, -env.fogStart * fogScale);
-        }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -659,10 +555,25 @@ class GlRenderer final : public Renderer {
             pass == 0 ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
             glCullFace(GL_BACK);
             for (const MeshItem& it : items) {
-                const MeshProgram& m = meshPrograms_[static_cast<std::size_t>(it.variant)];
+                MeshProgram* p = programs_.mesh(it.variant);
+                if (p == nullptr) {
+                    continue;
+                }
+                const MeshProgram& m = *p;
                 if (it.variant != program) {
                     program = it.variant;
                     glUseProgram(m.id);
+                    if (p->frame != frame_) {
+                        // This frame's view and light, set once per frame and program.
+                        p->frame = frame_;
+                        glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+                        glUniform3fv(m.sunDir, 1, glm::value_ptr(sun));
+                        glUniform3fv(m.sunColor, 1, glm::value_ptr(env.sunColor));
+                        glUniform3fv(m.ambient, 1, glm::value_ptr(env.ambient));
+                        glUniform3fv(m.cameraPos, 1, glm::value_ptr(list.view.position));
+                        glUniform3fv(m.fogColor, 1, glm::value_ptr(env.fogColor));
+                        glUniform2f(m.fog, fogScale, -env.fogStart * fogScale);
+                    }
                 }
                 // Meshes wind clockwise seen from outside (meshgen, Mesh::recalculateNormals).
                 glFrontFace(it.mirrored ? GL_CCW : GL_CW);
@@ -701,8 +612,10 @@ class GlRenderer final : public Renderer {
         const std::vector<std::uint32_t>& idx = g.facing.select(eye);
         g.facingCount = static_cast<GLsizei>(idx.size());
         glBindVertexArray(g.facingVao);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0,
-                        static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data());
+        // New storage rather than an update: the frame before may still be reading the old.
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     GL_DYNAMIC_DRAW);
     }
 
     // The shapes of the meshes that cast shadows, flattened onto their ground plane along the
@@ -717,15 +630,20 @@ class GlRenderer final : public Renderer {
             return;  // a sun at or below the horizon casts no ground shadow worth drawing
         }
         bool any = false;
+        const ShadowProgram* program = nullptr;
         for (const auto& d : list.meshes) {
             if (!d.castsShadow || !d.mesh || d.mesh->indices.empty()) {
                 continue;
             }
             if (!any) {
+                program = programs_.shadow();
+                if (program == nullptr) {
+                    return;
+                }
                 any = true;
-                glUseProgram(shadowProgram_);
-                glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-                glUniform4f(shadowColor_, 0.0f, 0.0f, 0.0f, kCastShadowStrength);
+                glUseProgram(program->id);
+                glUniformMatrix4fv(program->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+                glUniform4f(program->color, 0.0f, 0.0f, 0.0f, kCastShadowStrength);
                 glEnable(GL_DEPTH_TEST);
                 glDepthMask(GL_FALSE);
                 glDisable(GL_CULL_FACE);
@@ -740,7 +658,7 @@ class GlRenderer final : public Renderer {
             flatten[1] = glm::vec4(-sun.x / sun.y, 0.0f, -sun.z / sun.y, 0.0f);
             flatten[3] = glm::vec4(h * sun.x / sun.y, h, h * sun.z / sun.y, 1.0f);
             const glm::mat4 model = flatten * d.model;
-            glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(model));
+            glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(model));
             const GpuMesh& g = upload(d.mesh);
             glBindVertexArray(g.vao);
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
@@ -790,11 +708,15 @@ class GlRenderer final : public Renderer {
             return;
         }
         const auto& env = list.environment;
-        glUseProgram(effectProgram_);
-        glUniformMatrix4fv(effectViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(effectCameraPos_, 1, glm::value_ptr(list.view.position));
-        glUniform3fv(effectFogColor_, 1, glm::value_ptr(env.fogColor));
-        glUniform2f(effectFogRange_, env.fogStart, env.fogEnd);
+        const EffectProgram* program = programs_.effect();
+        if (program == nullptr) {
+            return;
+        }
+        glUseProgram(program->id);
+        glUniformMatrix4fv(program->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(program->cameraPos, 1, glm::value_ptr(list.view.position));
+        glUniform3fv(program->fogColor, 1, glm::value_ptr(env.fogColor));
+        glUniform2f(program->fogRange, env.fogStart, env.fogEnd);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         setBlend(true);
@@ -872,8 +794,16 @@ class GlRenderer final : public Renderer {
                     return q.position +
                            glm::vec2(local.x * cs - local.y * sn, local.x * sn + local.y * cs);
                 };
-                pushUi(tex.id, uiSampler(tex, tex.size, q.size), corner(0, 0), corner(1, 0),
-                       corner(1, 1), corner(0, 1), {0, 0}, {1, 1}, q.color);
+                const GLuint sampler = uiSampler(tex, tex.size, q.size);
+                // Drawn from the top level, the quad can leave out the image's clear margins
+                // (a round dial in its square): the same pixels for less area to fill.
+                const glm::vec2 lo = sampler == uiSharp_ ? tex.visibleMin : glm::vec2(0.0f);
+                const glm::vec2 hi = sampler == uiSharp_ ? tex.visibleMax : glm::vec2(1.0f);
+                if (hi.x <= lo.x || hi.y <= lo.y) {
+                    continue;  // nothing of it shows
+                }
+                pushUi(tex.id, sampler, corner(lo.x, lo.y), corner(hi.x, lo.y), corner(hi.x, hi.y),
+                       corner(lo.x, hi.y), lo, hi, q.color);
             }
         }
         // One vertex list, the draws in order.
@@ -889,8 +819,9 @@ class GlRenderer final : public Renderer {
         glDisable(GL_DEPTH_TEST);
         setBlend(true);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(uiProgram_);
-        glUniform2f(uiScreen_, static_cast<float>(width), static_cast<float>(height));
+        const UiProgram* program = programs_.ui();
+        glUseProgram(program->id);  // built by init()
+        glUniform2f(program->screen, static_cast<float>(width), static_cast<float>(height));
         glBindVertexArray(uiVao_);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
         // The HUD mostly stands still: upload its vertices only when they changed.
@@ -912,11 +843,8 @@ class GlRenderer final : public Renderer {
         glEnable(GL_DEPTH_TEST);
     }
 
-    std::array<MeshProgram, kMeshVariants> meshPrograms_{};
-    GLuint effectProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0;
-    GLint shadowModel_ = -1, shadowViewProj_ = -1, shadowColor_ = -1;
-    GLint effectViewProj_ = -1, effectCameraPos_ = -1, effectFogColor_ = -1, effectFogRange_ = -1,
-          uiScreen_ = -1;
+    GlPrograms programs_;
+    unsigned frame_ = 0;  ///< frames drawn, for the programs' per-frame uniforms
     GLuint effectVao_ = 0, effectVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, white_ = 0;
     GLuint uiSharp_ = 0, uiMipmapped_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;

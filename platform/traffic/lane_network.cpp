@@ -172,6 +172,15 @@ void LaneNetwork::measure(Lane& l) {
 }
 
 void LaneNetwork::findConflicts() {
+    // Which way each turn path goes: +x is to the right of +z.
+    for (Lane& l : lanes_) {
+        if (l.junction < 0 || l.points.size() < 2)
+            continue;
+        const glm::vec3 in = directionAt(l.id, 0.0f), out = directionAt(l.id, l.length);
+        const float cross = in.z * out.x - in.x * out.z;  // positive: out is to the right
+        const float angle = glm::degrees(std::atan2(cross, in.x * out.x + in.z * out.z));
+        l.turn = angle > 30.0f ? TurnKind::Right : angle < -30.0f ? TurnKind::Left : TurnKind::Straight;
+    }
     for (Lane& a : lanes_) {
         if (a.junction < 0)
             continue;
@@ -189,6 +198,13 @@ void LaneNetwork::findConflicts() {
                 a.conflicts.push_back(b.id);
             else if (gap < kLongVehicleGap)
                 a.closeBy.push_back(b.id);
+            // A left turn gives way to what comes the other way: going straight on, or turning
+            // right (into the lane the left turn would merge into, or across its path).
+            const bool opposite =
+                glm::dot(directionAt(a.id, 0.0f), directionAt(b.id, 0.0f)) < -0.7f;
+            if (a.turn == TurnKind::Left && b.turn != TurnKind::Left && opposite &&
+                gap < kConflictGap)
+                a.givesWayTo.push_back(b.id);
         }
     }
 }
@@ -270,6 +286,12 @@ std::vector<LanePosition> LaneNetwork::near(glm::vec3 position, float maxDistanc
     forSegmentsNear(position, maxDistance, [&](int id, int seg) {
         const Lane& l = lane(id);
         const glm::vec3 a = l.points[static_cast<std::size_t>(seg)];
+        // Farther from its start than its length and the reach (and a centimetre for rounding):
+        // no point of the segment is near enough. Most of a junction's curve pieces end here.
+        const float within = maxDistance + (l.distance[static_cast<std::size_t>(seg) + 1] -
+                                            l.distance[static_cast<std::size_t>(seg)]) + 0.01f;
+        if (glm::dot(position - a, position - a) > within * within)
+            return;
         const glm::vec3 b = l.points[static_cast<std::size_t>(seg) + 1];
         const float t = closestT(position, a, b);
         const float d = glm::length(position - (a + (b - a) * t));

@@ -20,6 +20,9 @@ namespace dd::traffic {
 /// What the end of a lane is: nothing, a signalised stop line or a give-way line.
 enum class StopRule { None, Signal, GiveWay };
 
+/// Which way a turn path goes through its junction (more than 30 degrees either way is a turn).
+enum class TurnKind { Straight, Left, Right };
+
 /// A lane as the scene gives it (ids are indices into the lists handed to LaneNetwork).
 struct LaneDesc {
     std::string name;               ///< the lane object's path, for messages
@@ -53,6 +56,10 @@ struct Lane {
     std::vector<int> conflicts;  ///< turn paths of the same junction that cross or merge
     std::vector<int> closeBy;    ///< others passing within 5 m: too close for a long vehicle
     std::vector<int> siblings;   ///< turn paths leaving the same lane (this one excluded)
+    TurnKind turn = TurnKind::Straight;  ///< a turn path's way through its junction
+    /// A left turn path: the straight and right turn paths from the opposite approach that it
+    /// crosses, whose traffic it gives way to.
+    std::vector<int> givesWayTo;
 };
 
 struct Junction {

@@ -144,12 +144,11 @@ bool TrafficNetwork::addCar(traffic::VehicleKind kind, int lane, float s) {
 
 void TrafficNetwork::findPlayers() {
     players_.clear();
-    // The player's vehicles, and the scripted vehicles on the move (the cars cannot know their
-    // way either, and a kinematic van overlaps a car as if it were not there).
+    // The player's vehicles, and the scripted vehicles (the cars cannot know their way either,
+    // and a kinematic van overlaps a car as if it were not there), waiting to set off or not.
     std::vector<GameObject*> found = engine().world().findAllWithTag("Player");
     for (GameObject* o : engine().world().findAllWithTag("TrafficCar"))
-        if (const WaypointFollower* f = o->getComponent<WaypointFollower>();
-            f && f->enabled() && !f->finished())
+        if (o->getComponent<WaypointFollower>())
             found.push_back(o);
     for (GameObject* o : found) {
         GameObject& root = bodyRoot(*o);

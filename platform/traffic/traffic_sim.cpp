@@ -19,6 +19,10 @@ constexpr float kRedCommitBrake = 5.0f;    // m/s²: a car holding its path that
 constexpr float kClaimReach = 12.0f;       // metres before its line (plus its stopping distance)
                                            // from which an obstacle takes the ways on
 constexpr float kObstacleBrake = 2.0f;     // m/s² an obstacle is assumed to stop with
+constexpr float kClaimTime = 6.0f;         // seconds before its line (at its speed) from which
+                                           // an obstacle takes the ways on, if that is further:
+                                           // the time a bus takes to cross
+constexpr float kOncomingGap = 5.0f;       // seconds a left turn leaves to oncoming traffic
 
 bool contains(const std::vector<int>& v, int x) {
     return std::find(v.begin(), v.end(), x) != v.end();
@@ -153,7 +157,8 @@ void TrafficSim::claimForObstacles() {
             continue;
         if (lane.stop == StopRule::Signal && net_.signalAt(o.lane) == Signal::Red)
             continue;
-        const float reach = kClaimReach + o.speed * o.speed / (2.0f * kObstacleBrake);
+        const float reach = std::max(kClaimReach + o.speed * o.speed / (2.0f * kObstacleBrake),
+                                     o.speed * kClaimTime);
         if (lane.length - o.frontS <= reach)
             claimed_.insert(claimed_.end(), lane.next.begin(), lane.next.end());
     }
@@ -210,6 +215,31 @@ bool TrafficSim::priorityClear(int turn) const {
             for (const Entry& e : onLane_[static_cast<std::size_t>(p)]) {
                 const float reach = (approach.length - e.frontS) / std::max(e.speed, 0.5f);
                 if (reach < kPriorityGap)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool TrafficSim::oncomingClear(int turn) const {
+    for (int c : net_.lane(turn).givesWayTo) {
+        for (int p : net_.lane(c).prev) {
+            const Lane& approach = net_.lane(p);
+            if (approach.stop == StopRule::Signal && net_.signalAt(p) == Signal::Red)
+                continue;
+            for (const Entry& e : onLane_[static_cast<std::size_t>(p)]) {
+                if (e.who >= 0) {
+                    // A car only matters if it is coming that way, and not if it is itself
+                    // held at its line.
+                    const Car& o = cars_[static_cast<std::size_t>(e.who)];
+                    if (o.path[0] != p || o.path.size() < 2 || o.path[1] != c ||
+                        (o.v < 0.5f && o.heldBy != HeldBy::Nothing))
+                        continue;
+                }
+                // The player's vehicle does not say where it goes: it may come straight on.
+                const float reach = (approach.length - e.frontS) / std::max(e.speed, 1.0f);
+                if (reach < kOncomingGap)
                     return false;
             }
         }
@@ -286,10 +316,20 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
         car.heldBy = HeldBy::Crossing;
         return Gate::Closed;
     }
+    if (!path.givesWayTo.empty() && time_ - car.askedAt < kGiveWayPatience &&
+        !oncomingClear(turn)) {
+        car.heldBy = HeldBy::Oncoming;
+        return Gate::Closed;
+    }
     // First come, first served: a car that has asked longer for a crossing path, and waits
-    // only for others to clear it, goes first.
+    // only for others to clear it, goes first; not a left turn still giving way to this one,
+    // nor one the player's vehicle holds up (it waits for this car in turn).
     for (const Car& other : cars_) {
         if (other.id == car.id || other.wants < 0 || !clash(other.wants, other))
+            continue;
+        const bool yieldsToThis = contains(net_.lane(other.wants).givesWayTo, turn) &&
+                                  time_ - other.askedAt < kGiveWayPatience;
+        if (yieldsToThis || crossesClaimed(other.wants))
             continue;
         if (other.askedAt < car.askedAt || (other.askedAt == car.askedAt && other.id < car.id)) {
             blockedByOthers = true;
@@ -420,8 +460,11 @@ glm::vec3 TrafficSim::pointBehind(const Car& car, float back) const {
 }
 
 void TrafficSim::pose(const Car& car, glm::vec3& centre, glm::vec3& forward) const {
-    const glm::vec3 front = pointBehind(car, 0.2f * car.length);
-    const glm::vec3 rear = pointBehind(car, 0.8f * car.length);
+    // Points near the bumpers on the path: a bus's front swings out little past a left turn's
+    // far kerb (the town's edge); round a right turn its middle cuts in a little further,
+    // which the rounded kerb corner leaves room for.
+    const glm::vec3 front = pointBehind(car, 0.05f * car.length);
+    const glm::vec3 rear = pointBehind(car, 0.95f * car.length);
     centre = 0.5f * (front + rear);
     const glm::vec3 d = front - rear;
     const float len = glm::length(d);
@@ -469,12 +512,19 @@ void TrafficSim::step(float dt) {
             decide(car, step_[static_cast<std::size_t>(car.id)]);
     for (Car& car : cars_) {
         const std::size_t i = static_cast<std::size_t>(car.id);
-        float v = std::max(0.0f, car.v + accel[i] * dt);
+        float v = std::max(0.0f, car.v + std::max(accel[i], -kMaxBrake) * dt);
         float ds = 0.5f * (car.v + v) * dt;
         if (ds > step_[i]) {
+            // Never past what is ahead: a stop harder than a driver brakes is an emergency.
             ds = step_[i];
             v = std::min(v, ds / dt);
         }
+        const bool hard = car.v - v > kMaxBrake * dt + 1e-4f;
+        if (hard && !car.emergency) {
+            ++car.emergencyStops;
+            ++emergencyStops_;
+        }
+        car.emergency = hard;
         car.v = v;
         advance(car, ds);
         car.stillFor = car.v < 0.05f ? car.stillFor + dt : 0.0;

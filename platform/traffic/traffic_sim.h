@@ -13,7 +13,9 @@
 // comfortably), the car holds the turn path (no car holds a path that conflicts with it and no
 // car that has waited longer wants one), there is room after the junction, and, at a give-way
 // line, no car on a priority approach will reach a conflicting path within 4 s (after 20 s
-// of waiting there, the priority cars that have not yet claimed their path let it in).
+// of waiting there, the priority cars that have not yet claimed their path let it in). A left
+// turn gives way in the same manner to what comes the other way, going straight on or turning
+// right, the player's vehicles included, and so is never the earlier car they wait for.
 //
 // The obstacles (the player's trucks) do not tell where they are going, so the cars give them
 // the junction as a careful driver gives it to a lorry: every turn path an obstacle covers is
@@ -43,7 +45,7 @@ struct KindSpec {
 const KindSpec& specOf(VehicleKind kind);
 
 /// What keeps a car from entering the junction ahead.
-enum class HeldBy { Nothing, Signal, Room, Crossing, EarlierCar, PriorityTraffic };
+enum class HeldBy { Nothing, Signal, Room, Crossing, EarlierCar, PriorityTraffic, Oncoming };
 
 struct Car {
     int id = 0;
@@ -62,7 +64,13 @@ struct Car {
     double stillFor = 0.0;              ///< seconds below 0.05 m/s
     double travelled = 0.0;             ///< metres since spawned
     int respawns = 0;
+    bool emergency = false;  ///< braking harder than kMaxBrake in the last step
+    int emergencyStops = 0;  ///< times it had to (each run of such steps is one)
 };
+
+/// m/s² a driver brakes at, however close the IDM says things are; only an emergency stop
+/// (something appeared closer than the car can stop from its speed) is harder.
+inline constexpr float kMaxBrake = 4.5f;
 
 /// Something not driven by the simulation that the cars must not hit, on one lane.
 struct Obstacle {
@@ -104,6 +112,8 @@ class TrafficSim {
     double time() const { return time_; }
     /// Respawns so far (stuck cars and dead ends).
     int respawns() const { return respawns_; }
+    /// Emergency stops so far: runs of steps in which a car braked harder than kMaxBrake.
+    int emergencyStops() const { return emergencyStops_; }
 
   private:
     struct Entry {
@@ -122,6 +132,7 @@ class TrafficSim {
     Gate mayEnter(Car& car, int from, int turn, int after, float lineDist, bool& blockedByOthers);
     bool roomAfter(const Car& car, int after) const;
     bool priorityClear(int turn) const;
+    bool oncomingClear(int turn) const;
     void claimForObstacles();
     bool crossesClaimed(int turn) const;
     void reserve(Car& car, int turn);
@@ -145,6 +156,7 @@ class TrafficSim {
     double stuckLimit_ = 60.0;
     double time_ = 0.0;
     int respawns_ = 0;
+    int emergencyStops_ = 0;
 };
 
 }  // namespace dd::traffic

@@ -1,29 +1,53 @@
 #include "platform/traffic/waypoint_follower.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/base/math.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "platform/object/world.h"
+#include "platform/physics/collider.h"
+#include "platform/traffic/footprint.h"
 
 namespace dd {
 namespace {
 constexpr float kTurnRate = 6.0f;  // how briskly a vehicle swings round to its new heading, 1/s
 constexpr float kAccel = 1.5f;     // m/s² moving off
 constexpr float kBrake = 4.0f;     // m/s² braking for what is ahead
-constexpr float kReach = 6.0f;     // metres from its middle to the middle of a vehicle ahead
-                                   // that touches it (half of each one's length)
-constexpr float kLaneHalf = 2.2f;  // metres either side of its course that count as its lane
+constexpr float kMargin = 0.5f;   // metres either side of its own width that it keeps clear
 
 // What a scripted vehicle keeps clear of: where the players' vehicles and the other cars
-// stand this physics step. Every follower asks every step, so the objects are looked up again
-// only when the hierarchy, a tag or an activity changed, and their positions once a step.
+// stand this physics step, as footprints. Every follower asks every step, so the objects are
+// looked up again only when the hierarchy, a tag or an activity changed, and their footprints
+// once a step.
 struct Vehicle {
     GameObject* object;
-    glm::vec2 at;  // x, z
+    traffic::Footprint print;
 };
+// The box colliders on an object and its children as getComponentsInChildren finds them: the
+// list changes only with the hierarchy, so it is looked up again only then (whether each box
+// is solid is read at each use).
+const std::vector<BoxCollider*>& boxesUnder(const GameObject& object) {
+    struct Cache {
+        const World* world = nullptr;
+        std::uint64_t revision = 0;
+        std::unordered_map<const GameObject*, std::vector<BoxCollider*>> boxes;
+    };
+    thread_local Cache cache;  // each game runs on its own thread (the career test runs two)
+    const World* world = &object.world();
+    if (cache.world != world || cache.revision != GameObject::structureRevision()) {
+        cache.world = world;
+        cache.revision = GameObject::structureRevision();
+        cache.boxes.clear();
+    }
+    auto it = cache.boxes.find(&object);
+    if (it == cache.boxes.end())
+        it = cache.boxes.emplace(&object, object.getComponentsInChildren<BoxCollider>()).first;
+    return it->second;
+}
+
 const std::vector<Vehicle>& vehiclesIn(Engine& engine) {
     struct Cache {
         const World* world = nullptr;
@@ -45,10 +69,10 @@ const std::vector<Vehicle>& vehiclesIn(Engine& engine) {
     if (cache.step != engine.clock().fixedSteps) {
         cache.step = engine.clock().fixedSteps;
         cache.vehicles.clear();
-        for (GameObject* o : cache.objects) {
-            const glm::vec3 p = o->transform().position();
-            cache.vehicles.push_back({o, {p.x, p.z}});
-        }
+        for (GameObject* o : cache.objects)
+            for (const BoxCollider* box : boxesUnder(*o))
+                if (!box->isTrigger)
+                    cache.vehicles.push_back({o, traffic::footprintOf(*box)});
     }
     return cache.vehicles;
 }
@@ -62,14 +86,27 @@ bool isInside(const Transform& t, const Transform& root) {
 }  // namespace
 
 bool WaypointFollower::wayAheadBlocked(glm::vec3 position, glm::vec3 heading) const {
-    const float reach = kReach + keepClear + v_ * v_ / (2.0f * kBrake);
+    // The road ahead of its front bumper for as far as it needs to stop and keep clear, a
+    // little wider than itself: anything with its footprint in there is in the way (a car
+    // ahead in its lane, one pulling into it or turning across it).
     const glm::vec2 h = glm::normalize(glm::vec2{heading.x, heading.z});
-    for (const Vehicle& o : vehiclesIn(engine())) {
-        const glm::vec2 r = o.at - glm::vec2{position.x, position.z};
-        const float along = glm::dot(r, h);
-        if (along <= 0.0f || along >= reach || std::fabs(r.x * h.y - r.y * h.x) >= kLaneHalf)
+    float halfLength = 2.5f, halfWidth = 1.0f;
+    for (const BoxCollider* box : boxesUnder(gameObject())) {
+        if (box->isTrigger)
             continue;
-        if (!isInside(o.object->transform(), transform()))
+        const traffic::Footprint own = traffic::footprintOf(*box);
+        halfLength = own.halfLength;
+        halfWidth = own.halfWidth;
+        break;
+    }
+    const float reach = keepClear + v_ * v_ / (2.0f * kBrake);
+    traffic::Footprint ahead;
+    ahead.forward = h;
+    ahead.halfLength = reach * 0.5f;
+    ahead.halfWidth = halfWidth + kMargin;
+    ahead.centre = glm::vec2{position.x, position.z} + h * (halfLength + reach * 0.5f);
+    for (const Vehicle& o : vehiclesIn(engine())) {
+        if (traffic::overlaps(ahead, o.print) && !isInside(o.object->transform(), transform()))
             return true;
     }
     return false;

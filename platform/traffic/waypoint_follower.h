@@ -4,9 +4,10 @@
 // facing along it, and at the last waypoint loops, returns or stops as the path says.
 //
 // A scripted vehicle is kinematic: nothing the physics does stops it. So it looks ahead as a
-// driver does: when a player's vehicle ("Player") or another car ("TrafficCar") stands in
-// the lane ahead within `keepClear` metres plus its braking distance, it brakes (to a stop if
-// need be) and moves off again once the way is clear.
+// driver does: when the footprint of a player's vehicle ("Player") or another car
+// ("TrafficCar", AI cars included) is on the road ahead of its front within `keepClear` metres
+// plus its braking distance, and no more than half a metre wider than itself, it brakes (to
+// a stop if need be) and moves off again once the way is clear.
 #include <string_view>
 #include <utility>
 

@@ -25,7 +25,7 @@ class Window {
     virtual ~Window() = default;
     /// Appends the events since the last poll; F11 toggles fullscreen here as well.
     virtual void poll(Events& out) = 0;
-    /// Shows the frame just drawn; waits for vsync or the fps cap.
+    /// Shows the frame drawn last; waits for its pixels, and for vsync or the fps cap.
     virtual void swap() = 0;
     /// Drawable width in pixels.
     virtual int width() const = 0;

@@ -24,6 +24,7 @@ enum class PadButton {
     DpadDown,
     DpadLeft,
     DpadRight,
+    LeftStick,
     Other
 };
 enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };

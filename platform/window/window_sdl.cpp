@@ -65,6 +65,8 @@ PadButton mapButton(Uint8 b) {
             return PadButton::DpadLeft;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
             return PadButton::DpadRight;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return PadButton::LeftStick;
         default:
             return PadButton::Other;
     }

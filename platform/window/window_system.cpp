@@ -1,6 +1,8 @@
 #include "platform/window/window_system.h"
 
+#include <chrono>
 #include <optional>
+#include <string>
 
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
@@ -10,23 +12,32 @@
 namespace dd {
 namespace {
 
-// Controller buttons that stand for keys: shoulders step the gears (Page Up/Down), B is
-// the camera (C) and back in menus (PadB), Start is Escape, A works the focused menu button,
-// the d-pad is the arrow keys.
+// About when the process started: when the engine's library was loaded, before main().
+const std::chrono::steady_clock::time_point kStarted = std::chrono::steady_clock::now();
+
+// Controller buttons that stand for keys, so they work the HUD's buttons as the keys do: X is
+// the clutch (Space), Y and Back step the HUD's gear up and down (PadY, PadBack), the shoulders
+// are the indicators (Q, E), B is the camera (C) and back in menus (PadB), A is OK (Return)
+// and works the focused menu button (PadA), Start is Escape, the left stick's click the boost
+// (Left Shift), the d-pad the arrow keys.
 std::optional<dd::Key> padKey(window::PadButton b) {
     using P = window::PadButton;
     switch (b) {
         case P::RightShoulder:
-            return dd::Key::PageUp;
+            return dd::Key::E;
         case P::LeftShoulder:
-            return dd::Key::PageDown;
+            return dd::Key::Q;
         case P::B:
             return dd::Key::C;
         case P::Y:
-            return dd::Key::R;
+            return dd::Key::PadY;
+        case P::Back:
+            return dd::Key::PadBack;
         case P::Start:
             return dd::Key::Escape;
         case P::X:
+            return dd::Key::Space;
+        case P::LeftStick:
             return dd::Key::LeftShift;
         case P::A:
             return dd::Key::PadA;
@@ -94,6 +105,10 @@ void WindowSystem::poll() {
                     e.type == T::PadButtonDown ? in.pressKey(dd::Key::PadB)
                                                : in.releaseKey(dd::Key::PadB);
                 }
+                if (e.padButton == window::PadButton::A) {
+                    e.type == T::PadButtonDown ? in.pressKey(dd::Key::Return)
+                                               : in.releaseKey(dd::Key::Return);
+                }
                 break;
             case T::PadAxisMove:
                 if (e.padAxis == window::PadAxis::LeftX) {
@@ -153,9 +168,27 @@ void WindowSystem::render() {
     if (!ok()) {
         return;
     }
+    present();
     const int w = window_->width(), h = window_->height();
     render::gather(engine_.world(), w, h, list_);
     stats_ = renderer_->draw(list_, w, h);
+    renderer_->flush();
+    drawnNotShown_ = true;
+}
+
+void WindowSystem::present() {
+    if (!ok() || !drawnNotShown_) {
+        return;
+    }
+    drawnNotShown_ = false;
+    window_->swap();
+    if (!shownOnce_) {
+        // How long a player waits for the first picture (docs/rendering.md, Start-up).
+        shownOnce_ = true;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - kStarted);
+        log::info("First frame shown " + std::to_string(ms.count()) + " ms after start");
+    }
 }
 
 bool WindowSystem::screenshot(const std::string& file) {

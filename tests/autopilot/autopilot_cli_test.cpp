@@ -46,4 +46,25 @@ TEST(AutopilotCommandLine, PlaysTheLevelAndTheSameRunGivesTheSameTrace) {
     EXPECT_TRUE(completed);
 }
 
+// A run that stands still (here the player paused the game, which the autopilot leaves to
+// them) is stopped by the watchdog after a minute, with an error line saying how it looked and
+// an exit code that is not 0.
+TEST(AutopilotCommandLine, AWatchdogStopsARunThatStandsStillForAMinute) {
+    dd::test::TempDir dir;
+    const std::string prefs = (dir.path() / "paused.sqlite").string();
+    {
+        dd::PreferenceStore store(prefs);
+        store.setInt("LevelID", 1);
+        store.setInt("FreeMode", 0);
+    }
+    const auto r = dd::test::runGame(
+        {"--headless", "--autopilot", "--level", "1", "--scenes",
+         dd::test::repoRoot() + "/tests/fixtures/drive", "--prefs", prefs, "--script",
+         dir.write("pause.jsonl", R"({"t":4,"click":"Pause"})" "\n"), "--seconds", "300"});
+    EXPECT_EQ(r.exitCode, 3) << r.output;
+    EXPECT_NE(r.output.find("Autopilot: nothing has moved for 60 s"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("the game paused"), std::string::npos) << r.output;
+}
+
 }  // namespace

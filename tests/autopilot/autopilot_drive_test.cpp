@@ -101,3 +101,40 @@ TEST_F(AutopilotDrive, PlaysALevelThroughTheHudShiftingSignallingAndStoppingAtCh
 
 }  // namespace
 }  // namespace autopilot_test
+
+namespace autopilot_test {
+namespace {
+
+// A slow crawl up to a turn (as in a queue) takes longer than the 15 s an indicator may stay
+// on: the autopilot switches it off and on again before the junction, and no rule is broken.
+TEST_F(AutopilotDrive, ACrawlUpToATurnRefreshesTheIndicatorBeforeItsFifteenSeconds) {
+    const auto straightThenRight = [](dd::World&, glm::vec3 from, glm::vec3, glm::vec3 to) {
+        std::vector<glm::vec3> points;
+        for (int i = 0; i <= 40; ++i)
+            points.push_back(from + glm::vec3(0, 0, 2.0f * i));  // 80 m along +z
+        for (int i = 1; i <= 10; ++i)
+            points.push_back(points.back() + glm::vec3(2.0f, 0, 0));  // 20 m to the right
+        points.push_back(to);
+        return std::optional<Plan>(
+            dd::autopilot::planAlong(points, {TurnMark{Turn::Right, 78.0f, 84.0f}}));
+    };
+    // Crawling at 2 m/s, the indicator is wanted from 33 m on: some 22 s before the turn.
+    onFrame = [this](dd::Engine&) {
+        if (pilot_)
+            pilot_->driver().cruise = 2.0f;
+    };
+    const auto trace = play(1, driveScene(1, {{20, 80}}), straightThenRight, 150);
+    const auto levels = events(trace, "level");
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0]["result"], "LevelComplete");
+    int rightOn = 0;
+    for (const auto& e : events(trace, "signal"))
+        if (e["turn"] == "Right" && e["at"].get<double>() < 78.0)
+            ++rightOn;
+    EXPECT_GE(rightOn, 2) << "switched on again before the turn";
+    for (const std::string& line : fixture_.logLines())
+        EXPECT_EQ(line.find("Violation"), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace autopilot_test

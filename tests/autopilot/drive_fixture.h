@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -101,6 +102,8 @@ class AutopilotDrive : public ::testing::Test {
         EXPECT_TRUE(engine.scenes().loadNow("GamePlay"));
         for (int i = 0; i < static_cast<int>(seconds * 60) && !engine.quitRequested(); ++i) {
             fixture_.frames(1);
+            if (onFrame)
+                onFrame(engine);
             if (VehicleControl* truck = GamePlay::vehicleControl.get();
                 truck && engine.scenes().activeName() == "GamePlay") {
                 lastSpeed = truck->speed;
@@ -123,6 +126,8 @@ class AutopilotDrive : public ::testing::Test {
         return out;
     }
 
+    /// Called after every frame of play(), for a test to change the scene as it goes.
+    std::function<void(dd::Engine&)> onFrame;
     dd::test::EngineFixture fixture_;
     dd::autopilot::Autopilot* pilot_ = nullptr;
     std::string tracePath_;

@@ -263,6 +263,8 @@ TEST_P(TownScene, HudControlsFitEveryScreenShapeWithoutOverlapping) {
                 continue;  // dialogs closed at start open over the controls on purpose
             if (o.transform().parent() && o.transform().parent()->gameObject().name() == "Panel")
                 continue;  // the objective dialog's own button
+            if (!o.getComponent<dd::Image>())
+                continue;  // a key binding with nothing to touch (the pad's gear steps)
             controls.emplace_back(o.path(), dd::ui::rectOf(o, root));
         }
         ASSERT_EQ(controls.size(), 15u);  // 2 pedals, clutch, 7 gears, 2 indicators, camera, pause, home
@@ -325,8 +327,8 @@ TEST(TownCareer, LevelsStartTheirTrucksAtTheirOwnPoses) {
     }
 }
 
-// The minimap shows the truck in play where it is, the current task's bay, and each light's
-// phase in its colour.
+// The minimap shows the truck in play where it is, the current task's bay with the route to it
+// along the roads, and each light's phase in its colour.
 TEST(TownCareer, MinimapFollowsTheTruckTheTaskAndTheLights) {
     dd::log::setStderr(false);
     dd::test::TempDir dir;
@@ -351,6 +353,25 @@ TEST(TownCareer, MinimapFollowsTheTruckTheTaskAndTheLights) {
     GameObject* task1 = w.findByPath("/Levels/Level7/Task1");
     GameObject* task2 = w.findByPath("/Levels/Level7/Task2");
     EXPECT_LT(glm::distance(offsetOf("/Canvas/Minimap/Destination"), map->toMap(task1->transform().position(), size)), 0.01f);
+    // The route to it, dotted along the roads from the truck to the bay.
+    std::vector<glm::vec2> dots;
+    for (GameObject* d : childrenOf(*w.findByPath("/Canvas/Minimap/Route")))
+        if (d->activeSelf())
+            dots.push_back(d->getComponent<dd::RectTransform>()->offset);
+    ASSERT_GT(dots.size(), 20u);
+    EXPECT_LT(glm::distance(dots.front(), offsetOf("/Canvas/Minimap/Truck")), 3.0f);
+    EXPECT_LT(glm::distance(dots.back(), offsetOf("/Canvas/Minimap/Destination")), 6.0f);
+    std::vector<dd::ui::Rect> roads;
+    for (GameObject* r : childrenOf(*w.findByPath("/Canvas/Minimap/Roads"))) {
+        const auto* t = r->getComponent<dd::RectTransform>();
+        roads.push_back({t->offset - t->size * 0.5f, t->size});
+    }
+    for (const glm::vec2 d : std::vector<glm::vec2>(dots.begin() + 1, dots.end() - 1)) {
+        const bool onRoad = std::any_of(roads.begin(), roads.end(), [&](const dd::ui::Rect& r) {
+            return r.contains(d - glm::vec2(1.0f)) || r.contains(d + glm::vec2(1.0f));
+        });
+        EXPECT_TRUE(onRoad) << "a route dot off the roads at " << d.x << ", " << d.y;
+    }
     // The first task done, the map shows the second.
     task1->setActive(false);
     frames(2);

@@ -1,4 +1,5 @@
 // The traffic starter: which scripted vehicles it sets moving and when, and its wheels.
+#include "platform/physics/collider.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -169,19 +170,23 @@ TEST_F(WaypointFollowerTest, StopsShortOfAVehicleInItsLaneAndGoesOnWhenItLeaves)
         w.transform().setParent(&path.transform(), false);
         w.transform().setLocalPosition({0, 0, z});
     }
-    dd::GameObject& bus = world().createObject("Bus");
+    // Each as long as a bus (10 m) and as wide (2.5 m), by its solid box.
+    auto vehicle = [&](const char* name, const char* tag, glm::vec3 at, glm::vec3 size) -> auto& {
+        dd::GameObject& o = world().createObject(name);
+        o.setTag(tag);
+        o.transform().setPosition(at);
+        o.addComponent<dd::BoxCollider>().size = size;
+        return o;
+    };
+    dd::GameObject& bus = vehicle("Bus", "Untagged", {0, 0, 0}, {2.5f, 3.0f, 10.0f});
     auto& f = bus.addComponent<dd::WaypointFollower>();
     f.path = &p;
-    dd::GameObject& truck = world().createObject("Truck");
-    truck.setTag("Player");
-    truck.transform().setPosition({0, 0, 40});
-    dd::GameObject& beside = world().createObject("Parked");
-    beside.setTag("TrafficCar");
-    beside.transform().setPosition({3.5f, 0, 20});
+    dd::GameObject& truck = vehicle("Truck", "Player", {0, 0, 40}, {2.5f, 3.0f, 10.0f});
+    vehicle("Parked", "TrafficCar", {3.5f, 0, 20}, {1.8f, 1.5f, 4.2f});
     frames(8 * 60);
     EXPECT_EQ(f.currentSpeed(), 0.0f);
-    // Its middle 6 m (half of each one's length) and its 4 m of clearance short of the truck's.
-    EXPECT_NEAR(bus.transform().position().z, 40.0f - 6.0f - f.keepClear, 1.0f);
+    // Its front 4 m of clearance short of the truck's back: half of each one's length and that.
+    EXPECT_NEAR(bus.transform().position().z, 40.0f - 10.0f - f.keepClear, 1.0f);
     truck.transform().setPosition({30, 0, 40});  // drives away
     frames(10 * 60);
     EXPECT_TRUE(f.finished()) << "on again to the end of its path";

@@ -27,7 +27,8 @@ run() {
 case $mode in
   menu)
     printf '{"t":1.0,"click":"Agree"}\n' >"$work/script.jsonl"
-    run --script "$work/script.jsonl" --trace "$work/trace.jsonl" --seconds 21 \
+    # The menu comes 18 s of game time after the answer; the app-open ad holds it for 2 s.
+    run --script "$work/script.jsonl" --trace "$work/trace.jsonl" --seconds 23 \
       >"$work/out" 2>&1
     code=$?
     [ "$code" -eq 0 ] || { cat "$work/out"; fail "exit code $code, expected 0"; }

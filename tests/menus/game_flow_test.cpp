@@ -2,9 +2,13 @@
 // level selection, level 1 placed through its checkpoints, the result screen, next, level 2;
 // then home, free mode, the truck choice, free driving with the chosen truck, pause, home.
 // The ad manager of the splash scene serves the whole run; the script clicks only once each
-// full-screen ad has closed, as a player would.
+// full-screen ad has closed and the game time it held (the menus' waits) has run, as a player
+// would.
 // The same script gives the same trace on a second run from another fresh profile.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "tests/support/menu_flow.h"
 
@@ -12,25 +16,25 @@ namespace dd {
 namespace {
 
 const char* kWholeGame = R"({"t":1.0,"click":"Agree"}
-{"t":20.0,"click":"Play"}
-{"t":22.5,"click":"Career"}
-{"t":23.5,"click":"Select"}
-{"t":27.0,"place":"/Vehicles/FuelTruck","position":[0,1,20]}
-{"t":27.5,"place":"/Vehicles/FuelTruck","position":[0,1,40]}
-{"t":28.0,"place":"/Vehicles/FuelTruck","position":[0,1,60]}
-{"t":29.0,"probe":["pref:UnlockedLevel","pref:CallRU","/Canvas/LevelComplete","/Canvas/LevelComplete/Panel/Next"]}
-{"t":30.5,"click":"Next"}
-{"t":32.0,"probe":["pref:LevelID","pref:CarID","/Vehicles/DumperTruck"]}
-{"t":32.5,"click":"Pause"}
-{"t":33.0,"click":"Home"}
-{"t":34.0,"click":"Play"}
-{"t":36.5,"click":"FreeMode"}
-{"t":37.5,"click":"Next"}
-{"t":38.0,"click":"Select"}
-{"t":40.5,"probe":["pref:FreeMode","pref:FreeModeCarID","/Vehicles/CarTransporter","/Vehicles/FuelTruck"]}
-{"t":41.0,"click":"Pause"}
-{"t":41.5,"click":"Home"}
-{"t":42.5,"quit":true}
+{"t":22.0,"click":"Play"}
+{"t":26.5,"click":"Career"}
+{"t":27.5,"click":"Select"}
+{"t":33.0,"place":"/Vehicles/FuelTruck","position":[0,1,20]}
+{"t":33.5,"place":"/Vehicles/FuelTruck","position":[0,1,40]}
+{"t":34.0,"place":"/Vehicles/FuelTruck","position":[0,1,60]}
+{"t":35.0,"probe":["pref:UnlockedLevel","pref:CallRU","/Canvas/LevelComplete","/Canvas/LevelComplete/Panel/Next"]}
+{"t":36.5,"click":"Next"}
+{"t":38.0,"probe":["pref:LevelID","pref:CarID","/Vehicles/DumperTruck"]}
+{"t":38.5,"click":"Pause"}
+{"t":39.0,"click":"Home"}
+{"t":40.0,"click":"Play"}
+{"t":44.5,"click":"FreeMode"}
+{"t":45.5,"click":"Next"}
+{"t":46.0,"click":"Select"}
+{"t":48.5,"probe":["pref:FreeMode","pref:FreeModeCarID","/Vehicles/CarTransporter","/Vehicles/FuelTruck"]}
+{"t":49.0,"click":"Pause"}
+{"t":49.5,"click":"Home"}
+{"t":50.5,"quit":true}
 )";
 
 TEST(GameFlow, FreshProfileThroughCareerAndFreeModeTheSameWayEveryRun) {
@@ -49,10 +53,11 @@ TEST(GameFlow, FreshProfileThroughCareerAndFreeModeTheSameWayEveryRun) {
         "GamePlay", "MainMenu", "CarSelection",   "FreeMode2", "MainMenu"};
     EXPECT_EQ(first.scenes(), expected);
 
-    // The splash waits 15 s + 3 s after the answer (given at 1 s) before the menu.
+    // The splash waits 15 s + 3 s of game time after the answer (given at 1 s) before the
+    // menu; the app-open ad covering it for 2 s holds that time.
     const auto menus = first.events("scene", "name", "MainMenu");
     ASSERT_FALSE(menus.empty());
-    EXPECT_NEAR(menus.front()["t"].get<double>(), 19.0, 0.05);
+    EXPECT_NEAR(menus.front()["t"].get<double>(), 21.0, 0.05);
 
     // The app-open ad 15 s after the answer, and an interstitial at each screen that asks.
     const auto shows = first.events("ad", "op", "show");
@@ -83,6 +88,37 @@ TEST(GameFlow, FreshProfileThroughCareerAndFreeModeTheSameWayEveryRun) {
 
     const test::FlowRun second = flow.run(kWholeGame, "second");
     EXPECT_EQ(second.traceText, first.traceText);
+}
+
+
+// An interstitial over a running level, left up for 10 s: the level clock stands still under
+// it and runs on once it is closed (as a phone's game does under another app's screen).
+TEST(GameFlow, AnAdOverALevelHoldsItsClockUntilItCloses) {
+    test::MenuFlow flow;
+    // Ads stay up until the script closes them, as they wait for a player.
+    std::ofstream(std::filesystem::path(flow.prefsFile("ad")).parent_path() / "ads.json")
+        << R"({"autoClose": null})";
+    const test::FlowRun run = flow.run(R"({"t":1.0,"click":"Agree"}
+{"t":16.5,"ad":"close"}
+{"t":20.5,"click":"Play"}
+{"t":21.0,"ad":"close"}
+{"t":23.5,"click":"Career"}
+{"t":24.5,"click":"Select"}
+{"t":25.0,"ad":"close"}
+{"t":30.0,"call":"AdsManagerWrapper.ShowInterstitial"}
+{"t":31.0,"probe":["/Canvas/Timer"]}
+{"t":40.0,"probe":["/Canvas/Timer"]}
+{"t":40.0,"ad":"close"}
+{"t":43.0,"probe":["/Canvas/Timer"]}
+{"t":43.5,"quit":true}
+)",
+                                       "ad");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.scenes().back(), "GamePlay");
+    EXPECT_EQ(run.events("ad", "op", "show").size(), 4u);  // app-open, Play, Select, ours
+    const std::string before = run.probe(0)["/Canvas/Timer"]["text"];
+    EXPECT_EQ(run.probe(1)["/Canvas/Timer"]["text"], before) << "the clock ran under the ad";
+    EXPECT_NE(run.probe(2)["/Canvas/Timer"]["text"], before) << "the clock stayed held";
 }
 
 }  // namespace

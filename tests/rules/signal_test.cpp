@@ -23,7 +23,7 @@ TEST_F(SignalTest, CareerRedLightRunWithoutAVideoEndsTheLevelAtOnce) {
     career(3);
     build(30.0f);
     ViolationDetector::isViolationTrue = true;  // left over from an earlier level
-    frames(1);
+    frames(2);  // a physics step after the zone appeared
     EXPECT_FALSE(ViolationDetector::isViolationTrue);  // cleared when the detector starts
     detector->onTriggerEnter(*player);
     EXPECT_TRUE(ViolationDetector::isViolationTrue);
@@ -35,7 +35,7 @@ TEST_F(SignalTest, CareerRedLightRunWithoutAVideoEndsTheLevelAtOnce) {
 TEST_F(SignalTest, CareerRedLightRunWithAVideoLoadedOffersTheSecondChance) {
     career(3);
     build(0.0f);
-    frames(1);
+    frames(2);  // a physics step after the zone appeared
     hud().OnRewardedVideoLoad();
     detector->onTriggerEnter(*player);
     EXPECT_FALSE(prefs().hasKey("GameOver"));
@@ -51,7 +51,7 @@ TEST_F(SignalTest, HeadingAtRightAnglesOrAgainstTheZoneIsNotPunished) {
         SCOPED_TRACE("yaw " + std::to_string(yaw));
         career(3);
         build(yaw);
-        frames(1);
+        frames(2);  // a physics step after the zone appeared
         detector->onTriggerEnter(*player);
         EXPECT_FALSE(ViolationDetector::isViolationTrue);
         EXPECT_FALSE(prefs().hasKey("GameOver"));
@@ -62,7 +62,7 @@ TEST_F(SignalTest, FreeModeRedLightShowsTheWarningForTwoSecondsFromTheFirstRun) 
     load({{"FreeMode", 1}, {"FreeModeCarID", 1}});
     build(0.0f);
     dd::Collider& trafficCar = zone("Car", "TrafficCar");
-    frames(1);
+    frames(2);  // a physics step after the zone appeared
     detector->onTriggerEnter(trafficCar);
     EXPECT_FALSE(active("/Canvas/TrafficSignalViolation"));
     detector->onTriggerEnter(*player);

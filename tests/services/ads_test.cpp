@@ -1,6 +1,7 @@
 // The ad manager, its units, panels and placements on the local ad service.
 #include <gtest/gtest.h>
 
+#include "platform/ads/ad_safe_area.h"
 #include "platform/ads/ad_service.h"
 #include "platform/frame/engine.h"
 #include "platform/base/trace.h"
@@ -221,6 +222,26 @@ TEST_F(Ads, TheOverlayCoversTheGameAndItsCloseButtonAppearsAfterThreeSeconds) {
     EXPECT_EQ(world().find("AdOverlay"), nullptr);
 }
 
+TEST_F(Ads, GameTimeStandsStillWhileAFullScreenAdShowsAndRunsOnWhenItCloses) {
+    build();
+    initialised();
+    manager->ShowInterstitial();
+    frames(2);
+    ASSERT_TRUE(service().showing());
+    const dd::Clock& clock = engine().clock();
+    const double time = clock.time, real = clock.realTime;
+    const long long steps = clock.fixedSteps;
+    seconds(20.0);  // the player watches the ad
+    EXPECT_EQ(clock.time, time);
+    EXPECT_EQ(clock.fixedSteps, steps);
+    EXPECT_NEAR(clock.realTime - real, 20.0, 0.05);
+    EXPECT_EQ(clock.timeScale, 1.0);  // the hold is not the pause dialogs' time scale
+    ASSERT_TRUE(service().close());
+    seconds(1.0);
+    EXPECT_NEAR(clock.time - time, 1.0, 0.05);
+    EXPECT_GT(clock.fixedSteps, steps + 45);
+}
+
 TEST_F(Ads, AppOpenShowsOnResumeOnlyAfterThirtySecondsAndNotRightAfterAnotherAd) {
     build();
     initialised();
@@ -250,6 +271,33 @@ TEST_F(Ads, ShowAppOpenWithNothingLoadedStillMarksAnAdShown) {
     manager->ShowAppOpen();
     EXPECT_TRUE(manager->AdShown);
     EXPECT_FALSE(service().showing());
+}
+
+// Screen elements near the top keep clear of a top banner while it shows: one under it moves
+// down below it, one beside it stays, and both are back where authored once it is gone.
+TEST_F(Ads, ElementsUnderATopBannerMoveClearOfItWhileItShows) {
+    build();
+    auto element = [&](const std::string& name, float x) -> dd::RectTransform& {
+        dd::GameObject& o = world().createObject(name);
+        auto& r = o.addComponent<dd::RectTransform>();
+        r.anchorMin = r.anchorMax = {0.5f, 0.0f};
+        r.pivot = {0.5f, 0.0f};
+        r.size = {700, 200};
+        r.offset = {x, 16};
+        o.addComponent<dd::ads::AdSafeArea>();
+        return r;
+    };
+    dd::RectTransform& under = element("Objective", 0);
+    dd::RectTransform& beside = element("Side", -600);
+    auto view = service().createBanner("banner-a", {320, 50}, AdAnchor::Top);
+    view->load();
+    seconds(1.0);
+    ASSERT_TRUE(view->loaded());
+    EXPECT_FLOAT_EQ(under.offset.y, 56.0f);  // 50 of banner and 6 of margin
+    EXPECT_FLOAT_EQ(beside.offset.y, 16.0f);
+    view->destroy();
+    frames(1);
+    EXPECT_FLOAT_EQ(under.offset.y, 16.0f);
 }
 
 TEST_F(Ads, BannerShowsOnceAndAHideDuringTheLoadLeavesNothingOnScreen) {

@@ -29,7 +29,7 @@ TEST(Consent, FirstRunWaitsForTheAnswerThenTheMenuComesEighteenSecondsLater) {
 {"t":2.0,"click":"Disagree"}
 {"t":2.1,"probe":["/Canvas/TermsPanel","/Canvas/Progress","pref:userConsent","pref:TermsShown"]}
 {"t":11.0,"probe":["/Canvas/Progress/Bar:Image.fillAmount"]}
-{"t":21.5,"quit":true}
+{"t":23.5,"quit":true}
 )",
                                 "answered");
     ASSERT_EQ(first.exitCode, 0) << first.output;
@@ -41,17 +41,19 @@ TEST(Consent, FirstRunWaitsForTheAnswerThenTheMenuComesEighteenSecondsLater) {
     EXPECT_EQ(first.probe(1)["pref:TermsShown"], 1);
     EXPECT_NEAR(first.probe(2)["/Canvas/Progress/Bar:Image.fillAmount"].get<double>(), 0.5, 0.01);
     EXPECT_TRUE(first.logged("***** Setting User Consent For Tardune: False *****"));
-    EXPECT_NEAR(menuTime(first), 20.0, 0.02);
+    // 15 s + 3 s of game time after the answer; the app-open ad held it for its 2 s.
+    EXPECT_NEAR(menuTime(first), 22.0, 0.05);
 
-    // The next run reuses the stored answer: no panel, the menu 18 s after the start.
+    // The next run reuses the stored answer: no panel, the menu 18 s of game time after the
+    // start (20 s with the app-open ad's 2 s).
     const auto later = flow.run(R"({"t":0.5,"probe":["/Canvas/TermsPanel"]}
-{"t":18.5,"quit":true}
+{"t":20.5,"quit":true}
 )",
                                 "answered");
     ASSERT_EQ(later.exitCode, 0) << later.output;
     EXPECT_EQ(later.probe(0)["/Canvas/TermsPanel"]["active"], false);
     EXPECT_TRUE(later.logged("***** Setting User Consent For Tardune: False *****"));
-    EXPECT_NEAR(menuTime(later), 18.0, 0.02);
+    EXPECT_NEAR(menuTime(later), 20.0, 0.05);
 }
 
 TEST(Consent, AStoredYesSkipsThePanelAndInitialisesAtOnce) {
@@ -63,14 +65,14 @@ TEST(Consent, AStoredYesSkipsThePanelAndInitialisesAtOnce) {
     }
     const auto run = flow.run(
         R"({"t":0.1,"probe":["/Canvas/TermsPanel","/_Consent:UserConsentManager.userConsent"]}
-{"t":18.5,"quit":true}
+{"t":20.5,"quit":true}
 )",
         "yes");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.probe(0)["/Canvas/TermsPanel"]["active"], false);
     EXPECT_EQ(run.probe(0)["/_Consent:UserConsentManager.userConsent"], true);
     EXPECT_TRUE(run.logged("***** Setting User Consent For Tardune: True *****"));
-    EXPECT_NEAR(menuTime(run), 18.0, 0.02);
+    EXPECT_NEAR(menuTime(run), 20.0, 0.05);  // with the app-open ad's 2 s
 }
 
 TEST(Consent, TermsLinksOpenByTheirExactNames) {

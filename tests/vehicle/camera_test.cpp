@@ -1,4 +1,4 @@
-// The chase camera: field of view with speed, view cycling by button and C key, the
+// The chase camera: field of view with speed, view cycling by the camera button, the
 // fixed views, and the chase pose behind the vehicle.
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST_F(CameraTest, FieldOfViewWidensWithSpeedBetween60And90) {
     }
 }
 
-TEST_F(CameraTest, ButtonAndCKeyCycleThroughTheViewsBackToChase) {
+TEST_F(CameraTest, TheButtonsRequestCyclesThroughTheViewsBackToChase) {
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
         UIManager::cameraPressed = true;
@@ -57,22 +57,11 @@ TEST_F(CameraTest, ButtonAndCKeyCycleThroughTheViewsBackToChase) {
         seen.push_back(chase->Switch);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0}));
-    // Keys of a frame arrive during its poll, as the window or the runner's script feeds them.
-    struct PressC : EngineSystem {
-        Engine* e = nullptr;
-        bool done = false;
-        void poll() override {
-            if (!done) {
-                e->input().pressKey(Key::C);
-                done = true;
-            }
-        }
-    };
-    auto press = std::make_unique<PressC>();
-    press->e = engine.get();
-    engine->addSystem(std::move(press));
+    // The C key alone switches nothing: it works the HUD's camera button, whose request this
+    // is (the gameplay scene's keys are tested with its HUD, tests/gameplay/first_minutes_test).
+    engine->input().pressKey(Key::C);
     frame();
-    EXPECT_EQ(chase->Switch, 1);
+    EXPECT_EQ(chase->Switch, 0);
 }
 
 TEST_F(CameraTest, FixedViewJumpsThereAndTurnsTowardItsRotation) {

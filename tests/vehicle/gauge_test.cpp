@@ -1,6 +1,7 @@
 // The gauges: gear read-out, speed text, needle angle and the boost bar.
 #include <gtest/gtest.h>
 
+#include "core/shared_flags.h"
 #include "platform/base/math.h"
 #include "platform/ui/widgets.h"
 #include "tests/vehicle/camera_vehicle_fixture.h"
@@ -29,21 +30,25 @@ class GaugeTest : public ::testing::Test, public test::VehicleFixture {
     Text *speedText = nullptr, *gearText = nullptr;
 };
 
-TEST_F(GaugeTest, GearReadoutByGearAndSpeed) {
+TEST_F(GaugeTest, GearReadoutByGearAndSpeedAndTheChosenGearStanding) {
     struct Case {
         int gear;
         float speed;
+        int chosen;  // on the HUD
         const char* text;
         Color color;
     };
-    const Case cases[] = {{2, 0.5f, "N", {1, 1, 1, 1}},
-                          {2, 12, "2", {0, 1, 0, 1}},
-                          {0, 5, "R", {1, 0, 0, 1}},
-                          {-1, 0, "N", {1, 1, 1, 1}},
-                          {6, 1.0f, "N", {1, 1, 1, 1}}};
+    const Case cases[] = {{2, 0.5f, 2, "2", {1, 1, 1, 1}},
+                          {1, 0, 1, "1", {1, 1, 1, 1}},  // waiting in first: not "N"
+                          {2, 12, 2, "2", {0, 1, 0, 1}},
+                          {0, 5, 0, "R", {1, 0, 0, 1}},
+                          {0, 0, 0, "R", {1, 1, 1, 1}},
+                          {1, 0, -1, "N", {1, 1, 1, 1}},
+                          {6, 1.0f, 6, "6", {1, 1, 1, 1}}};
     for (const auto& c : cases) {
         set("currentGear", c.gear);
         set("speed", c.speed);
+        sharedFlags.input.gear = c.chosen;
         frame();
         EXPECT_EQ(gearText->text, c.text) << c.gear << " at " << c.speed;
         EXPECT_EQ(gearText->color, c.color) << c.gear << " at " << c.speed;
@@ -55,7 +60,8 @@ TEST_F(GaugeTest, GearReadoutByGearAndSpeed) {
 }
 
 TEST_F(GaugeTest, NeedleAngleFollowsRpmAndBoostBarItsReserve) {
-    const std::pair<float, float> cases[] = {{3000, -25}, {0, -175}, {5200, 85}, {99999, 90}};
+    // Below its idle speed (500 rpm) the running engine reads idle.
+    const std::pair<float, float> cases[] = {{3000, -25}, {0, -150}, {400, -150}, {5200, 85}, {99999, 90}};
     for (auto [rpm, angle] : cases) {
         set("motorRPM", rpm);
         frame();

@@ -153,17 +153,22 @@ namespace {
 
 // Desktop: the horizontal axis, stepped toward twice a physics step (0.2 then 0.07). Phone:
 // the device's tilt, raw and unclamped.
-TEST(VehicleControl, SteersFromTheAxisOnADesktopAndFromTheRawTiltOnAPhone) {
+// The steering model takes the shaped input (vehicle/steering_input.h): a held axis or tilt
+// reaches full lock at a standstill, at the shaping's rate.
+TEST(VehicleControl, SteersFromTheShapedAxisOnADesktopAndFromTheShapedTiltOnAPhone) {
     testing::TruckScene s;
     s.steps(5);
     s.engine.input().setHorizontal(1.0f);
     s.steps(1);
-    EXPECT_NEAR(s.vc->steer, 0.27f, 1e-5f);
+    EXPECT_NEAR(s.vc->steer, 0.05f, 1e-5f);  // 2.5 a second, one 0.02 s step
+    s.steps(60);
+    EXPECT_FLOAT_EQ(s.vc->steer, 1.0f);
 
+    s.engine.input().setHorizontal(0.0f);
     s.engine.input().setTiltSensor(true);
-    s.engine.input().setAcceleration({1.3f, -0.8f, 0.0f});
-    s.steps(1);
-    EXPECT_FLOAT_EQ(s.vc->steer, 1.3f);
+    s.engine.input().setAcceleration({-1.3f, -0.8f, 0.0f});  // past full tilt, to the left
+    s.steps(60);
+    EXPECT_FLOAT_EQ(s.vc->steer, -1.0f);
 }
 
 }  // namespace
@@ -352,9 +357,9 @@ TEST(VehicleControl, NoBoostOutsideItsConditions) {
         const char* what;
         int gear;
         float v, steerAxis;
-    } cases[] = {{"first gear", 1, 20.0f, 0.0f},
-                 {"speed 50 or below", 2, 18.0f, 0.0f},
-                 {"steering", 2, 20.0f, 0.3f}};
+    } cases[] = {{"first gear", 1, 20.0f, 0.0f}, {"speed 50 or below", 2, 18.0f, 0.0f}};
+    // Steering of 0.2 or more also stops it (drivetrain_test); the shaped input stays below
+    // that at boost speeds.
     for (const Case& c : cases) {
         BoostScene s(c.gear);
         ASSERT_EQ(s.vc->currentGear, c.gear) << c.what;

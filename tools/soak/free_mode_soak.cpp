@@ -138,6 +138,7 @@ SoakResult runSoak(const SoakOptions& options,
             result.ended = std::string("the scene ") + kScene + " did not load";
         StuckWatch watch(options.limits);
         DriveTracker tracker;
+        TrafficAudit audit;
         const double start = engine.clock().time;
         // Twice the frames the run needs: enough unless the game clock has stopped.
         const long long frames = static_cast<long long>(options.minutes * 60.0 / kFrame) * 2;
@@ -159,6 +160,8 @@ SoakResult runSoak(const SoakOptions& options,
                 break;
             }
             watch.update(tracker.look(pilot.driver(), now), engine.clock().time - before);
+            audit.look(engine);
+            now.traffic = audit.counts();
             if (watch.stuck() && result.stuck.empty()) {
                 result.stuck = watch.reason();
                 result.stuckAt = engine.clock().time - start;

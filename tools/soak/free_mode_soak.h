@@ -3,7 +3,7 @@
 // in-process, destination after destination for a stretch of game time. Every game minute it
 // takes a sample: resident memory, metres driven, destinations reached, error lines, and the
 // free-mode collision lines (info lines, counted, never errors); all along a StuckWatch looks
-// for a truck that stopped getting anywhere.
+// for a truck that stopped getting anywhere, and a TrafficAudit referees the traffic.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/soak/stuck_watch.h"
+#include "tools/soak/traffic_audit.h"
 
 namespace dd::soak {
 
@@ -33,6 +34,7 @@ struct MinuteSample {
     int errors = 0;                    ///< log lines at error level
     int contacts = 0;                  ///< the truck ran into something: a car, a lamp, a fence
     int carTouches = 0;                ///< of which it touched an AI car's trigger
+    TrafficCounts traffic = {};        ///< the traffic's contacts, kerbs and braking
 };
 
 struct SoakResult {

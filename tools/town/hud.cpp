@@ -1,5 +1,7 @@
 #include "tools/town/hud.h"
 
+#include <tuple>
+
 namespace town {
 
 namespace {
@@ -149,7 +151,8 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
                                    {"destination", "/Canvas/Minimap/Destination"},
                                    {"gamePlay", "/_Manager:GamePlay"},
                                    {"lightDots", dots},
-                                   {"lightHeads", heads}});
+                                   {"lightHeads", heads},
+                                   {"route", "/Canvas/Minimap/Route"}});
         auto mapPoint = [&](glm::vec3 w) {
             return glm::vec2(margin + w.x * scale, px - margin - w.z * scale);  // north up
         };
@@ -166,6 +169,12 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
             add(roads, std::move(r));
         }
         add(map, std::move(roads));
+        // The current task's route, laid as dots by the minimap over the roads.
+        Json route;
+        route["name"] = "Route";
+        components(route).push_back({{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {0, 0}},
+                                     {"pivot", {0, 0}}, {"size", {px, px}}});
+        add(map, std::move(route));
         Json lights;
         lights["name"] = "Lights";
         components(lights).push_back({{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {0, 0}},
@@ -186,8 +195,8 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
         image(dest, "", "#ffd000");
         dest["active"] = false;
         add(map, std::move(dest));
-        Json truck = ui("Truck", {0, 0}, {0.5f, 0.5f}, {22, 22}, {px * 0.5f, px * 0.5f});
-        image(truck, "2D/GamePlay/RightIndicator2", "#4fc3f7");
+        Json truck = ui("Truck", {0, 0}, {0.5f, 0.5f}, {30, 30}, {px * 0.5f, px * 0.5f});
+        image(truck, "2D/GamePlay/MapTruck");
         add(map, std::move(truck));
         add(canvas, std::move(map));
     }
@@ -211,6 +220,9 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
         add(canvas, std::move(camera));
         Json chase = ui("ChaseView", {1, 0}, {1, 0}, {170, 30}, {-112, 130});
         text(chase, "CHASE VIEW", 22, "#e0e0e0", "right");
+        // The outside views share this label (the arrow hides it in the cab); each is named.
+        components(chase).push_back({{"type", "ViewName"},
+                                     {"names", {"CHASE VIEW", "CAB VIEW", "ROOF VIEW", "HIGH VIEW"}}});
         add(canvas, std::move(chase));
         Json cab = ui("CabView", {1, 0}, {1, 0}, {170, 30}, {-112, 130});
         text(cab, "CAB VIEW", 22, "#e0e0e0", "right");
@@ -244,14 +256,23 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
     {
         Json dial = ui("Tachometer", {0.5f, 1}, {0.5f, 1}, {170, 170}, {0, -12});
         image(dial, "2D/GamePlay/Tachometer");
+        // From the cab it moves to the left, under the minimap, off the truck's dashboard.
+        components(dial).push_back({{"type", "ViewLayout"},
+                                    {"views", {1}},
+                                    {"anchor", {0, 0}},
+                                    {"pivot", {0, 0}},
+                                    {"offset", {40, 376}},
+                                    {"size", {150, 150}}});
         Json needle = ui("Needle", {0.5f, 0.5f}, {0.1f, 0.5f}, {78, 12});
         needle["rotation"] = Json::array({0, 0, 175});
         image(needle, "2D/GamePlay/Needle");
         add(dial, std::move(needle));
-        Json speed = ui("Speed", {0.5f, 0.5f}, {0.5f, 0.5f}, {160, 34}, {0, 42});
-        text(speed, "0 Km/Hr", 24);
+        // The speed in the clear lower middle, the gear in the gap at the lower left: neither
+        // touches a number of the scale nor the other.
+        Json speed = ui("Speed", {0.5f, 0.5f}, {0.5f, 0.5f}, {90, 22}, {8, 47});
+        text(speed, "0 Km/Hr", 18);
         add(dial, std::move(speed));
-        Json gear = ui("GearText", {0.5f, 0.5f}, {0.5f, 0.5f}, {60, 34}, {0, -40});
+        Json gear = ui("GearText", {0.5f, 0.5f}, {0.5f, 0.5f}, {30, 30}, {-36, 20});
         text(gear, "N", 28);
         add(dial, std::move(gear));
         add(canvas, std::move(dial));
@@ -298,12 +319,19 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
             const int row = g == 7 ? 0 : (g - 1) % 2;
             Json b = ui(std::to_string(g), {0, 0}, {0, 0}, {54, 54}, {column * 60.0f, row * 60.0f});
             image(b, "2D/GamePlay/GearButton");
-            clickButton(b, "OnGearPressed", "", true);
+            clickButton(b, "OnGearPressed", std::to_string(g), true);  // keys 1 … 6, 7 reverse
             Json sel = fill("Gear" + std::to_string(g));
             image(sel, "2D/GamePlay/GearSelected", "#00000000");
             add(b, std::move(sel));
             add(b, label("Caption", captions[g - 1], 28));
             add(gears, std::move(b));
+        }
+        // The controller's sequential shift: no picture, only the pad buttons work them.
+        for (const auto& [name, op, key] : {std::tuple{"GearUp", "OnGearUp", "PadY"},
+                                            std::tuple{"GearDown", "OnGearDown", "PadBack"}}) {
+            Json step = ui(name, {0, 0}, {0, 0}, {0, 0});
+            clickButton(step, op, key);
+            add(gears, std::move(step));
         }
         add(canvas, std::move(gears));
     }
@@ -324,6 +352,7 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
     // The mirror and reverse-camera strips of each truck (the gear buttons switch them).
     {
         Json mirrors = ui("Mirrors", {0.5f, 0}, {0.5f, 0}, {380, 70}, {0, 16});
+        components(mirrors).push_back({{"type", "AdSafeArea"}});  // under a top banner
         for (int k = 1; k <= 4; ++k) {
             Json m = fill("Mirror" + std::to_string(k));
             image(m, "2D/GamePlay/Panel", "#102030");
@@ -347,26 +376,36 @@ Json buildHud(const Plan& plan, const HudOptions& options) {
 
     // The hint and the objective dialogs (the objective is open when the level starts).
     {
-        Json hint = ui("HintDialog", {0.5f, 0}, {0.5f, 0}, {700, 120}, {0, 96});
+        // On the right, under the signal signs and over the sidewalk: the road ahead, the
+        // truck and the arrow over its roof stay in view while a hint is up.
+        Json hint = ui("HintDialog", {1, 0}, {1, 0}, {440, 166}, {-16, 324});
         image(hint, "2D/GamePlay/Panel", "#263238f0");
-        Json hintText = fill("HintText", {20, 10});
-        text(hintText, "", 28, "#ffd000");
+        Json hintText = ui("HintText", {0.5f, 0}, {0.5f, 0}, {410, 76}, {0, 6});
+        text(hintText, "", 26, "#ffd000");
         add(hint, std::move(hintText));
-        Json hintOk = ui("OK", {1, 1}, {1, 0.5f}, {90, 48}, {-10, 0});
+        // The keys and pad buttons of the tutorial's step (empty for other hints).
+        Json keys = ui("Keys", {0, 1}, {0, 1}, {320, 66}, {14, -8});
+        text(keys, "", 19, "#cfd8dc", "left");
+        add(hint, std::move(keys));
+        Json hintOk = ui("OK", {1, 1}, {1, 1}, {90, 46}, {-10, -10});
         image(hintOk, "2D/GamePlay/Button", "#2e7d32");
-        clickButton(hintOk, "OnHintOK");
+        clickButton(hintOk, "OnHintOK", "Return");
         add(hintOk, label("Caption", "OK", 24));
         add(hint, std::move(hintOk));
         hint["active"] = false;
         add(canvas, std::move(hint));
 
         Json objective = ui("ObjectiveDialog", {0.5f, 0}, {0.5f, 0}, {760, 230}, {0, 16});
+        components(objective).push_back({{"type", "AdSafeArea"}});  // under a top banner
         Json panel = fill("Panel");
         image(panel, "2D/GamePlay/Panel", "#263238f0");
         Json objectiveText = ui("Label", {0.5f, 0}, {0.5f, 0}, {700, 130}, {0, 16});
         text(objectiveText, "DRIVE TRUCK BY FOLLOWING ALL TRAFFIC RULES.", 30);
         add(panel, std::move(objectiveText));
         add(panel, dialogButton("OK", "OK", "OnObjectiveOK", {0, -16}, "#2e7d32", "Return"));
+        Json okKeys = ui("Keys", {0.5f, 1}, {0, 1}, {220, 60}, {116, -16});
+        text(okKeys, "RETURN / PAD A", 20, "#cfd8dc", "left");
+        add(panel, std::move(okKeys));
         add(objective, std::move(panel));
         add(canvas, std::move(objective));
     }

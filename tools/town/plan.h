@@ -58,6 +58,9 @@ struct Plan {
     int columns = 5, rows = 5;
     float spacing = 150.0f;
     float lane = 3.5f, sidewalk = 2.5f, kerb = 0.15f;
+    /// Radius of every block's corner kerb, metres: a right turn's footprint, a bus's
+    /// included, swings round it on the road.
+    float kerbRadius = 10.0f;
     Signals signals;
     std::vector<Junction> junctions;
     std::vector<Lot> lots;

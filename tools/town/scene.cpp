@@ -77,6 +77,7 @@ Json manager() {
                              {"CollideWithObject", "/Canvas/CollideWithObject"},
                              {"audioSource", "/_Manager:AudioSource"},
                              {"BrakeSound", "Sounds/Brake"},
+                             {"CollisionSound", "Sounds/Crash"},
                              {"rewardedVideoDialog", "/Canvas/RewardedVideoDialog"},
                              {"leftLight", "/Canvas/IndicatorL/Lamp"},
                              {"rightLight", "/Canvas/IndicatorR/Lamp"}});
@@ -86,20 +87,24 @@ Json manager() {
     return m;
 }
 
-// The four trucks, all in the depot's bay facing along the road: free mode brings one of
-// them into play there (only one is ever on); a career level moves its own to the level's
-// start.
+// The four trucks, all in the right lane of the depot's road, facing along it: free mode
+// brings one of them into play there (only one is ever on), ready to drive off; a career
+// level moves its own to the level's start.
 Json vehicles(const Plan& plan, const SceneOptions& options) {
     Json group = object("Vehicles");
-    const BayFrame depot = bayFrame(plan, plan.bays.at("Depot"));
+    RoadPlace lane = plan.bays.at("Depot");
+    lane.at = 40.0f;  // well before the depot's junction
+    const glm::vec3 along = plan.direction(lane);
+    const glm::vec3 laneCentre = plan.junction(lane.from)->centre + along * lane.at +
+                                 glm::vec3(along.z, 0.0f, -along.x) * (plan.halfRoad() * 0.5f);
     for (int k = 0; k < 4; ++k) {
         const std::string name = kTrucks[k].name;
         Json t;
         t["template"] = "prefabs/" + name;
         t["name"] = name;
         t["active"] = false;
-        t["position"] = vec(depot.centre + glm::vec3(0, kTruckHeight, 0));
-        t["rotation"] = Json::array({0, mm(depot.yaw), 0});
+        t["position"] = vec(glm::vec3(laneCentre.x, kTruckHeight, laneCentre.z));
+        t["rotation"] = Json::array({0, mm(Plan::yawOf(along)), 0});
         components(t).push_back({{"type", "VehicleCollision"}, {"gamePlay", "/_Manager"}});
         components(t).push_back({{"type", "VehicleIndicator"}});
         components(t).push_back({{"type", "VehicleGUI"},
@@ -116,6 +121,9 @@ Json vehicles(const Plan& plan, const SceneOptions& options) {
             Json v3 = object("View3", {8.0f, 3.0f, half - 2.0f}, -105.0f);
             add(t, std::move(v3));
         }
+        // Where the navigation arrow floats in the outside views: above the roof line, a few
+        // metres ahead of the cab, so no view sees it inside the body.
+        add(t, object("ArrowAnchor", {0, 3.4f, kTrucks[k].length * 0.5f - 1.5f}));
         if (k == 1) {
             // The transporter's load: two cars on its deck, shown whenever it is in play.
             Json load = object("Truck2", {0, 1.6f, -1.8f});
@@ -137,16 +145,21 @@ Json arrow(int k, bool career) {
     Json a = object("Arrow", {0, -1.4f, 9.0f});
     components(a).push_back({{"type", "Arrow"},
                              {"arrowDashBoardViewPosition", cam + "/ArrowCabAnchor"},
-                             {"arrowOriginalposition", cam + "/ArrowAnchor"},
+                             {"arrowOriginalposition", std::string("/Vehicles/") + kTrucks[k - 1].name + "/ArrowAnchor"},
                              {"leftCamOffAtDashboardView", "/Canvas/ChaseView"},
-                             {"SignalLightShowAtDashboardView", "/Canvas/CabView"}});
+                             {"SignalLightShowAtDashboardView", "/Canvas/CabView"},
+                             {"dashboardAnchorViews", {1, 2}}});
     Json shape = object("Shape");
+    shape["scale"] = Json::array({1.6, 1.6, 1.6});  // read from 20 m behind the truck
     if (!career)
         shape["active"] = false;  // free mode has no destination to point at
-    add(shape, shownBox("Shaft", {0, 0, -0.25f}, {0.22f, 0.1f, 0.9f}, "#ffd000", 0.0f, true));
+    // Thick, with its tip raised a little, so that it reads from behind and below as well as
+    // from above.
+    shape["rotation"] = Json::array({-20, 0, 0});
+    add(shape, shownBox("Shaft", {0, 0, -0.25f}, {0.22f, 0.3f, 0.9f}, "#ffd000", 0.0f, true));
     // The head: two bars slanting in to meet at the tip.
-    add(shape, shownBox("HeadL", {-0.19f, 0, 0.22f}, {0.14f, 0.1f, 0.62f}, "#ffb000", 40.0f, true));
-    add(shape, shownBox("HeadR", {0.19f, 0, 0.22f}, {0.14f, 0.1f, 0.62f}, "#ffb000", -40.0f, true));
+    add(shape, shownBox("HeadL", {-0.19f, 0, 0.22f}, {0.14f, 0.3f, 0.62f}, "#ffb000", 40.0f, true));
+    add(shape, shownBox("HeadR", {0.19f, 0, 0.22f}, {0.14f, 0.3f, 0.62f}, "#ffb000", -40.0f, true));
     add(a, std::move(shape));
     return a;
 }
@@ -167,8 +180,7 @@ Json cameras(const SceneOptions& options) {
         }
         c["active"] = false;
         add(c, arrow(k, options.career));
-        add(c, object("ArrowAnchor", {0, -1.4f, 9.0f}));
-        add(c, object("ArrowCabAnchor", {0, -0.7f, 4.5f}));
+        add(c, object("ArrowCabAnchor", {0, -0.4f, 9.0f}));
         add(group, std::move(c));
     }
     return group;
@@ -233,22 +245,29 @@ Json levels(const Plan& plan) {
     return group;
 }
 
-// One light head on the corner at the stop line, its lamps facing the drivers it serves.
+// One light head on the corner at the stop line, its lamps facing the drivers it serves. Sized
+// to be read from 100 m, as a real one is: 0.6 m lamps (about 5 pixels there in the chase
+// view) in a black housing on a backplate with a yellow rim, each lit lamp with a soft halo.
 Json lightHead(const std::string& name, glm::vec3 at, float yaw) {
     Json h = object(name, at, yaw);
     Json pole = object("Pole", {0, 2.0f, 0});
-    components(pole).push_back(mesh("box", {0.18f, 4.0f, 0.18f}, "#3d4147"));
-    components(pole).push_back(boxCollider({0.18f, 4.0f, 0.18f}));
+    components(pole).push_back(mesh("box", {0.2f, 4.0f, 0.2f}, "#3d4147"));
+    components(pole).push_back(boxCollider({0.2f, 4.0f, 0.2f}));
     add(h, std::move(pole));
-    add(h, shownBox("Housing", {0, 4.5f, 0}, {0.5f, 1.5f, 0.35f}, "#22252a"));
+    add(h, shownBox("Rim", {0, 4.8f, -0.06f}, {1.5f, 3.1f, 0.04f}, "#f2c200"));
+    add(h, shownBox("Backplate", {0, 4.8f, -0.03f}, {1.34f, 2.94f, 0.04f}, "#121417"));
+    add(h, shownBox("Housing", {0, 4.8f, 0.12f}, {0.9f, 2.5f, 0.3f}, "#22252a"));
     const char* names[] = {"Red", "Yellow", "Green"};
     const char* colours[] = {"#ff2a1a", "#ffb400", "#27e05a"};
+    const char* halos[] = {"#8a2418", "#8a6210", "#1d7a3a"};
     for (int i = 0; i < 3; ++i) {
-        const float y = 4.95f - 0.45f * i;
-        add(h, shownBox(std::string("Lens") + names[i], {0, y, 0.18f}, {0.32f, 0.32f, 0.02f}, "#15171a"));
-        Json lamp = object(names[i], {0, y, 0.2f});
-        components(lamp).push_back(mesh("box", {0.3f, 0.3f, 0.03f}, colours[i], true));
-        components(lamp).push_back({{"type", "Light"}, {"color", colours[i]}, {"intensity", 1.0}, {"range", 0.45}});
+        const float y = 5.6f - 0.8f * i;
+        add(h, shownBox(std::string("Lens") + names[i], {0, y, 0.28f}, {0.64f, 0.64f, 0.02f}, "#15171a"));
+        Json lamp = object(names[i], {0, y, 0.3f});
+        components(lamp).push_back(mesh("box", {0.6f, 0.6f, 0.04f}, colours[i], true));
+        components(lamp).push_back({{"type", "Light"}, {"color", colours[i]}, {"intensity", 1.5}, {"range", 2.5}});
+        // The halo: a dimmer ring round the lit lamp, lit and dark with it.
+        add(lamp, shownBox("Halo", {0, 0, -0.01f}, {0.78f, 0.78f, 0.02f}, halos[i], 0.0f, true));
         lamp["active"] = i == 2;  // green until the traffic lights run
         add(h, std::move(lamp));
     }

@@ -118,8 +118,13 @@ Json tree(const std::string& name, glm::vec3 base, float scale, bool solid = tru
         components(t).push_back(std::move(c));
     }
     add(t, shownBox("Trunk", {0, 1.4f * scale, 0}, {0.35f, 2.8f * scale, 0.35f}, "#6b4a2e"));
-    add(t, shownBox("Crown", {0, 3.9f * scale, 0}, glm::vec3(3.0f * scale, 2.8f * scale, 3.0f * scale),
-                    "#3f7a35"));
+    // The crown narrows to its top, turned 45° from the trunk: from any side a rounded
+    // outline rather than a cube, for the same triangles.
+    Json crown = object("Crown", {0, 3.9f * scale, 0}, 45.0f);
+    Json shape = mesh("taperedBox", glm::vec3(3.2f * scale, 3.0f * scale, 3.2f * scale), "#3f7a35");
+    shape["topScale"] = Json::array({0.45, 0.45});
+    components(crown).push_back(std::move(shape));
+    add(t, std::move(crown));
     return t;
 }
 
@@ -130,7 +135,8 @@ Json streetLamp(const std::string& name, glm::vec3 base, glm::vec3 towardRoad) {
     components(l).push_back(std::move(c));
     add(l, shownBox("Pole", {0, 3.0f, 0}, {0.16f, 6.0f, 0.16f}, "#4d5157"));
     add(l, shownBox("Arm", {0, 5.95f, 0.7f}, {0.1f, 0.1f, 1.4f}, "#4d5157"));
-    add(l, shownBox("Head", {0, 5.85f, 1.35f}, {0.3f, 0.14f, 0.6f}, "#fff2c4", 0.0f, true));
+    // Off by day: frosted glass, lit by the sun like the rest.
+    add(l, shownBox("Head", {0, 5.85f, 1.35f}, {0.3f, 0.14f, 0.6f}, "#d9d6c8"));
     return l;
 }
 
@@ -267,15 +273,37 @@ Json buildTown(const Plan& plan) {
             for (const auto& l : plan.lots)
                 if (l.column == c && l.row == r)
                     lot = &l;
-            // The block's top is its lot; the sidewalk is painted round its edge.
-            components(block).push_back(mesh("box", {span, plan.kerb, span}, lotColour(lot ? lot->kind : "grass")));
-            components(block).push_back(boxCollider({span, plan.kerb, span}));
+            // The block's top is its lot; the sidewalk is painted round its edge. Its corners
+            // are rounded (two crossed slabs and a disc at each corner), the road filling what
+            // they leave of each junction's corner.
+            const std::string colour = lotColour(lot ? lot->kind : "grass");
+            const float rk = plan.kerbRadius, inner = span - 2 * rk;
+            for (const auto& [name, size] : {std::pair{"SlabEW", glm::vec3(span, plan.kerb, inner)},
+                                             std::pair{"SlabNS", glm::vec3(inner, plan.kerb, span)}}) {
+                Json slab = solidBox(name, {0, 0, 0}, size, colour);
+                slab["tag"] = "SideWalk";
+                add(block, std::move(slab));
+            }
             const float w = plan.sidewalk, top = plan.kerb * 0.5f + 0.02f;
+            for (int k = 0; k < 4; ++k) {
+                const float sx = k % 2 ? 1.0f : -1.0f, sz = k < 2 ? -1.0f : 1.0f;
+                const glm::vec3 c{sx * (span * 0.5f - rk), 0, sz * (span * 0.5f - rk)};
+                Json corner = object("Corner" + std::to_string(k), c);
+                corner["tag"] = "SideWalk";
+                corner["rotation"] = {0, 0, 90};  // the disc's axis upright
+                components(corner).push_back(mesh("cylinder", {rk, plan.kerb, rk}, colour));
+                components(corner).push_back(
+                    {{"type", "CylinderCollider"}, {"radius", rk}, {"height", plan.kerb}, {"direction", 0}});
+                add(block, std::move(corner));
+                add(block, ground("CornerRoad" + std::to_string(k),
+                                  glm::vec3(sx * (span - rk) * 0.5f, -plan.kerb * 0.5f + 0.001f, sz * (span - rk) * 0.5f),
+                                  {rk, rk}, kAsphalt));
+            }
             const float edge = (span - w) * 0.5f;
-            add(block, ground("WalkS", {0, top, -edge}, {span, w}, kPavement));
-            add(block, ground("WalkN", {0, top, edge}, {span, w}, kPavement));
-            add(block, ground("WalkW", {-edge, top, 0}, {w, span - 2 * w}, kPavement));
-            add(block, ground("WalkE", {edge, top, 0}, {w, span - 2 * w}, kPavement));
+            add(block, ground("WalkS", {0, top, -edge}, {inner, w}, kPavement));
+            add(block, ground("WalkN", {0, top, edge}, {inner, w}, kPavement));
+            add(block, ground("WalkW", {-edge, top, 0}, {w, inner}, kPavement));
+            add(block, ground("WalkE", {edge, top, 0}, {w, inner}, kPavement));
             add(blocks, std::move(block));
 
             auto sides = sidesOf(plan, c, r);

@@ -113,6 +113,30 @@ TEST_F(PhysicsScene, TriggerZoneTellsTheVisitorAndInactiveObjectsLeaveTheWorld) 
     EXPECT_LT(parked.transform().position().y, 2.0f);
 }
 
+TEST_F(PhysicsScene, ATriggerNobodyHearsIsPairedOnceSomeoneListens) {
+    // Nobody listens at first, so the overlap is never paired; a listener put on either side
+    // later hears the standing visitor, on the zone or on the visitor's body.
+    for (const bool onZone : {true, false}) {
+        SCOPED_TRACE(onZone ? "listener on the zone" : "listener on the visitor");
+        GameObject& zone = engine.world().createObject("Zone");
+        zone.transform().setPosition({0, 1, 0});
+        auto& zoneBox = zone.addComponent<BoxCollider>();
+        zoneBox.isTrigger = true;
+        zoneBox.size = {4, 2, 4};
+        GameObject& visitor = engine.world().createObject("Visitor");
+        visitor.transform().setPosition({0, 1, 0});
+        visitor.addComponent<Rigidbody>().isKinematic = true;
+        visitor.addComponent<SphereCollider>();
+        frames(10);
+        auto& listener = (onZone ? zone : visitor).addComponent<Listener>();
+        frames(3);
+        EXPECT_EQ(listener.triggerEnters, 1);
+        engine.world().destroy(zone);
+        engine.world().destroy(visitor);
+        frames(1);
+    }
+}
+
 TEST_F(PhysicsScene, PlaceBringsABodyToRest) {
     ground();
     GameObject& box = engine.world().createObject("Box");

@@ -70,3 +70,26 @@ TEST_F(TextLayout, Utf8DecodesAndBadBytesDoNotStopTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Glyphs keep a gap of at least 3 atlas pixels between them, so text drawn smaller than it is
+// baked (from the smaller mip levels) shows no sliver of a neighbour beside a character.
+TEST_F(TextLayout, GlyphsInTheAtlasKeepAGapBetweenThem) {
+    std::string all;
+    for (char c = '!'; c <= '~'; ++c)
+        all += c;
+    const Layout l = font->layout(all, {0, 0}, {1e6f, 100}, {});
+    ASSERT_EQ(l.glyphs.size(), all.size());
+    const float px = static_cast<float>(font->atlas()->width);
+    for (std::size_t i = 0; i < l.glyphs.size(); ++i) {
+        for (std::size_t k = i + 1; k < l.glyphs.size(); ++k) {
+            const GlyphQuad &a = l.glyphs[i], &b = l.glyphs[k];
+            const float gapX = std::max(b.uv0.x - a.uv1.x, a.uv0.x - b.uv1.x) * px;
+            const float gapY = std::max(b.uv0.y - a.uv1.y, a.uv0.y - b.uv1.y) * px;
+            EXPECT_GE(std::max(gapX, gapY), 3.0f) << all[i] << " and " << all[k];
+        }
+    }
+}
+
+}  // namespace

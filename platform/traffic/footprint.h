@@ -1,0 +1,29 @@
+#pragma once
+// A vehicle's footprint on the ground (the xz plane): a rectangle round its centre along its
+// heading. What the scripted vehicles look ahead with and the traffic's referee measures.
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace dd {
+class BoxCollider;
+class GameObject;
+}  // namespace dd
+
+namespace dd::traffic {
+
+struct Footprint {
+    glm::vec2 centre{0.0f};          ///< x, z metres
+    glm::vec2 forward{0.0f, 1.0f};   ///< unit heading
+    float halfLength = 1.0f, halfWidth = 1.0f;  ///< metres
+    /// Its four corners.
+    std::vector<glm::vec2> corners() const;
+};
+
+/// True when two footprints overlap (touching edges do not count).
+bool overlaps(const Footprint& a, const Footprint& b);
+/// The footprint of a box collider on the ground.
+Footprint footprintOf(const BoxCollider& box);
+/// The footprints of the solid box colliders of an object and its children.
+std::vector<Footprint> solidFootprints(const GameObject& root);
+
+}  // namespace dd::traffic
