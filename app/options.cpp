@@ -47,6 +47,7 @@ std::string usage() {
           {"--trace FILE", "write what the game does to FILE as JSON lines"},
           {"--seed N", "seed the game's random numbers"},
           {"--autopilot", "let the autopilot play, through the HUD's buttons"},
+          {"--hands HOW", "the autopilot's hands: touch (the default), keys or pad"},
           {"--screenshot FILE", "write a PNG of a hidden window at --at, then exit"},
           {"--at SECONDS", "game time of the --screenshot picture"},
           {"--scenes DIR", "read the scene files from DIR"},

@@ -126,7 +126,7 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
 
     // Waiting for a light counts as standing: the creep up to the line can outlast the
     // indicator's 15 s.
-    signal(hud, wantedIndicator(plan_.turns, s_), now, v < 0.3f || stoppingForLight);
+    signal(hud, wantedIndicator(plan_.turns, s_), now, v < 0.3f || stoppingForLight, v);
 }
 
 void TruckDriver::holdStill(const UIManager& hud, double now) {
@@ -134,7 +134,7 @@ void TruckDriver::holdStill(const UIManager& hud, double now) {
     hands_.hold("Race", false);
     hands_.hold("Brake", true);
     hands_.steer(0.0f);
-    signal(hud, Turn::Straight, now, true);
+    signal(hud, Turn::Straight, now, true, 0.0f);
 }
 
 void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool stopping,
@@ -166,7 +166,8 @@ void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool s
     }
 }
 
-void TruckDriver::signal(const UIManager& hud, Turn wanted, double now, bool standing) {
+void TruckDriver::signal(const UIManager& hud, Turn wanted, double now, bool standing,
+                         float speed) {
     // An indicator left on for 15 s is a fault, and a wait at a red light can be longer: it
     // is off while the truck stands and on again as it moves off toward the turn.
     if (standing)
@@ -182,15 +183,18 @@ void TruckDriver::signal(const UIManager& hud, Turn wanted, double now, bool sta
     // careful driver does, the count starts afresh; not while crossing the junction, where the
     // arm zones read the indicator, unless the limit is that close.
     // A slow crossing can take most of the 15 s by itself, and an indicator found off there
-    // is a turn without one: the count is started afresh just before the junction, while off
-    // and on again is still safe.
-    bool nearTurn = false, enteringTurn = false;
+    // is a turn without one: when the truck would not be through the junction within the
+    // limit at its present pace, the count is started afresh just before it, while off and on
+    // again is still safe (not more often than every 4 s, so a crawl there does not flicker).
+    bool nearTurn = false, outlastsCrossing = false;
+    const double onFor = now - litSince_;
     for (const TurnMark& m : plan_.turns) {
         nearTurn = nearTurn || (s_ > m.start - 10.0f && s_ < m.end + 10.0f);
-        enteringTurn = enteringTurn || (s_ > m.start - 20.0f && s_ <= m.start - 10.0f);
+        const bool entering = s_ > m.start - 20.0f && s_ <= m.start - 10.0f;
+        const double throughIn = (m.end + 10.0f - s_) / std::max(speed, 3.0f);
+        outlastsCrossing = outlastsCrossing || (entering && onFor + throughIn > 13.0);
     }
-    const double onFor = now - litSince_;
-    const double limit = nearTurn ? 13.5 : enteringTurn ? 3.0 : 11.0;
+    const double limit = nearTurn ? 13.5 : outlastsCrossing ? 4.0 : 11.0;
     if (lit != Turn::Straight && wanted == lit && onFor > limit)
         wanted = Turn::Straight;
     if (lastIndicatorClick_ >= 0.0 && now - lastIndicatorClick_ < 0.25)

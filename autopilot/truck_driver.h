@@ -61,7 +61,7 @@ class TruckDriver {
 
   private:
     void shiftGears(VehicleControl& truck, const UIManager& hud, bool stopping, double now);
-    void signal(const UIManager& hud, Turn wanted, double now, bool standing);
+    void signal(const UIManager& hud, Turn wanted, double now, bool standing, float speed);
     float lightDemand(float v, bool& stoppingForLight);
     float leaderDemand(const std::vector<RoadUser>& others, glm::vec3 position, glm::vec3 forward,
                        float v, float v0);

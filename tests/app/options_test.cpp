@@ -28,11 +28,14 @@ TEST(Options, HelpHasOneShortLineForEachFlagAndTheParserTakesThem) {
         std::vector<std::string> args = {flag};
         const bool takesValue = !second.empty() && std::isupper(static_cast<unsigned char>(second[0]));
         if (takesValue)
-            args.push_back(flag == "--level" ? "3" : flag == "--scene" ? "MainMenu" : "1");
+            args.push_back(flag == "--level"   ? "3"
+                           : flag == "--scene" ? "MainMenu"
+                           : flag == "--hands" ? "keys"
+                                               : "1");
         std::string error;
         EXPECT_TRUE(parseOptions(args, error).has_value()) << line << ": " << error;
     }
-    EXPECT_EQ(flags, 19);
+    EXPECT_EQ(flags, 20);
     EXPECT_EQ(groups, 3);
 }
 
