@@ -5,11 +5,13 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "platform/scene/scene_loader.h"
 #include "tests/support/test_support.h"
 #include "tools/town/plan.h"
+#include "tools/town/plan_check.h"
 #include "tools/town/scene.h"
 #include "tools/town/signs.h"
 
@@ -51,6 +53,18 @@ TEST(TownPlan, CommittedScenesAndSignsAreWhatThePlanBuilds) {
 }
 
 // A plan with one entry changed is refused, and the message says which entry.
+TEST(TownPlan, GridPlacesOfTheLargestTownHaveNamesOfTheirOwn) {
+    // The shipped town's names stay as the scenes have them; from ten columns on, "111" would
+    // be both (11, 1) and (1, 11).
+    EXPECT_EQ(town::gridId(4, 0), "40");
+    EXPECT_NE(town::gridId(11, 1), town::gridId(1, 11));
+    std::set<std::string> names;
+    for (int c = 0; c < town::limits::kMaxGrid; ++c)
+        for (int r = 0; r < town::limits::kMaxGrid; ++r)
+            names.insert(town::gridId(c, r));
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(town::limits::kMaxGrid * town::limits::kMaxGrid));
+}
+
 TEST(TownPlan, BrokenPlansAreRefusedNamingTheEntry) {
     std::string error;
     const auto original = dd::SceneLoader::parseFile((root() / "scenes/town_plan.json").string(), error);
@@ -82,11 +96,10 @@ TEST(TownPlan, BrokenPlansAreRefusedNamingTheEntry) {
          "signal offset for J23"},
         // Numbers out of range are refused before anything sizes or converts with them.
         {"negative columns", [](auto& j) { j["grid"]["columns"] = -5; },
-         "grid: \"columns\" must be a whole number from 2 to 10, not -5"},
+         "grid: \"columns\" must be a whole number from 2 to 16, not -5"},
         {"columns past any grid", [](auto& j) { j["grid"]["columns"] = 1 << 30; }, "not 1073741824"},
         {"a 100 x 100 grid", [](auto& j) { j["grid"]["rows"] = 100; }, "grid: \"rows\" must be a whole number"},
-        {"eleven columns, where junction names would collide", [](auto& j) { j["grid"]["columns"] = 11; },
-         "from 2 to 10, not 11"},
+        {"seventeen columns", [](auto& j) { j["grid"]["columns"] = 17; }, "from 2 to 16, not 17"},
         {"a spacing past a float", [](auto& j) { j["grid"]["spacing"] = 1e39; }, "grid: \"spacing\" must be a number"},
         {"green of zero", [](auto& j) { j["signals"]["green"] = 0; }, "signals: \"green\" must be a number from 0.5"},
         {"negative amber", [](auto& j) { j["signals"]["amber"] = -1; }, "signals: \"amber\" must be a number from 0"},
@@ -137,7 +150,7 @@ TEST(TownPlan, TheToolRefusesABrokenPlanAndWritesNothing) {
     const auto r = dd::test::runProgram(tool.string(), {dir.path().string()});
     EXPECT_EQ(r.exitCode, 1) << "(-1 is a signal)\n" << r.output;
     EXPECT_EQ(r.output, (dir.path() / "scenes/town_plan.json").string() +
-                            ": grid: \"columns\" must be a whole number from 2 to 10, not -5\n");
+                            ": grid: \"columns\" must be a whole number from 2 to 16, not -5\n");
     int files = 0;
     for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(dir.path()))
         ++files;

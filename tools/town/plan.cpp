@@ -65,6 +65,12 @@ glm::vec3 armDirection(Arm arm) {
     return {0, 0, 1};
 }
 
+std::string gridId(int column, int row) {
+    if (column < 10 && row < 10)
+        return std::to_string(column) + std::to_string(row);
+    return std::to_string(column) + "_" + std::to_string(row);
+}
+
 const Junction* Plan::junction(const std::string& name) const {
     for (const auto& j : junctions)
         if (j.name == name)
@@ -263,7 +269,7 @@ std::optional<Plan> loadPlan(const std::string& file, std::string& error) {
                 throw Fail{where + ": needs one kind per grid column"};
             for (int c = 0; c < plan.columns; ++c) {
                 Junction& jn = plan.junctions[static_cast<std::size_t>(row * plan.columns + c)];
-                jn.name = "J" + std::to_string(c) + std::to_string(row);
+                jn.name = "J" + gridId(c, row);
                 jn.column = c;
                 jn.row = row;
                 jn.kind = kindOf(kinds[static_cast<std::size_t>(c)], where);

@@ -12,8 +12,12 @@ namespace town {
 
 enum class JunctionKind { Signal, Plain, Tee, Bend };
 
+/// A grid place's name: column and row digits ("40") while both are single digits, as every
+/// name of the shipped town is, else the two numbers apart ("11_1"), so no two places share one.
+std::string gridId(int column, int row);
+
 struct Junction {
-    std::string name;  ///< "Jcr"
+    std::string name;  ///< "J" + gridId(column, row)
     int column = 0, row = 0;
     JunctionKind kind = JunctionKind::Plain;
     glm::vec3 centre{0.0f};

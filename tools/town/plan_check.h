@@ -15,9 +15,9 @@ struct PlanError {
 };
 
 namespace limits {
-/// Columns and rows of junctions: a junction's name is "J" + column digit + row digit, so
-/// more than ten would give two junctions one name ("J111" is both (11, 1) and (1, 11)).
-inline constexpr int kMinGrid = 2, kMaxGrid = 10;
+/// Columns and rows of junctions: a bound keeps a slip of the keyboard (100 columns) from
+/// building a town the game cannot load; the scaling benchmark grows a 12 x 12 one.
+inline constexpr int kMinGrid = 2, kMaxGrid = 16;
 /// Metres between neighbouring junctions: room for the roads, the bays and a building.
 inline constexpr double kMinSpacing = 60.0, kMaxSpacing = 400.0;
 /// Lane, sidewalk and kerb sizes in metres.

@@ -264,7 +264,7 @@ Json buildTown(const Plan& plan) {
     Json landmarks = object("Landmarks");
     for (int r = 0; r + 1 < plan.rows; ++r) {
         for (int c = 0; c + 1 < plan.columns; ++c) {
-            const std::string id = std::to_string(c) + std::to_string(r);
+            const std::string id = gridId(c, r);
             const glm::vec3 centre{(c + 0.5f) * plan.spacing, plan.kerb * 0.5f, (r + 0.5f) * plan.spacing};
             const float span = plan.spacing - 2 * hr;
             Json block = object("Block" + id, centre);
