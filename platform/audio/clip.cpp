@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 
+#include "platform/base/json_text.h"
 #include "platform/base/log.h"
 #include "platform/render/image.h"
 
@@ -49,14 +50,11 @@ bool readWav(const std::string& file, Clip& out, std::string* why) {
             *why = std::move(reason);
         return false;
     };
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return fail("no such file");
-    if (std::filesystem::file_size(file, ec) > kMaxClipFile)
-        return fail("the file is larger than " + std::to_string(kMaxClipFile) + " bytes");
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
+    std::string reason;
+    const auto bytes = json_text::readFile(file, reason, kMaxClipFile);
+    if (!bytes)
+        return fail(reason);
+    const std::vector<unsigned char> d(bytes->begin(), bytes->end());
     if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 ||
         std::memcmp(d.data() + 8, "WAVE", 4) != 0) {
         return fail("not a WAV file");

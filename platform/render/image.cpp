@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/base/json_text.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 
@@ -39,19 +40,20 @@ bool readPng(const std::string& file, Bitmap& out, std::string* why) {
             *why = std::move(reason);
         return false;
     };
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return fail("no such file");
-    if (std::filesystem::file_size(file, ec) > kMaxImageFile)
-        return fail("the file is larger than " + std::to_string(kMaxImageFile) + " bytes");
+    std::string reason;
+    const auto bytes = json_text::readFile(file, reason, kMaxImageFile);
+    if (!bytes)
+        return fail(reason);
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
+    const int size = static_cast<int>(bytes->size());  // at most kMaxImageFile
     int w = 0, h = 0, n = 0;
     // The header first: the size it claims is checked before anything is decoded.
-    if (stbi_info(file.c_str(), &w, &h, &n) == 0)
+    if (stbi_info_from_memory(data, size, &w, &h, &n) == 0)
         return fail("not an image stb_image reads");
     if (w > kMaxImageSide || h > kMaxImageSide)
         return fail(std::to_string(w) + " x " + std::to_string(h) + " pixels is more than " +
                     std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide));
-    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
+    unsigned char* px = stbi_load_from_memory(data, size, &w, &h, &n, 4);
     if (px == nullptr) {
         return fail(std::string("broken image: ") + stbi_failure_reason());
     }
