@@ -48,7 +48,7 @@ TEST(Paths, StateAndCacheFoldersFollowXdgElseTheHomeDefaults) {
             EXPECT_EQ(c.dir(), fallback);
         }
         {
-            // The base directory specification ignores relative paths.
+            // XDG folders given as relative paths are ignored, as desktops do.
             const ScopedEnv xdg(c.variable, "relative/dir");
             EXPECT_EQ(c.dir(), fallback);
         }
