@@ -73,73 +73,72 @@ GlPrograms::~GlPrograms() {
     glDeleteProgram(ui_.id);
 }
 
+namespace {
+
+// Links a program the first time it is asked for (a failure is logged once and remembered),
+// then looks its uniforms up through locate(at), where at(name) is the uniform's location.
+template <class Program, class Locate>
+Program* buildOnce(bool& tried, Program& program, std::initializer_list<const char*> vs,
+                   std::initializer_list<const char*> fs, Locate locate) {
+    if (!tried) {
+        tried = true;
+        program.id = link(vs, fs);
+        if (program.id != 0)
+            locate([&](const char* name) { return glGetUniformLocation(program.id, name); });
+    }
+    return program.id != 0 ? &program : nullptr;
+}
+
+}  // namespace
+
 MeshProgram* GlPrograms::mesh(int variant) {
     const auto v = static_cast<std::size_t>(variant);
     MeshProgram& m = meshes_[v];
-    if (!meshTried_[v]) {
-        meshTried_[v] = true;
-        const char* defines = variant == 0           ? ""
-                              : variant == kTextured ? "#define TEXTURED\n"
-                              : variant == kFog      ? "#define FOG\n"
-                                                     : "#define TEXTURED\n#define FOG\n";
-        m.id = link({shaders::kVersion, defines, shaders::kMeshVertex},
-                    {shaders::kVersion, defines, shaders::kMeshFragment});
-        if (m.id != 0) {
-            auto at = [&](const char* name) { return glGetUniformLocation(m.id, name); };
-            m.model = at("uModel");
-            m.viewProj = at("uViewProj");
-            m.color = at("uColor");
-            m.unlit = at("uUnlit");
-            m.sunDir = at("uSunDir");
-            m.sunColor = at("uSunColor");
-            m.ambient = at("uAmbient");
-            m.cameraPos = at("uCameraPos");
-            m.fogColor = at("uFogColor");
-            m.fog = at("uFog");
-            m.texture = at("uTexture");
-            samplerOnUnitZero(m.id, m.texture);
-        }
-    }
-    return m.id != 0 ? &m : nullptr;
+    const char* defines = variant == 0           ? ""
+                          : variant == kTextured ? "#define TEXTURED\n"
+                          : variant == kFog      ? "#define FOG\n"
+                                                 : "#define TEXTURED\n#define FOG\n";
+    return buildOnce(meshTried_[v], m, {shaders::kVersion, defines, shaders::kMeshVertex},
+                     {shaders::kVersion, defines, shaders::kMeshFragment}, [&](auto at) {
+                         m.model = at("uModel");
+                         m.viewProj = at("uViewProj");
+                         m.color = at("uColor");
+                         m.unlit = at("uUnlit");
+                         m.sunDir = at("uSunDir");
+                         m.sunColor = at("uSunColor");
+                         m.ambient = at("uAmbient");
+                         m.cameraPos = at("uCameraPos");
+                         m.fogColor = at("uFogColor");
+                         m.fog = at("uFog");
+                         m.texture = at("uTexture");
+                         samplerOnUnitZero(m.id, m.texture);
+                     });
 }
 
 const EffectProgram* GlPrograms::effect() {
-    if (!effectTried_) {
-        effectTried_ = true;
-        effect_.id = link({shaders::kEffectVertex}, {shaders::kEffectFragment});
-        if (effect_.id != 0) {
-            effect_.viewProj = glGetUniformLocation(effect_.id, "uViewProj");
-            effect_.cameraPos = glGetUniformLocation(effect_.id, "uCameraPos");
-            effect_.fogColor = glGetUniformLocation(effect_.id, "uFogColor");
-            effect_.fogRange = glGetUniformLocation(effect_.id, "uFogRange");
-        }
-    }
-    return effect_.id != 0 ? &effect_ : nullptr;
+    return buildOnce(effectTried_, effect_, {shaders::kEffectVertex}, {shaders::kEffectFragment},
+                     [&](auto at) {
+                         effect_.viewProj = at("uViewProj");
+                         effect_.cameraPos = at("uCameraPos");
+                         effect_.fogColor = at("uFogColor");
+                         effect_.fogRange = at("uFogRange");
+                     });
 }
 
 const ShadowProgram* GlPrograms::shadow() {
-    if (!shadowTried_) {
-        shadowTried_ = true;
-        shadow_.id = link({shaders::kShadowVertex}, {shaders::kShadowFragment});
-        if (shadow_.id != 0) {
-            shadow_.model = glGetUniformLocation(shadow_.id, "uModel");
-            shadow_.viewProj = glGetUniformLocation(shadow_.id, "uViewProj");
-            shadow_.color = glGetUniformLocation(shadow_.id, "uColor");
-        }
-    }
-    return shadow_.id != 0 ? &shadow_ : nullptr;
+    return buildOnce(shadowTried_, shadow_, {shaders::kShadowVertex}, {shaders::kShadowFragment},
+                     [&](auto at) {
+                         shadow_.model = at("uModel");
+                         shadow_.viewProj = at("uViewProj");
+                         shadow_.color = at("uColor");
+                     });
 }
 
 const UiProgram* GlPrograms::ui() {
-    if (!uiTried_) {
-        uiTried_ = true;
-        ui_.id = link({shaders::kUiVertex}, {shaders::kUiFragment});
-        if (ui_.id != 0) {
-            ui_.screen = glGetUniformLocation(ui_.id, "uScreen");
-            samplerOnUnitZero(ui_.id, glGetUniformLocation(ui_.id, "uTexture"));
-        }
-    }
-    return ui_.id != 0 ? &ui_ : nullptr;
+    return buildOnce(uiTried_, ui_, {shaders::kUiVertex}, {shaders::kUiFragment}, [&](auto at) {
+        ui_.screen = at("uScreen");
+        samplerOnUnitZero(ui_.id, at("uTexture"));
+    });
 }
 
 }  // namespace dd::render
