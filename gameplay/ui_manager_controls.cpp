@@ -9,6 +9,7 @@
 
 #include "core/preference_keys.h"
 #include "core/scene_helpers.h"
+#include "core/turn.h"
 #include "gameplay/game_play.h"
 #include "gameplay/ui_manager.h"
 #include "gameplay/vehicle_link.h"
@@ -246,7 +247,7 @@ void UIManager::clickIndicator(Side side) {
 
     if (mine) {
         mine = false;
-        turn = "Straight";
+        turn = dd::core::turnName(dd::core::Turn::Straight);
         setSprite(myButton, right ? "2D/GamePlay/RightIndicator1" : "2D/GamePlay/LeftIndicator1");
         scene::setActive(myBlinker, false);
         cancelInvoke("WaitForTurn");
@@ -255,7 +256,7 @@ void UIManager::clickIndicator(Side side) {
         return;
     }
     mine = true;
-    turn = right ? "Right" : "Left";
+    turn = dd::core::turnName(right ? dd::core::Turn::Right : dd::core::Turn::Left);
     setSprite(myButton, right ? "2D/GamePlay/RightIndicator2" : "2D/GamePlay/LeftIndicator2");
     scene::setActive(myBlinker, true);
     scene::setActive(myLight, true);

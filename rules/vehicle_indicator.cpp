@@ -41,15 +41,20 @@ constexpr Exits kExits[5] = {{0, 0}, {3, 4}, {4, 3}, {2, 1}, {1, 2}};
 
 }  // namespace
 
-std::string VehicleIndicator::Turn() const {
+dd::core::Turn VehicleIndicator::direction() const {
+    using dd::core::Turn;
     const int a = cubeIds[0], b = cubeIds[1];
     if (a < 1 || a > 4 || b == 0)
-        return "Straight";
+        return Turn::Straight;
     if (b == kExits[a].right)
-        return "Right";
+        return Turn::Right;
     if (b == kExits[a].left)
-        return "Left";
-    return "Straight";
+        return Turn::Left;
+    return Turn::Straight;
+}
+
+std::string VehicleIndicator::Turn() const {
+    return dd::core::turnName(direction());
 }
 
 void VehicleIndicator::onTriggerEnter(dd::Collider& other) {
@@ -63,8 +68,9 @@ void VehicleIndicator::onTriggerEnter(dd::Collider& other) {
         else if (cubeIds[1] == 0)
             cubeIds[1] = arm;
     }
-    const std::string direction = Turn();
-    if (direction == "Straight" || UIManager::turn.find(direction) != std::string::npos)
+    // The indicator state holds the direction's name while that indicator is on.
+    const dd::core::Turn turn = direction();
+    if (turn == dd::core::Turn::Straight || dd::core::turnNamed(UIManager::turn) == turn)
         return;
     const int mode = scene::prefInt(PrefKeys::FreeMode);
     if (mode == 1) {

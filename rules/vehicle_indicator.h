@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "core/turn.h"
 #include "platform/object/component.h"
 
 class VehicleIndicator : public dd::Behaviour {
@@ -15,7 +16,9 @@ class VehicleIndicator : public dd::Behaviour {
     void onTriggerEnter(dd::Collider& other) override;
     void onTriggerExit(dd::Collider& other) override;
 
-    /// "Right", "Left" or "Straight" for the recorded pair.
+    /// The direction of the recorded pair; straight for any other pair or an incomplete one.
+    dd::core::Turn direction() const;
+    /// Its name: "Right", "Left" or "Straight".
     std::string Turn() const;
     /// Hides the turn warning `waitTime` seconds of game time later.
     dd::Routine waitAndSetActiveFalse(float waitTime);

@@ -110,6 +110,9 @@ class AutopilotDrive : public ::testing::Test {
                 maxRpm = std::max(maxRpm, truck->motorRPM);
                 gearsSeen.push_back(UIManager::gear);
                 turnsSeen[UIManager::turn] += 1;
+                if (dd::GameObject* manager = engine.world().findByPath("/_Manager"))
+                    if (const GamePlay* play = manager->getComponent<GamePlay>())
+                        tasksReached = play->currentTaskIndex;
             }
         }
         dd::log::removeSink(sink);
@@ -135,6 +138,7 @@ class AutopilotDrive : public ::testing::Test {
     float maxRpm = 0;
     std::vector<int> gearsSeen;
     std::map<std::string, int> turnsSeen;
+    int tasksReached = 0;  ///< the level's current task index, last seen in play
 };
 
 }  // namespace autopilot_test
