@@ -51,13 +51,15 @@ UIManager* findHud() {
 }
 
 void UIManager::ResetStaticVariables() {
-    sharedFlags.input = DriverInput{};
+    driverInput().reset();
 }
 
 void UIManager::start() {
     rewardedVideoLoaded = false;
+    // Every gameplay scene starts in neutral, whatever the previous one left behind: the one
+    // reset of the driver's input.
+    ResetStaticVariables();
     if (scene::freeMode()) {
-        ResetStaticVariables();
         if (dd::Text* label = objectiveLabel(objectiveDialog))
             label->text = kFreeModeObjective;
         for (const dd::ObjectRef* banner : {&TrafficSignalViolation, &TurnWithouIndicator,
@@ -66,7 +68,6 @@ void UIManager::start() {
         return;
     }
     scene::prefs().setInt(PrefKeys::FreeMode, 0);
-    ResetStaticVariables();
     ShowObjective(scene::prefInt(PrefKeys::LevelID));
 }
 

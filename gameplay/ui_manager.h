@@ -2,13 +2,14 @@
 // The gameplay HUD controller on "_Manager": the objective and hint dialogs, the life icons,
 // the warning banners, the second-chance dialog after a red light, the driving controls with
 // their tutorial (ui_manager_controls.cpp), and the pause menu and level exits
-// (ui_manager_pause.cpp). Its statics carry the driver's input from the HUD buttons to the
-// vehicle, the chase camera and the rule zones; they are fields of the run's shared flags
-// (core/shared_flags.h), live for the whole run of the app and are reset to neutral when a
+// (ui_manager_pause.cpp). Its statics are the fields of the driver's input
+// (core/driver_input.h), the record its button handlers write for the vehicle, the chase camera
+// and the rule zones; it lives for the whole run of the app and is reset to neutral when a
 // gameplay scene starts.
 #include <string>
 #include <vector>
 
+#include "core/driver_input.h"
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
@@ -30,6 +31,8 @@ class UIManager : public dd::Behaviour {
     /// Neutral input: race 0, brake off, gear -1, turn "Straight", no camera request.
     /// rewardedVideoLoaded is left alone.
     static void ResetStaticVariables();
+    /// The driver's input these controls write.
+    const DriverInput& input() const { return driverInput(); }
 
     // --- fields (scene data) ---
     bool clutch = false;

@@ -176,9 +176,9 @@ void UIManager::OnGearPressed(dd::GameObject* button) {
     gear = a;
     if (VehicleControl* control = GamePlay::vehicleControl.get()) {
         if (old < a)
-            control->ShiftUp();
+            control->ShiftUp(gear);
         else if (a < old)
-            control->ShiftDown();
+            control->ShiftDown(gear);
     }
 
     dd::Image* image = button->getComponent<dd::Image>();
