@@ -7,9 +7,9 @@
 //   hands     a HUD button tapped, its shortcut key, a pad button the window maps onto that
 //             key, or the autopilot's hands pressing the button; tilt and the steering axis
 //             go to the vehicle through the engine's input, not through this record
-//   writers   the HUD's controls, gameplay/driving_controls.cpp (UIManager's button handlers):
-//             race and brake (accelerator, brake), gear (gear buttons), turn (indicators),
-//             cameraPressed (camera button)
+//   writers   the HUD's button handlers (UIManager's On... operations) hand each press to
+//             gameplay/driving_controls.cpp: race and brake (accelerator, brake), gear (gear
+//             buttons), cameraPressed (camera button); and gameplay/indicators.cpp: turn
 //   reset     UIManager::start, as every gameplay scene starts (ResetStaticVariables)
 //   readers   each takes the record as an argument, fetched once by its engine moment:
 //             VehicleControl::step (race, brake, gear), VehicleControl::ShiftUp / ShiftDown
