@@ -12,7 +12,7 @@ struct SharedFlags {
     DriverInput input;                 ///< UIManager.race, brake, gear, turn, cameraPressed
     bool rewardedVideoLoaded = false;  ///< UIManager.rewardedVideoLoaded
     bool violationPending = false;     ///< ViolationDetector.isViolationTrue
-    bool cameraInPlay = false;         ///< Arrow.isCamera
+    bool vehicleInPlay = false;        ///< Arrow.isCamera: a vehicle is in play
 };
 
 /// The run's one set. A plain object rather than a function, so the owners' statics are

@@ -53,7 +53,7 @@ TEST(SharedFlags, TheOwnersStaticsAreTheSharedRecord) {
     ViolationDetector::isViolationTrue = true;
     EXPECT_TRUE(sharedFlags.violationPending);
     Arrow::isCamera = true;
-    EXPECT_TRUE(sharedFlags.cameraInPlay);
+    EXPECT_TRUE(sharedFlags.vehicleInPlay);
     EXPECT_EQ(dd::TypeRegistry::instance().find("UIManager")->staticField("gear")->read(), 4);
     UIManager::ResetStaticVariables();
     EXPECT_EQ(driverInput().gear, -1);
