@@ -25,6 +25,10 @@ constexpr std::array<const char*, 10> kObjectives = {
 
 constexpr const char* kFreeModeObjective = "DRIVE TRUCK BY FOLLOWING ALL TRAFFIC RULES.";
 
+dd::Text* objectiveLabel(const dd::ObjectRef& dialog) {
+    return scene::textOn(scene::child(scene::child(dialog.get(), 0), 0));
+}
+
 }  // namespace
 
 const char* objectiveText(int levelID) {
@@ -36,12 +40,6 @@ const char* objectiveText(int levelID) {
 HudDialogs::HudDialogs(const dd::Behaviour& owner, const dd::ObjectRef& hintDialog,
                        const dd::ObjectRef& objectiveDialog)
     : owner_(owner), hintDialog_(hintDialog), objectiveDialog_(objectiveDialog) {}
-
-namespace {
-dd::Text* objectiveLabel(const dd::ObjectRef& dialog) {
-    return scene::textOn(scene::child(scene::child(dialog.get(), 0), 0));
-}
-}  // namespace
 
 void HudDialogs::showObjective(int levelID) {
     const char* text = objectiveText(levelID);
