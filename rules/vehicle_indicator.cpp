@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/driver_input.h"
 #include "core/preference_keys.h"
 #include "core/scene_helpers.h"
 #include "gameplay/ui_manager.h"
@@ -70,7 +71,7 @@ void VehicleIndicator::onTriggerEnter(dd::Collider& other) {
     }
     // The indicator state holds the direction's name while that indicator is on.
     const dd::core::Turn turn = direction();
-    if (turn == dd::core::Turn::Straight || dd::core::turnNamed(UIManager::turn) == turn)
+    if (turn == dd::core::Turn::Straight || dd::core::turnNamed(driverInput().turn) == turn)
         return;
     const int mode = scene::prefInt(PrefKeys::FreeMode);
     if (mode == 1) {
