@@ -16,10 +16,9 @@ bool GameManager::isActive() {
     return _instance.get() != nullptr;
 }
 
-GameManager& GameManager::instance() {
+GameManager& GameManager::instance(dd::Engine& engine) {
     if (GameManager* live = _instance.get())
         return *live;
-    dd::Engine& engine = dd::Engine::current();
     GameManager* found = engine.world().findObjectOfType<GameManager>();
     if (!found) {
         dd::GameObject& object = engine.world().createObject("_gamemanager");

@@ -8,9 +8,10 @@ class GameManager : public dd::Behaviour {
   public:
     /// True while the single instance is alive.
     static bool isActive();
-    /// The single instance: the live one, else one found in the scene, else a new persistent
-    /// object "_gamemanager" (which starts on a later frame step, not during this call).
-    static GameManager& instance();
+    /// The single instance: the live one, else one found in the engine's scene, else a new
+    /// persistent object "_gamemanager" (which starts on a later frame step, not during this
+    /// call).
+    static GameManager& instance(dd::Engine& engine);
 
     int LevelNumber() const { return _levelNumber; }
     void LevelNumber(int value) { _levelNumber = value; }

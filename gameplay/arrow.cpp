@@ -16,18 +16,18 @@
 bool& Arrow::isCamera = sharedFlags.cameraInPlay;
 
 void Arrow::update() {
-    const int mode = scene::prefInt(PrefKeys::FreeMode);
+    const int mode = scene::prefInt(engine(), PrefKeys::FreeMode);
     if (mode == 1 && isCamera) {
-        vehicleCamera = vehicle::mainCamera();
+        vehicleCamera = vehicle::mainCamera(engine());
         if (const VehicleCamera* camera = vehicleCamera.get())
-            applyView(camera->Switch, scene::prefIndex(PrefKeys::FreeModeCarID));
+            applyView(camera->Switch, scene::prefIndex(engine(), PrefKeys::FreeModeCarID));
     }
     if (mode != 0 || !isCamera)
         return;
     dd::GameObject* task = engine().world().findWithTag("Task");
     if (!task)
         return;
-    vehicleCamera = vehicle::mainCamera();
+    vehicleCamera = vehicle::mainCamera(engine());
     if (!vehicleCamera)
         return;
     const int view = vehicleCamera->Switch;
@@ -41,13 +41,13 @@ void Arrow::update() {
         (atDashboard ? arrowDashBoardViewPosition : arrowOriginalposition).get();
     if (anchor)
         transform().setPosition(anchor->transform().position());
-    applyView(view, scene::prefIndex(PrefKeys::CarID));
+    applyView(view, scene::prefIndex(engine(), PrefKeys::CarID));
 }
 
 void Arrow::applyView(int view, int vehicleIndex) {
     if (view < 0 || view > 3)
         return;
-    UIManager* hud = findHud();
+    UIManager* hud = findHud(engine());
     dd::GameObject* mirror = hud ? scene::entry(hud->backViewMirrors, vehicleIndex) : nullptr;
     dd::GameObject* reverseCamera =
         hud ? scene::entry(hud->SwitchCameraForReverse, vehicleIndex) : nullptr;

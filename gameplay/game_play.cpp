@@ -29,12 +29,13 @@ constexpr std::array<int, 10> kCarOfLevel = {3, 4, 1, 2, 3, 1, 3, 1, 4, 3};
 }  // namespace
 
 void GamePlay::start() {
-    const int level = scene::prefInt(PrefKeys::LevelID);
+    const int level = scene::prefInt(engine(), PrefKeys::LevelID);
     if (FbAnalytics* analytics = FbAnalytics::ins.get())
         analytics->LogEvent("Level_" + std::to_string(level) + "_Started");
-    dd::log::info("FreeModeCarID eee" + std::to_string(scene::prefInt(PrefKeys::FreeModeCarID)));
+    dd::log::info("FreeModeCarID eee" +
+                  std::to_string(scene::prefInt(engine(), PrefKeys::FreeModeCarID)));
     dd::log::info("LevelNumber value " + std::to_string(level));
-    if (scene::freeMode()) {
+    if (scene::freeMode(engine())) {
         GetSelectedVehicle();
         dd::log::info("FreeMode ");
         return;
@@ -47,9 +48,9 @@ void GamePlay::start() {
 }
 
 void GamePlay::GetSelectedLevel() {
-    const int level = scene::prefInt(PrefKeys::LevelID);
-    dd::GameObject* layouts = scene::find("Levels");
-    currentLevel = scene::child(layouts, scene::prefIndex(PrefKeys::LevelID));
+    const int level = scene::prefInt(engine(), PrefKeys::LevelID);
+    dd::GameObject* layouts = scene::find(engine(), "Levels");
+    currentLevel = scene::child(layouts, scene::prefIndex(engine(), PrefKeys::LevelID));
     if (currentLevel) {
         scene::setActive(currentLevel, true);
         scene::setActive(scene::child(currentLevel.get(), currentTaskIndex), true);
@@ -60,13 +61,15 @@ void GamePlay::GetSelectedLevel() {
     }
     dd::log::info("selected level in function: " + std::to_string(level));
     if (level >= 1 && level <= static_cast<int>(kCarOfLevel.size()))
-        scene::prefs().setInt(PrefKeys::CarID, kCarOfLevel[static_cast<std::size_t>(level - 1)]);
+        scene::prefs(engine()).setInt(PrefKeys::CarID,
+                                      kCarOfLevel[static_cast<std::size_t>(level - 1)]);
 }
 
 void GamePlay::GetSelectedVehicle() {
-    const int mode = scene::prefInt(PrefKeys::FreeMode);
+    const int mode = scene::prefInt(engine(), PrefKeys::FreeMode);
     if (mode == 1 || mode == 0) {
-        const int car = scene::prefInt(mode == 1 ? PrefKeys::FreeModeCarID : PrefKeys::CarID);
+        const int car =
+            scene::prefInt(engine(), mode == 1 ? PrefKeys::FreeModeCarID : PrefKeys::CarID);
         if (mode == 0)
             dd::log::info("car is going to select");
         if (car >= 1 && car <= 4) {
@@ -79,7 +82,7 @@ void GamePlay::GetSelectedVehicle() {
             dd::log::error("No vehicle " + std::to_string(car) + " to bring into play");
         }
     }
-    dd::GameObject* speed = scene::find("Speed");
+    dd::GameObject* speed = scene::find(engine(), "Speed");
     vehicleSpeed = speed ? speed->getComponent<dd::Text>() : nullptr;
 }
 
@@ -97,7 +100,7 @@ void GamePlay::update() {
     // controller's speed is on its own scale; the label reads km/h.
     if (dd::Text* label = vehicleSpeed.get(); label && vehicleControl)
         label->text = speedText(dd::vehicle::kmhOf(vehicleControl->speed));
-    if (scene::freeMode())
+    if (scene::freeMode(engine()))
         return;
     dd::GameObject* level = currentLevel.get();
     if (!level)
@@ -105,7 +108,7 @@ void GamePlay::update() {
     if (currentTaskIndex < level->transform().childCount()) {
         EnableNextTask();
     } else {
-        scene::endLevel(ResultCodes::LevelComplete);
+        scene::endLevel(engine(), ResultCodes::LevelComplete);
     }
 }
 
@@ -126,7 +129,7 @@ void GamePlay::CallGameOver() {
 
 void GamePlay::collisionOccured() {
     UIManager* hud = gameObject().getComponent<UIManager>();
-    if (scene::freeMode()) {
+    if (scene::freeMode(engine())) {
         dd::log::info("Collision Occured Method Called freemode");
         if (hud)
             scene::setActive(hud->CollideWithObject, true);
@@ -145,13 +148,13 @@ void GamePlay::collisionOccured() {
     }
     startRoutine(waitAndSetActiveFalse(2));
     if (lifeCounter == 0) {
-        scene::endLevel(ResultCodes::Crashed);
+        scene::endLevel(engine(), ResultCodes::Crashed);
     }
 }
 
 dd::Routine GamePlay::waitAndSetActiveFalse(float waitTime) {
     co_await dd::wait(waitTime);
-    if (UIManager* hud = findHud())
+    if (UIManager* hud = findHud(engine()))
         scene::setActive(hud->CollideWithObject, false);
 }
 

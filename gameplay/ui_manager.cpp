@@ -45,8 +45,8 @@ dd::Text* objectiveLabel(const dd::ObjectRef& dialog) {
 
 }  // namespace
 
-UIManager* findHud() {
-    const dd::GameObject* manager = scene::find("_Manager");
+UIManager* findHud(dd::Engine& engine) {
+    const dd::GameObject* manager = scene::find(engine, "_Manager");
     return manager ? manager->getComponentInParent<UIManager>() : nullptr;
 }
 
@@ -56,7 +56,7 @@ void UIManager::ResetStaticVariables() {
 
 void UIManager::start() {
     rewardedVideoLoaded = false;
-    if (scene::freeMode()) {
+    if (scene::freeMode(engine())) {
         ResetStaticVariables();
         if (dd::Text* label = objectiveLabel(objectiveDialog))
             label->text = kFreeModeObjective;
@@ -65,9 +65,9 @@ void UIManager::start() {
             scene::setActive(*banner, false);
         return;
     }
-    scene::prefs().setInt(PrefKeys::FreeMode, 0);
+    scene::prefs(engine()).setInt(PrefKeys::FreeMode, 0);
     ResetStaticVariables();
-    ShowObjective(scene::prefInt(PrefKeys::LevelID));
+    ShowObjective(scene::prefInt(engine(), PrefKeys::LevelID));
 }
 
 void UIManager::update() {
@@ -80,7 +80,7 @@ void UIManager::update() {
         if (openedNow || e.phase != dd::PointerEvent::Phase::Down)
             continue;
         scene::setActive(hintDialog, false);
-        scene::setActive(scene::child(scene::find("IndicatorL"), 0), false);
+        scene::setActive(scene::child(scene::find(engine(), "IndicatorL"), 0), false);
         break;
     }
     // The second chance holds the game while it is offered, but not while the level is being
@@ -116,7 +116,7 @@ void UIManager::updateLives(int livesLeft) {
 void UIManager::collisionFeedback() {
     if (dd::AudioSource* source = audioSource.get(); source && !CollisionSound.empty())
         source->PlayOneShotByName(CollisionSound);
-    if (VehicleCamera* camera = vehicle::mainCamera())
+    if (VehicleCamera* camera = vehicle::mainCamera(engine()))
         camera->Shake(0.5f);
 }
 
@@ -145,7 +145,7 @@ void UIManager::OnCrossVide() {
     // time again before the result scene loads.
     rewardedVideoLoaded = false;
     engine().setTimeScale(1.0);
-    scene::endLevel(ResultCodes::TrafficSignalViolation);
+    scene::endLevel(engine(), ResultCodes::TrafficSignalViolation);
 }
 
 void UIManager::OnVideoFailed() {}
@@ -154,8 +154,8 @@ void UIManager::OnVideoFailedToShow() {}
 
 dd::Routine UIManager::aftertime(float t) {
     co_await dd::wait(t);
-    scene::prefs().setInt(PrefKeys::FreeMode, 0);
-    scene::endLevel(ResultCodes::Violation2);
+    scene::prefs(engine()).setInt(PrefKeys::FreeMode, 0);
+    scene::endLevel(engine(), ResultCodes::Violation2);
 }
 
 dd::Routine UIManager::waitAndSetActiveFalse(float waitTime) {

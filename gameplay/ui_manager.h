@@ -130,5 +130,6 @@ class UIManager : public dd::Behaviour {
     TutorialStep reached_ = TutorialStep::Objective;
 };
 
-/// The HUD controller in play: the UIManager on "_Manager" or its nearest ancestor with one.
-UIManager* findHud();
+/// The HUD controller in play: the UIManager on the engine's "_Manager" or its nearest
+/// ancestor with one.
+UIManager* findHud(dd::Engine& engine);

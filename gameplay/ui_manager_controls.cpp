@@ -22,22 +22,22 @@
 namespace {
 
 // A control's tutorial highlight is the first child of its button object.
-dd::GameObject* highlight(const char* control) {
-    return scene::child(scene::find(control), 0);
+dd::GameObject* highlight(dd::Engine& engine, const char* control) {
+    return scene::child(scene::find(engine, control), 0);
 }
-bool shown(const char* control) {
-    const dd::GameObject* h = highlight(control);
+bool shown(dd::Engine& engine, const char* control) {
+    const dd::GameObject* h = highlight(engine, control);
     return h && h->activeInHierarchy();
 }
-void show(const char* control) {
-    scene::setActive(highlight(control), true);
+void show(dd::Engine& engine, const char* control) {
+    scene::setActive(highlight(engine, control), true);
 }
-void hide(const char* control) {
-    scene::setActive(highlight(control), false);
+void hide(dd::Engine& engine, const char* control) {
+    scene::setActive(highlight(engine, control), false);
 }
 
-void setSprite(const char* object, const char* sprite) {
-    if (dd::Image* image = scene::imageNamed(object))
+void setSprite(dd::Engine& engine, const char* object, const char* sprite) {
+    if (dd::Image* image = scene::imageNamed(engine, object))
         image->sprite = sprite;
 }
 
@@ -67,11 +67,12 @@ std::string alphaText(float alpha) {
 }  // namespace
 
 bool UIManager::tutorialApplies() const {
-    return !isTutorialComplete && (scene::prefInt(PrefKeys::LevelID) == 1 || scene::freeMode());
+    return !isTutorialComplete &&
+           (scene::prefInt(engine(), PrefKeys::LevelID) == 1 || scene::freeMode(engine()));
 }
 
 void UIManager::hint(const std::string& text) {
-    if (!scene::find("Arrow"))
+    if (!scene::find(engine(), "Arrow"))
         ShowHint(text);
 }
 
@@ -82,7 +83,7 @@ bool UIManager::enterStep(TutorialStep step, const char* text, const char* contr
     ShowHint(text);
     if (dd::Text* keys = scene::textOn(scene::child(hintDialog.get(), 1)))
         keys->text = controlKeys(control);
-    show(control);
+    show(engine(), control);
     return true;
 }
 
@@ -100,8 +101,8 @@ void UIManager::OnRacePressed() {
 
 void UIManager::OnRaceReleased() {
     race = 0.0f;
-    if (tutorialApplies() && shown("Race")) {
-        hide("Race");
+    if (tutorialApplies() && shown(engine(), "Race")) {
+        hide(engine(), "Race");
         enterStep(TutorialStep::Complete, "USE INDICATORS TO TURN LEFT OR RIGHT.", "IndicatorL");
         isTutorialComplete = true;
     }
@@ -120,17 +121,17 @@ void UIManager::OnBrakeReleased() {
 void UIManager::OnClutchClicked() {
     clutch = !clutch;
     if (clutch) {
-        setSprite("Clutch", "2D/GamePlay/Clutch2");
+        setSprite(engine(), "Clutch", "2D/GamePlay/Clutch2");
         if (tutorialApplies()) {
-            hide("Clutch");
-            if (!shown("Race") && !shown("Camera"))
+            hide(engine(), "Clutch");
+            if (!shown(engine(), "Race") && !shown(engine(), "Camera"))
                 enterStep(TutorialStep::Gear, "PLEASE SHIFT GEAR.", "Gear");
         }
     } else {
-        setSprite("Clutch", "2D/GamePlay/Clutch1");
+        setSprite(engine(), "Clutch", "2D/GamePlay/Clutch1");
         if (tutorialApplies()) {
-            hide("Clutch");
-            if (!shown("Gear"))
+            hide(engine(), "Clutch");
+            if (!shown(engine(), "Gear"))
                 enterStep(TutorialStep::Camera, "NOW PRESS CAMERA TO SWITCH CAMERA.", "Camera");
         }
     }
@@ -150,10 +151,10 @@ void UIManager::OnGearPressed(dd::GameObject* button) {
         dd::log::error("Gear button \"" + name + "\" is not named by its gear number 1 to 7");
         return;
     }
-    VehicleCamera* camera = vehicle::mainCamera();
+    VehicleCamera* camera = vehicle::mainCamera(engine());
     const int view = camera ? camera->Switch : -1;  // -1: no chase camera, no view to suit
-    const bool career = !scene::freeMode();
-    const int m = scene::prefIndex(career ? PrefKeys::CarID : PrefKeys::FreeModeCarID);
+    const bool career = !scene::freeMode(engine());
+    const int m = scene::prefIndex(engine(), career ? PrefKeys::CarID : PrefKeys::FreeModeCarID);
     dd::GameObject* mirror = scene::entry(backViewMirrors, m);
     dd::GameObject* reverseCamera = scene::entry(SwitchCameraForReverse, m);
     if (a == 7) {
@@ -183,20 +184,20 @@ void UIManager::OnGearPressed(dd::GameObject* button) {
 
     dd::Image* image = button->getComponent<dd::Image>();
     dd::log::info("Button Name" + name + alphaText(image ? image->color.a : 0.0f));
-    if (dd::Image* own = scene::imageNamed(name))
+    if (dd::Image* own = scene::imageNamed(engine(), name))
         own->color = dd::Color{1.0f, 1.0f, 1.0f, 1.0f};
     for (char digit = '1'; digit <= '7'; ++digit) {
         if (name.find(digit) != std::string::npos)
             continue;
-        if (dd::Image* other = scene::imageNamed(std::string("Gear") + digit))
+        if (dd::Image* other = scene::imageNamed(engine(), std::string("Gear") + digit))
             other->color = dd::Color{0.0f, 0.0f, 0.0f, 0.0f};
     }
     if (tutorialApplies()) {
-        hide("Gear");
+        hide(engine(), "Gear");
         enterStep(TutorialStep::Camera, "NOW PRESS CAMERA TO SWITCH CAMERA.", "Camera");
     }
     clutch = false;
-    setSprite("Clutch", "2D/GamePlay/Clutch1");
+    setSprite(engine(), "Clutch", "2D/GamePlay/Clutch1");
 }
 
 void UIManager::OnGearUp() {
@@ -218,7 +219,7 @@ void UIManager::stepGear(int direction) {
     if (next == gear)
         return;
     dd::GameObject* button = nullptr;
-    if (dd::GameObject* panel = scene::find("Gear"))
+    if (dd::GameObject* panel = scene::find(engine(), "Gear"))
         if (dd::Transform* t = panel->transform().find(std::to_string(next)))
             button = &t->gameObject();
     if (!clutch || button)
@@ -239,7 +240,7 @@ void UIManager::clickIndicator(Side side) {
     bool& other = right ? leftIndicator : rightIndicator;
     const char* myButton = right ? "IndicatorR" : "IndicatorL";
     const char* otherButton = right ? "IndicatorL" : "IndicatorR";
-    dd::GameObject* lights = scene::find("IndicatorLights");
+    dd::GameObject* lights = scene::find(engine(), "IndicatorLights");
     dd::GameObject* myBlinker = scene::child(lights, right ? 1 : 0);
     dd::GameObject* otherBlinker = scene::child(lights, right ? 0 : 1);
     const dd::ObjectRef& myLight = right ? rightLight : leftLight;
@@ -247,7 +248,8 @@ void UIManager::clickIndicator(Side side) {
     if (mine) {
         mine = false;
         turn = "Straight";
-        setSprite(myButton, right ? "2D/GamePlay/RightIndicator1" : "2D/GamePlay/LeftIndicator1");
+        setSprite(engine(), myButton,
+                  right ? "2D/GamePlay/RightIndicator1" : "2D/GamePlay/LeftIndicator1");
         scene::setActive(myBlinker, false);
         cancelInvoke("WaitForTurn");
         cancelInvoke("IndicatorAnimation");
@@ -256,11 +258,12 @@ void UIManager::clickIndicator(Side side) {
     }
     mine = true;
     turn = right ? "Right" : "Left";
-    setSprite(myButton, right ? "2D/GamePlay/RightIndicator2" : "2D/GamePlay/LeftIndicator2");
+    setSprite(engine(), myButton,
+              right ? "2D/GamePlay/RightIndicator2" : "2D/GamePlay/LeftIndicator2");
     scene::setActive(myBlinker, true);
     scene::setActive(myLight, true);
     if (other) {
-        setSprite(otherButton,
+        setSprite(engine(), otherButton,
                   right ? "2D/GamePlay/LeftIndicator1" : "2D/GamePlay/RightIndicator1");
         scene::setActive(otherBlinker, false);
         scene::setActive(rightLight, false);
@@ -279,7 +282,7 @@ void UIManager::WaitForTurn() {
     if (turnTimer != 0.0f)
         return;
     cancelInvoke("WaitForTurn");  // the blinking goes on
-    if (scene::freeMode()) {
+    if (scene::freeMode(engine())) {
         dd::log::info("Violation2 is occured");
         scene::setActive(IndicatorNotSwitchedOff, true);
         startRoutine(waitAndSetActiveFalse(2));
@@ -289,7 +292,7 @@ void UIManager::WaitForTurn() {
 }
 
 void UIManager::IndicatorAnimation() {
-    dd::GameObject* lights = scene::find("IndicatorLights");
+    dd::GameObject* lights = scene::find(engine(), "IndicatorLights");
     if (leftIndicator)
         if (dd::GameObject* blinker = scene::child(lights, 0))
             blinker->setActive(!blinker->activeSelf());
@@ -300,14 +303,14 @@ void UIManager::IndicatorAnimation() {
 
 void UIManager::OnCamera() {
     cameraPressed = true;
-    if (tutorialApplies() && shown("Camera")) {
-        hide("Camera");
+    if (tutorialApplies() && shown(engine(), "Camera")) {
+        hide(engine(), "Camera");
         enterStep(TutorialStep::Race, "NOW PRESS RACE AND USE TILT TO STEER.", "Race");
     }
 }
 
 void UIManager::OnObjectiveOK() {
-    if (dd::GameObject* ok = scene::find("OK")) {
+    if (dd::GameObject* ok = scene::find(engine(), "OK")) {
         const dd::Transform* up = ok->transform().parent();
         up = up ? up->parent() : nullptr;
         if (up)
@@ -318,8 +321,8 @@ void UIManager::OnObjectiveOK() {
 }
 
 void UIManager::OnHintOK() {
-    if (dd::GameObject* ok = scene::find("OK"))
+    if (dd::GameObject* ok = scene::find(engine(), "OK"))
         if (dd::Transform* parent = ok->transform().parent())
             parent->gameObject().setActive(false);
-    hide("IndicatorL");
+    hide(engine(), "IndicatorL");
 }

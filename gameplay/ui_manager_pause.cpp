@@ -25,17 +25,17 @@ void UIManager::onApplicationPause(bool paused) {
 }
 
 void UIManager::OnResume() {
-    hideRectBanner();
+    hideRectBanner(engine());
     scene::setActive(pauseDialog, false);
     restoreTimeAndSound();
 }
 
 void UIManager::OnRestart() {
-    scene::restartLevel();
+    scene::restartLevel(engine());
 }
 
 void UIManager::OnHome() {
-    hideRectBanner();
+    hideRectBanner(engine());
     engine().scenes().load("MainMenu");
     restoreTimeAndSound();
 }

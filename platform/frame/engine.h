@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/base/random.h"
+#include "platform/base/trace.h"
 #include "platform/frame/clock.h"
 #include "platform/frame/engine_system.h"
 #include "platform/frame/input.h"
@@ -62,10 +63,6 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The running engine (the last one constructed and not yet destroyed).
-    static Engine& current();
-    static bool exists();
-
     /// Runs one frame that took `realDelta` seconds of real time.
     void frame(double realDelta);
 
@@ -76,6 +73,9 @@ class Engine {
     SceneManager& scenes() { return scenes_; }
     Input& input() { return input_; }
     Random& random() { return random_; }
+    /// What the game did, stamped with this engine's real time and frame (closed until the
+    /// runner opens it).
+    Trace& trace() { return trace_; }
     PreferenceStore& prefs();
     const EngineOptions& options() const { return options_; }
 
@@ -123,6 +123,7 @@ class Engine {
 
     EngineOptions options_;
     Clock clock_;
+    Trace trace_;  // before the world: its objects may still write while they go
     World world_;
     Scheduler scheduler_;
     SceneManager scenes_;
@@ -138,7 +139,6 @@ class Engine {
     bool focused_ = true;
     bool quitRequested_ = false;
     std::function<void(const std::string&)> urlOpener_;
-    Engine* previous_ = nullptr;
 };
 
 }  // namespace dd

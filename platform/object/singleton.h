@@ -7,9 +7,9 @@
 // Instances are held through stale-aware references, so a destroyed one is simply gone.
 #include <string>
 
-#include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/object/handle.h"
+#include "platform/object/world.h"
 
 namespace dd {
 
@@ -37,12 +37,11 @@ class Singleton {
         self.gameObject().markSurvivesLoad();
     }
 
-    /// The live instance; else the first one on an active object (not marked to survive);
-    /// else a new object named `objectName`, marked to survive, carrying a new T.
-    static T& createdOnFirstUse(const std::string& objectName) {
+    /// The live instance; else the first one on an active object of `world` (not marked to
+    /// survive); else a new object there named `objectName`, marked to survive, carrying a new T.
+    static T& createdOnFirstUse(World& world, const std::string& objectName) {
         if (T* current = get())
             return *current;
-        World& world = Engine::current().world();
         T* found = world.findObjectOfType<T>();
         if (!found) {
             GameObject& object = world.createObject(objectName);

@@ -4,7 +4,6 @@
 
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
-#include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 #include "platform/scene/scene_loader.h"
 
@@ -101,7 +100,7 @@ bool SceneManager::loadNow(const std::string& requested) {
     activeName_ = name;
     activeIndex_ = buildIndexOf(name);
     engine_.clock().levelLoadTime = engine_.clock().time;
-    trace::event("scene", {{"name", name}, {"index", activeIndex_}});
+    engine_.trace().event("scene", {{"name", name}, {"index", activeIndex_}});
     for (GameObject* root : result.roots)
         world.addToWorld(*root);
     return true;

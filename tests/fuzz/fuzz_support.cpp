@@ -15,14 +15,16 @@ namespace dd::fuzz {
 void traceEveryLogLine() {
     static const bool done = [] {
         log::setStderr(false);
-        trace::open("/dev/null");
-        log::addSink([](log::Level level, std::string_view text) {
+        log::addSink([](log::Level, std::string_view text) {
             if (!utf8::valid(text)) {
                 std::fprintf(stderr, "fuzz: a log sink was handed a line that is not UTF-8\n");
                 std::abort();
             }
-            trace::event("log", {{"level", log::levelName(level)}, {"text", std::string(text)}});
         });
+        // A trace of its own, stamped 0: most targets run without an engine.
+        static Trace trace([] { return Trace::Stamp{}; });
+        trace.open("/dev/null");
+        trace.recordLog();
         return true;
     }();
     (void)done;

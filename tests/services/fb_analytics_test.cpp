@@ -3,7 +3,7 @@
 
 #include "../gameplay/gameplay_scene.h"
 #include "platform/analytics/analytics_client.h"
-#include "platform/base/trace.h"
+#include "platform/frame/engine.h"
 
 namespace gameplay_test {
 namespace {
@@ -43,11 +43,11 @@ TEST_F(AnalyticsTest, EventsBeforeTheDependencyCheckCompletesAreLost) {
 
 TEST_F(AnalyticsTest, RecordedEventsGoToTheTraceToo) {
     const std::string file = std::string(std::getenv("XDG_DATA_HOME")) + "/trace.jsonl";
-    ASSERT_TRUE(dd::trace::open(file));
     load({{"FreeMode", 0}, {"LevelID", 3}});
+    ASSERT_TRUE(engine().trace().open(file));
     addLogger();
     frames(2);
-    dd::trace::close();
+    engine().trace().close();
     std::ifstream in(file);
     std::vector<std::string> traced;
     for (std::string line; std::getline(in, line);) {

@@ -8,7 +8,6 @@
 #include "gameplay/game_play.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
-#include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "tools/soak/resident_memory.h"
@@ -94,8 +93,6 @@ SoakResult runSoak(const SoakOptions& options,
     SoakResult result;
     MinuteSample now;
     const int sink = log::addSink([&](log::Level level, std::string_view text) {
-        if (!options.traceFile.empty())
-            trace::event("log", {{"level", log::levelName(level)}, {"text", std::string(text)}});
         if (level == log::Level::Error) {
             // The first few say what went wrong; keeping every one would skew the memory.
             if (++now.errors <= kErrorLinesKept)
@@ -106,9 +103,6 @@ SoakResult runSoak(const SoakOptions& options,
             ++now.carTouches;
         }
     });
-    if (!options.traceFile.empty() && !trace::open(options.traceFile))
-        log::error("Soak: cannot write the trace " + options.traceFile);
-
     {
         EngineOptions engineOptions;
         engineOptions.scenesDir = options.scenesDir;
@@ -117,6 +111,12 @@ SoakResult runSoak(const SoakOptions& options,
         engineOptions.headless = true;
         std::filesystem::remove(options.prefsFile);
         Engine engine(engineOptions);
+        if (!options.traceFile.empty()) {
+            if (engine.trace().open(options.traceFile))
+                engine.trace().recordLog();
+            else
+                log::error("Soak: cannot write the trace " + options.traceFile);
+        }
         // What the car selection stores before it opens free mode.
         engine.prefs().setInt("FreeMode", 1);
         engine.prefs().setInt("FreeModeCarID", options.truck);
@@ -173,8 +173,6 @@ SoakResult runSoak(const SoakOptions& options,
         }
     }
     log::removeSink(sink);
-    if (!options.traceFile.empty())
-        trace::close();
     return result;
 }
 

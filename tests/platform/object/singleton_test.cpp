@@ -47,14 +47,14 @@ TEST(Singleton, KeepFirstAndTakeNewestAcrossSceneLoads) {
 TEST(Singleton, CreatedOnFirstUseFindsOrMakesOne) {
     test::EngineFixture fx;
     Lazy& placed = fx.world().createObject("placed").addComponent<Lazy>();
-    EXPECT_EQ(&Singleton<Lazy>::createdOnFirstUse("_lazy"), &placed);
+    EXPECT_EQ(&Singleton<Lazy>::createdOnFirstUse(fx.world(), "_lazy"), &placed);
     EXPECT_FALSE(placed.gameObject().survivesLoad()) << "a found one is not marked to survive";
     fx.world().destroy(placed.gameObject());
     fx.frames(1);
-    Lazy& made = Singleton<Lazy>::createdOnFirstUse("_lazy");
+    Lazy& made = Singleton<Lazy>::createdOnFirstUse(fx.world(), "_lazy");
     EXPECT_EQ(made.gameObject().name(), "_lazy");
     EXPECT_TRUE(made.gameObject().survivesLoad());
-    EXPECT_EQ(&Singleton<Lazy>::createdOnFirstUse("_lazy"), &made);
+    EXPECT_EQ(&Singleton<Lazy>::createdOnFirstUse(fx.world(), "_lazy"), &made);
 }
 
 }  // namespace
