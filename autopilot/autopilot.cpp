@@ -102,7 +102,7 @@ void Autopilot::poll() {
         menus_.walk(nextLevel_);
         return;
     }
-    VehicleControl* truck = GamePlay::vehicleControl.get();
+    VehicleControl* truck = GamePlay::vehicleControl(engine_);
     if (truck && truck->gameObject().activeInHierarchy())
         sight.truck = truck;
     for (GameObject* o : world.activeObjects()) {
@@ -287,7 +287,7 @@ bool Autopilot::stalled() {
     state.level = current_ ? current_->level : 0;
     const GameObject* goal = goal_.get();
     state.task = goal ? goal->name() : "";
-    const VehicleControl* truck = GamePlay::vehicleControl.get();
+    const VehicleControl* truck = GamePlay::vehicleControl(engine_);
     if (truck && truck->gameObject().activeInHierarchy())
         state.truck = truck->gameObject().transform().position();
     const double now = engine_.clock().realTime;

@@ -16,7 +16,7 @@ namespace {
 void logEvent(dd::Engine& engine, const std::string& suffix) {
     const std::string name =
         "Level_" + std::to_string(scene::prefInt(engine, PrefKeys::LevelID)) + "_" + suffix;
-    if (FbAnalytics* analytics = FbAnalytics::ins.get())
+    if (FbAnalytics* analytics = FbAnalytics::ins(engine))
         analytics->LogEvent(name);
 }
 
@@ -38,7 +38,7 @@ void GameOver::GameStatus() {
         if (level == prefs.getInt(PrefKeys::UnlockedLevel))
             prefs.setInt(PrefKeys::UnlockedLevel, prefs.getInt(PrefKeys::UnlockedLevel) + 1);
         logEvent(engine(), "Completed");
-        ads::showInterstitial();
+        ads::showInterstitial(engine());
         scene::setActive(levelCompleteDialogue, true);
         play(levelComplete);
         if (level == GameConfigurations::TotalLevels)
@@ -60,7 +60,7 @@ void GameOver::GameStatus() {
 }
 
 void GameOver::showFailure(const dd::ObjectRef& dialog, bool withSound) {
-    ads::showInterstitial();
+    ads::showInterstitial(engine());
     scene::setActive(dialog, true);
     if (withSound)
         play(levelFail);

@@ -12,14 +12,13 @@
 #include "platform/base/preference_store.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/object/singleton.h"
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
 #include "services/fb_analytics.h"
 #include "vehicle/speed_units.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_control.h"
-
-dd::ComponentRef<VehicleControl> GamePlay::vehicleControl;
 
 namespace {
 
@@ -28,9 +27,17 @@ constexpr std::array<int, 10> kCarOfLevel = {3, 4, 1, 2, 3, 1, 3, 1, 4, 3};
 
 }  // namespace
 
+VehicleControl* GamePlay::vehicleControl(dd::Engine& engine) {
+    return dd::Singleton<VehicleControl>::get(engine.world());
+}
+
+void GamePlay::vehicleControl(dd::Engine& engine, VehicleControl* control) {
+    dd::Singleton<VehicleControl>::set(engine.world(), control);
+}
+
 void GamePlay::start() {
     const int level = scene::prefInt(engine(), PrefKeys::LevelID);
-    if (FbAnalytics* analytics = FbAnalytics::ins.get())
+    if (FbAnalytics* analytics = FbAnalytics::ins(engine()))
         analytics->LogEvent("Level_" + std::to_string(level) + "_Started");
     dd::log::info("FreeModeCarID eee" +
                   std::to_string(scene::prefInt(engine(), PrefKeys::FreeModeCarID)));
@@ -98,8 +105,9 @@ void GamePlay::bringIntoPlay(int k) {
 void GamePlay::update() {
     // Without a vehicle in play there is no speed to show: the label keeps its text. The
     // controller's speed is on its own scale; the label reads km/h.
-    if (dd::Text* label = vehicleSpeed.get(); label && vehicleControl)
-        label->text = speedText(dd::vehicle::kmhOf(vehicleControl->speed));
+    const VehicleControl* control = vehicleControl(engine());
+    if (dd::Text* label = vehicleSpeed.get(); label && control)
+        label->text = speedText(dd::vehicle::kmhOf(control->speed));
     if (scene::freeMode(engine()))
         return;
     dd::GameObject* level = currentLevel.get();

@@ -175,7 +175,7 @@ void UIManager::OnGearPressed(dd::GameObject* button) {
 
     const int old = gear;
     gear = a;
-    if (VehicleControl* control = GamePlay::vehicleControl.get()) {
+    if (VehicleControl* control = GamePlay::vehicleControl(engine())) {
         if (old < a)
             control->ShiftUp();
         else if (a < old)

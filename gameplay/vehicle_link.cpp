@@ -28,7 +28,8 @@ void takeControl(GamePlay& gamePlay, int k) {
         camera->cameraSwitchView[1] = scene::find(gamePlay.engine(), "View3");
         camera->cameraSwitchView[2] = scene::find(gamePlay.engine(), "View1");
     }
-    GamePlay::vehicleControl = vehicle ? vehicle->getComponent<VehicleControl>() : nullptr;
+    GamePlay::vehicleControl(gamePlay.engine(),
+                             vehicle ? vehicle->getComponent<VehicleControl>() : nullptr);
 }
 
 }  // namespace vehicle

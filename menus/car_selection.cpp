@@ -21,7 +21,7 @@ dd::GameObject* shownTruck(dd::Engine& engine, int index) {
 }  // namespace
 
 void CarSelection::start() {
-    ads::showTopBanner();
+    ads::showTopBanner(engine());
     scene::setActive(LoadingPanel, false);
     SetDefaultCar();
 }
@@ -84,8 +84,8 @@ void CarSelection::OnBack() {
 }
 
 void CarSelection::OnSelect() {
-    if (ads::managerExists())
-        ads::showInterstitial();
+    if (ads::managerExists(engine()))
+        ads::showInterstitial(engine());
     scene::setActive(LoadingPanel, true);
     engine().scenes().load("FreeMode2");
 }

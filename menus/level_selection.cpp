@@ -30,7 +30,7 @@ void setLook(dd::Engine& engine, int level, bool selected) {
 
 void LevelSelection::start() {
     scene::setActive(loadingImage, false);
-    ads::showTopBanner();
+    ads::showTopBanner(engine());
     SetDefaultLevel();
 }
 
@@ -82,8 +82,8 @@ void LevelSelection::OnBack() {
 }
 
 void LevelSelection::OnSelect() {
-    if (ads::managerExists())
-        ads::showInterstitial();
+    if (ads::managerExists(engine()))
+        ads::showInterstitial(engine());
     scene::setActive(loadingImage, true);
     startRoutine(loading_Delay());
 }

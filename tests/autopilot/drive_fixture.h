@@ -61,7 +61,6 @@ class AutopilotDrive : public ::testing::Test {
   protected:
     void SetUp() override {
         UIManager::ResetStaticVariables();
-        GamePlay::vehicleControl = nullptr;
         sharedFlags.violationPending = false;
         const std::string root = dd::test::repoRoot() + "/tests/fixtures/drive/";
         fixture_.writeScene("GameOver", readFile(root + "GameOver.json"));
@@ -99,7 +98,7 @@ class AutopilotDrive : public ::testing::Test {
             fixture_.frames(1);
             if (onFrame)
                 onFrame(engine);
-            if (VehicleControl* truck = GamePlay::vehicleControl.get();
+            if (VehicleControl* truck = GamePlay::vehicleControl(engine);
                 truck && engine.scenes().activeName() == "GamePlay") {
                 lastSpeed = truck->speed;
                 maxRpm = std::max(maxRpm, truck->motorRPM);

@@ -16,7 +16,7 @@ TEST(GameManager, FirstUseCreatesOnePersistentObjectThatStartsOnALaterFrame) {
     ASSERT_TRUE(fx.engine().scenes().loadNow("MainMenu"));
 
     GameManager& gm = GameManager::instance(fx.engine());
-    EXPECT_TRUE(GameManager::isActive());
+    EXPECT_TRUE(GameManager::isActive(fx.engine()));
     EXPECT_EQ(gm.gameObject().name(), "_gamemanager");
     EXPECT_EQ(fx.engine().prefs().getInt(PrefKeys::gamecountkey), 0)
         << "start has not run during the call";

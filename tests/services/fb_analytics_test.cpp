@@ -29,7 +29,7 @@ class AnalyticsTest : public GameplayScene {
 TEST_F(AnalyticsTest, EventsBeforeTheDependencyCheckCompletesAreLost) {
     load({{"FreeMode", 1}, {"FreeModeCarID", 1}});
     FbAnalytics& logger = addLogger();
-    EXPECT_EQ(FbAnalytics::ins.get(), &logger);
+    EXPECT_EQ(FbAnalytics::ins(engine()), &logger);
     EXPECT_EQ(logger.dependencyStatus, 7);
     logger.LogEvent("Early");
     frames(1);
@@ -73,11 +73,11 @@ TEST_F(AnalyticsTest, ANewerLoggerTakesOverAndStartsNotReady) {
     FbAnalytics& first = addLogger();
     frames(1);
     FbAnalytics& second = addLogger();
-    EXPECT_EQ(FbAnalytics::ins.get(), &second);
-    FbAnalytics::ins->LogEvent("Dropped");
+    EXPECT_EQ(FbAnalytics::ins(engine()), &second);
+    FbAnalytics::ins(engine())->LogEvent("Dropped");
     first.LogEvent("FromTheFirst");
     frames(1);
-    FbAnalytics::ins->LogEvent("FromTheSecond");
+    FbAnalytics::ins(engine())->LogEvent("FromTheSecond");
     EXPECT_EQ(recorded(),
               (std::vector<std::string>{"Level_0_Started", "FromTheFirst", "FromTheSecond"}));
 }

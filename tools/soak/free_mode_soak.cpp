@@ -49,9 +49,9 @@ bool waitingAtLight(const autopilot::TruckDriver& driver) {
 /// moves, the destinations it reaches, and what the stuck watch needs to see.
 class DriveTracker {
   public:
-    DriveGlance look(const autopilot::TruckDriver& driver, MinuteSample& counts) {
+    DriveGlance look(Engine& engine, const autopilot::TruckDriver& driver, MinuteSample& counts) {
         DriveGlance glance;
-        if (const VehicleControl* truck = GamePlay::vehicleControl.get()) {
+        if (const VehicleControl* truck = GamePlay::vehicleControl(engine)) {
             glance.position = truck->gameObject().transform().position();
             if (lastPosition_) {
                 const glm::vec3 d = glance.position - *lastPosition_;
@@ -159,7 +159,7 @@ SoakResult runSoak(const SoakOptions& options,
                     "the game left free mode for \"" + engine.scenes().activeName() + "\"";
                 break;
             }
-            watch.update(tracker.look(pilot.driver(), now), engine.clock().time - before);
+            watch.update(tracker.look(engine, pilot.driver(), now), engine.clock().time - before);
             audit.look(engine);
             now.traffic = audit.counts();
             if (watch.stuck() && result.stuck.empty()) {
