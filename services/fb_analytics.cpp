@@ -2,8 +2,8 @@
 
 #include "platform/analytics/analytics_client.h"
 #include "platform/frame/engine.h"
+#include "platform/frame/singleton.h"
 #include "platform/object/game_object.h"
-#include "platform/object/singleton.h"
 #include "platform/object/type_registry.h"
 
 FbAnalytics* FbAnalytics::ins(dd::Engine& engine) {

@@ -4,8 +4,8 @@
 
 #include "platform/base/log.h"
 #include "platform/frame/engine.h"
+#include "platform/frame/singleton.h"
 #include "platform/object/game_object.h"
-#include "platform/object/singleton.h"
 #include "platform/object/transform.h"
 #include "platform/object/type_registry.h"
 

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/base/clock.h"
 #include "platform/base/log.h"
 
 namespace dd {
-
-Trace::Trace(StampSource now) : now_(std::move(now)) {}
 
 Trace::~Trace() {
     close();
@@ -35,11 +34,10 @@ void Trace::close() {
 void Trace::event(const std::string& name, const nlohmann::ordered_json& fields) {
     if (!file_)
         return;
-    const Stamp now = now_();
     nlohmann::ordered_json line;
     // Real time is a whole number of 1/60 s frames headless; rounding keeps the text short.
-    line["t"] = std::round(now.realTime * 1e4) / 1e4;
-    line["frame"] = now.frame;
+    line["t"] = std::round(clock_.realTime * 1e4) / 1e4;
+    line["frame"] = clock_.frameCount;
     line["event"] = name;
     for (auto it = fields.begin(); it != fields.end(); ++it)
         line[it.key()] = it.value();

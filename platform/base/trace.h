@@ -4,7 +4,6 @@
 // hands it, at construction, the clock it stamps its lines with; it writes only once the
 // runner opens a file (--trace, headless or windowed), and every event before that or after
 // close is a no-op.
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,17 +12,13 @@
 
 namespace dd {
 
+struct Clock;
+
 class Trace {
   public:
-    /// When a line is written: real seconds since start and the frame number.
-    struct Stamp {
-        double realTime = 0.0;
-        long long frame = 0;
-    };
-    using StampSource = std::function<Stamp()>;
-
-    /// A closed trace that stamps its lines with `now` (its engine's clock).
-    explicit Trace(StampSource now);
+    /// A closed trace that stamps its lines with this clock's real time and frame count (its
+    /// engine's); the clock outlives it.
+    explicit Trace(const Clock& clock) : clock_(clock) {}
     ~Trace();
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
@@ -45,7 +40,7 @@ class Trace {
     void stopRecordingLog();
 
   private:
-    StampSource now_;
+    const Clock& clock_;
     std::unique_ptr<std::ostream> file_;
     std::optional<int> logSink_;
 };

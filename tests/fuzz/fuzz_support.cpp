@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
 #include "platform/base/utf8.h"
@@ -21,8 +22,9 @@ void traceEveryLogLine() {
                 std::abort();
             }
         });
-        // A trace of its own, stamped 0: most targets run without an engine.
-        static Trace trace([] { return Trace::Stamp{}; });
+        // A trace of its own on a clock that stays at 0: most targets run without an engine.
+        static const Clock clock;
+        static Trace trace(clock);
         trace.open("/dev/null");
         trace.recordLog();
         return true;

@@ -12,12 +12,11 @@ namespace dd {
 
 Engine::Engine(const EngineOptions& options)
     : options_(options),
-      trace_([this] {
-          return Trace::Stamp{clock_.realTime, clock_.frameCount};
-      }),
-      world_(*this),
+      trace_(clock_),
+      world_(*this, scheduler_, scenes_),
       scheduler_(clock_),
-      scenes_(*this, options.scenesDir.empty() ? paths::scenesDir() : options.scenesDir),
+      scenes_(world_, clock_, trace_,
+              options.scenesDir.empty() ? paths::scenesDir() : options.scenesDir),
       random_(options.seed) {
     log::bindToThisThread();
     physics_ = std::make_unique<PhysicsSystem>();

@@ -2,7 +2,7 @@
 // per engine.
 #include <gtest/gtest.h>
 
-#include "platform/object/singleton.h"
+#include "platform/frame/singleton.h"
 #include "platform/object/type_registry.h"
 #include "tests/support/test_support.h"
 

@@ -7,9 +7,8 @@
 //   createdOnFirstUse the live instance, else one found in the scene, else a new object
 //   set               another component says which one it is (the vehicle in play)
 // Instances are held through stale-aware references, so a destroyed one is simply gone (there
-// is nothing to release in onDestroy). The
-// game's components name their instance with an accessor that takes the engine
-// (`AdsManagerWrapper::Instance(engine())`).
+// is nothing to release in onDestroy). The game's components name their instance with an
+// accessor that takes the engine (`AdsManagerWrapper::Instance(engine())`).
 #include <string>
 #include <typeinfo>
 
