@@ -18,8 +18,7 @@ void HudWarnings::updateLives(int livesLeft) {
 }
 
 void HudWarnings::collisionFeedback() {
-    if (dd::AudioSource* source = parts_.audioSource.get();
-        source && !parts_.collisionSound.empty())
+    if (dd::AudioSource* source = parts_.audioSource.get(); source && !parts_.collisionSound.empty())
         source->PlayOneShotByName(parts_.collisionSound);
     if (VehicleCamera* camera = vehicle::mainCamera(owner_.engine()))
         camera->Shake(0.5f);

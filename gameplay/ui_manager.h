@@ -133,19 +133,17 @@ class UIManager : public dd::Behaviour {
 
     // The concerns, over the fields above (declared after them).
     HudDialogs dialogs_{*this, hintDialog, objectiveDialog};
-    HudWarnings warnings_{
-        *this,
-        {lives, TrafficSignalViolation, TurnWithouIndicator, IndicatorNotSwitchedOff,
-         CollideWithObject, audioSource, CollisionSound}};
+    HudWarnings warnings_{*this,
+                          {lives, TrafficSignalViolation, TurnWithouIndicator,
+                           IndicatorNotSwitchedOff, CollideWithObject, audioSource,
+                           CollisionSound}};
     SecondChance secondChance_{*this, rewardedVideoLoaded, sharedFlags.violationPending,
                                rewardedVideoDialog};
     DrivingControls controls_{
-        *this,
-        driverInput(),
-        dialogs_,
+        *this, driverInput(), dialogs_,
         {clutch, backViewMirrors, SwitchCameraForReverse, audioSource, BrakeSound}};
-    Indicators indicators_{
-        *this, driverInput(), {leftIndicator, rightIndicator, turnTimer, leftLight, rightLight}};
+    Indicators indicators_{*this, driverInput(),
+                           {leftIndicator, rightIndicator, turnTimer, leftLight, rightLight}};
     Tutorial tutorial_{*this, isTutorialComplete, dialogs_};
     PauseMenu pauseMenu_{*this, pauseDialog};
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/driver_input.h"
 #include "core/scene_helpers.h"
+#include "core/driver_input.h"
 #include "platform/base/math.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The player vehicle's controller: turns the driver's input (the HUD's UIManager.race, brake
-// and gear: the record of core/driver_input.h, which the step takes as its argument) into steering,
-// motor and brake torques on four suspension wheels every physics step, with an engine RPM and
-// torque curve, a gear table, a timed boost, a centre of mass that leans with throttle and
-// steering, slip-dependent grip, lights, sounds and wheel effects.
+// and gear: the record of core/driver_input.h, which the step takes as its argument) into steering, motor and brake torques on four
+// suspension wheels every physics step, with an engine RPM and torque curve, a gear table, a
+// timed boost, a centre of mass that leans with throttle and steering, slip-dependent grip,
+// lights, sounds and wheel effects.
 //
 // The step runs in this order (fixedUpdate): speed and sudden-stop slip, centre of mass,
 // input (the driver's input is copied once, here), the steering-wheel model, automatic shift

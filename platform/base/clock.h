@@ -7,7 +7,7 @@ namespace dd {
 struct Clock {
     static constexpr double kFixedStep = 0.02;  ///< physics step, seconds of scaled time
 
-    double timeScale = 1.0;  ///< 1 normal, 0 frozen (pause dialogs)
+    double timeScale = 1.0;          ///< 1 normal, 0 frozen (pause dialogs)
     /// Game time stands still whatever the time scale, while something covers the whole app
     /// (a full-screen ad): the game's own pause dialogs keep their time scale untouched.
     bool held = false;

@@ -35,7 +35,9 @@ class HudParts : public ::testing::Test {
         return o;
     }
     /// A control's button with its tutorial highlight (first child), which starts hidden.
-    void control(const std::string& name) { object("Highlight", &object(name)).setActive(false); }
+    void control(const std::string& name) {
+        object("Highlight", &object(name)).setActive(false);
+    }
     /// The hint dialog: text, then the keys line.
     dd::GameObject& hintDialog() {
         dd::GameObject& dialog = object("HintDialog");
@@ -197,8 +199,8 @@ TEST_F(HudParts, TheCockpitObjectsFitEachView) {
     const VehicleCockpit vehicle{&object("Mirror"), &object("ReverseCamera")};
     const CockpitViews views(outside, dashboard);
     for (const Case& c : cases) {
-        for (dd::GameObject* o :
-             {outside.get(), dashboard.get(), vehicle.mirror, vehicle.reverseCamera})
+        for (dd::GameObject* o : {outside.get(), dashboard.get(), vehicle.mirror,
+                                  vehicle.reverseCamera})
             o->setActive(true);
         views.suit(c.view, vehicle);
         EXPECT_EQ(outside->activeSelf(), c.outsideOnly) << c.view;
