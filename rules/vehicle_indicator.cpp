@@ -73,15 +73,15 @@ void VehicleIndicator::onTriggerEnter(dd::Collider& other) {
     const dd::core::Turn turn = direction();
     if (turn == dd::core::Turn::Straight || dd::core::turnNamed(driverInput().turn) == turn)
         return;
-    const int mode = scene::prefInt(PrefKeys::FreeMode);
+    const int mode = scene::prefInt(engine(), PrefKeys::FreeMode);
     if (mode == 1) {
         dd::log::info("Violation1 is occured");
-        if (UIManager* hud = findHud())
+        if (UIManager* hud = findHud(engine()))
             scene::setActive(hud->TurnWithouIndicator, true);
         startRoutine(waitAndSetActiveFalse(2));
     } else if (mode == 0) {
         dd::log::info("Violation happenedNew");
-        scene::endLevel(ResultCodes::Violation1);
+        scene::endLevel(engine(), ResultCodes::Violation1);
     }
 }
 
@@ -94,7 +94,7 @@ void VehicleIndicator::onTriggerExit(dd::Collider& other) {
 
 dd::Routine VehicleIndicator::waitAndSetActiveFalse(float waitTime) {
     co_await dd::wait(waitTime);
-    if (UIManager* hud = findHud())
+    if (UIManager* hud = findHud(engine()))
         scene::setActive(hud->TurnWithouIndicator, false);
 }
 
