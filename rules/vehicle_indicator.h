@@ -8,6 +8,8 @@
 #include "core/turn.h"
 #include "platform/object/component.h"
 
+namespace dd::rules {
+
 class VehicleIndicator : public dd::Behaviour {
   public:
     /// Entry arm (element 0) and exit arm (element 1), 1..4; 0 while not yet recorded.
@@ -23,3 +25,5 @@ class VehicleIndicator : public dd::Behaviour {
     /// Hides the turn warning `waitTime` seconds of game time later.
     dd::Routine waitAndSetActiveFalse(float waitTime);
 };
+
+}  // namespace dd::rules

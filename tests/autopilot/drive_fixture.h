@@ -25,6 +25,10 @@
 #include "vehicle/speed_units.h"
 #include "vehicle/vehicle_control.h"
 
+using namespace dd::core;
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace autopilot_test {
 
 inline std::string readFile(const std::string& path) {

@@ -28,6 +28,10 @@
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_control.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+using namespace dd::rules;
+
 namespace gameplay_test {
 
 /// Feeds pointer events into the next frame's input poll, as the window does.

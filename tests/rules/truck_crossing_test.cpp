@@ -7,6 +7,8 @@
 #include "platform/ui/widgets.h"
 #include "rules/violation_detector.h"
 
+using namespace dd::rules;
+
 namespace gameplay_test {
 namespace {
 
