@@ -106,21 +106,10 @@ void Autopilot::poll() {
     VehicleControl* truck = GamePlay::vehicleControl.get();
     if (truck && truck->gameObject().activeInHierarchy())
         sight.truck = truck;
-    for (GameObject* o : world.activeObjects()) {
-        const std::string& tag = o->tag();
-        if (tag == "Task") {
-            for (Transform* c : o->transform().children()) {
-                GameObject& child = c->gameObject();
-                if (!sight.checkpoint && child.activeInHierarchy() &&
-                    child.name().find("ParkingPath") != std::string::npos)
-                    sight.checkpoint = &child;
-            }
-        } else if (tag == "shiftControl") {
-            sight.handOverBays.push_back(o);
-        } else if (tag.find("TrafficCar") != std::string::npos) {
-            sight.cars.push_back(o);
-        }
-    }
+    const Scan& scan = scanScene(world);
+    sight.checkpoint = scan.checkpoint;
+    sight.handOverBays = scan.handOverBays;
+    sight.cars = scan.cars;
     const double now = engine_.clock().timeSinceLevelLoad();
     const double dt = std::max(0.0, now - lastNow_);
     lastNow_ = now;
@@ -136,6 +125,34 @@ void Autopilot::poll() {
     if (sight.truck)
         feelKerbs(*sight.truck);
     playLevel(sight, now, dt);
+}
+
+const Autopilot::Scan& Autopilot::scanScene(const World& world) {
+    // Names, tags and what is active change only with the hierarchy: the walk over the whole
+    // town is done again only after it changed (a destroy changes it too, so no pointer kept
+    // here outlives its object).
+    const std::uint64_t revision = GameObject::structureRevision();
+    if (scan_.revision == revision && scan_.world == world.id())
+        return scan_;
+    scan_ = Scan{};
+    scan_.revision = revision;
+    scan_.world = world.id();
+    for (GameObject* o : world.activeObjects()) {
+        const std::string& tag = o->tag();
+        if (tag == "Task") {
+            for (Transform* c : o->transform().children()) {
+                GameObject& child = c->gameObject();
+                if (!scan_.checkpoint && child.activeInHierarchy() &&
+                    child.name().find("ParkingPath") != std::string::npos)
+                    scan_.checkpoint = &child;
+            }
+        } else if (tag == "shiftControl") {
+            scan_.handOverBays.push_back(o);
+        } else if (tag.find("TrafficCar") != std::string::npos) {
+            scan_.cars.push_back(o);
+        }
+    }
+    return scan_;
 }
 
 void Autopilot::feelKerbs(const VehicleControl& truck) {
