@@ -118,8 +118,13 @@ void Autopilot::poll() {
     livesSeen_ = sight.gamePlay->lifeCounter;
     if (current_->budget <= 0.0) {
         // The level clock takes its budget when it starts, a frame or so into the level.
-        if (const TimerPerLevel* timer = engine_.world().findObjectOfType<TimerPerLevel>();
-            timer && timer->time > 0.0f)
+        // (Free mode's clock never takes one: the clock found is kept, not looked for again.)
+        const TimerPerLevel* timer = timer_.get();
+        if (!timer || !timer->gameObject().activeInHierarchy()) {
+            timer = engine_.world().findObjectOfType<TimerPerLevel>();
+            timer_ = timer;
+        }
+        if (timer && timer->time > 0.0f)
             current_->budget = timer->time + now;
     }
     if (sight.truck)

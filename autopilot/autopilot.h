@@ -33,6 +33,7 @@ class Engine;
 class World;
 }  // namespace dd
 class VehicleControl;
+class TimerPerLevel;
 
 namespace dd::autopilot {
 
@@ -139,6 +140,7 @@ class Autopilot : public EngineSystem {
     };
     std::vector<Seen> seen_;  ///< other cars' last positions, for their speed
     Scan scan_;
+    ComponentRef<TimerPerLevel> timer_;  ///< the level clock, once found
 };
 
 }  // namespace dd::autopilot

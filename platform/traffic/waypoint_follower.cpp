@@ -94,9 +94,9 @@ bool WaypointFollower::wayAheadBlocked(glm::vec3 position, glm::vec3 heading) co
     for (const BoxCollider* box : boxesUnder(gameObject())) {
         if (box->isTrigger)
             continue;
-        const traffic::Footprint own = traffic::footprintOf(*box);
-        halfLength = own.halfLength;
-        halfWidth = own.halfWidth;
+        const glm::vec2 half = traffic::halfSizesOf(*box);  // its own size, not its place
+        halfLength = half.x;
+        halfWidth = half.y;
         break;
     }
     const float reach = keepClear + v_ * v_ / (2.0f * kBrake);
