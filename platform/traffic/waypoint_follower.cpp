@@ -21,7 +21,7 @@ constexpr float kMargin = 0.5f;   // metres either side of its own width that it
 // What a scripted vehicle keeps clear of: where the players' vehicles and the other cars
 // stand this physics step, as footprints. Every follower asks every step, so the objects are
 // looked up again only when the hierarchy, a tag or an activity changed, and their footprints
-// once a step.
+// once a step (and only for a box whose transform or sizes changed: see KeptPrint).
 struct Vehicle {
     GameObject* object;
     traffic::Footprint print;
@@ -48,12 +48,22 @@ const std::vector<BoxCollider*>& boxesUnder(const GameObject& object) {
     return it->second;
 }
 
+// A box's footprint as of the transform chain revision and the sizes it was worked out at: a
+// car standing at a light, and every part of the town, keep theirs from step to step.
+struct KeptPrint {
+    GameObject* object;
+    const BoxCollider* box;
+    std::uint64_t chain = UINT64_MAX;
+    glm::vec3 center{0.0f}, size{0.0f};
+    traffic::Footprint print;
+};
+
 const std::vector<Vehicle>& vehiclesIn(Engine& engine) {
     struct Cache {
         const World* world = nullptr;
         std::uint64_t revision = 0;
         long long step = -1;
-        std::vector<GameObject*> objects;
+        std::vector<KeptPrint> boxes;
         std::vector<Vehicle> vehicles;
     };
     thread_local Cache cache;  // each game runs on its own thread (the career test runs two)
@@ -61,18 +71,30 @@ const std::vector<Vehicle>& vehiclesIn(Engine& engine) {
     if (cache.world != &world || cache.revision != GameObject::structureRevision()) {
         cache.world = &world;
         cache.revision = GameObject::structureRevision();
-        cache.objects = world.findAllWithTag("Player");
+        std::vector<GameObject*> objects = world.findAllWithTag("Player");
         const std::vector<GameObject*> cars = world.findAllWithTag("TrafficCar");
-        cache.objects.insert(cache.objects.end(), cars.begin(), cars.end());
+        objects.insert(objects.end(), cars.begin(), cars.end());
+        cache.boxes.clear();
+        for (GameObject* o : objects)
+            for (const BoxCollider* box : boxesUnder(*o))
+                cache.boxes.push_back({o, box, UINT64_MAX, {}, {}, {}});
         cache.step = -1;
     }
     if (cache.step != engine.clock().fixedSteps) {
         cache.step = engine.clock().fixedSteps;
         cache.vehicles.clear();
-        for (GameObject* o : cache.objects)
-            for (const BoxCollider* box : boxesUnder(*o))
-                if (!box->isTrigger)
-                    cache.vehicles.push_back({o, traffic::footprintOf(*box)});
+        for (KeptPrint& k : cache.boxes) {
+            if (k.box->isTrigger)
+                continue;
+            const std::uint64_t chain = k.box->transform().chainRevision();
+            if (k.chain != chain || k.center != k.box->center || k.size != k.box->size) {
+                k.print = traffic::footprintOf(*k.box);
+                k.chain = chain;
+                k.center = k.box->center;
+                k.size = k.box->size;
+            }
+            cache.vehicles.push_back({k.object, k.print});
+        }
     }
     return cache.vehicles;
 }
