@@ -1,5 +1,6 @@
 #include "platform/traffic/waypoint_follower.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -25,6 +26,13 @@ constexpr float kMargin = 0.5f;   // metres either side of its own width that it
 struct Vehicle {
     GameObject* object;
     traffic::Footprint print;
+};
+// This step's vehicles in order of their footprints' x, so that a follower tests only those
+// within reach of its way ahead (a town with 200 cars has 200 to pass over otherwise).
+struct Around {
+    std::vector<Vehicle> byX;
+    float widest = 0.0f;            // the largest half length plus half width among them, metres
+    std::vector<Vehicle> unplaced;  // footprints with a NaN or infinite number: tested always
 };
 // The box colliders on an object and its children as getComponentsInChildren finds them: the
 // list changes only with the hierarchy, so it is looked up again only then (whether each box
@@ -58,13 +66,13 @@ struct KeptPrint {
     traffic::Footprint print;
 };
 
-const std::vector<Vehicle>& vehiclesIn(Engine& engine) {
+const Around& vehiclesIn(Engine& engine) {
     struct Cache {
         const World* world = nullptr;
         std::uint64_t revision = 0;
         long long step = -1;
         std::vector<KeptPrint> boxes;
-        std::vector<Vehicle> vehicles;
+        Around vehicles;
     };
     thread_local Cache cache;  // each game runs on its own thread (the career test runs two)
     const World& world = engine.world();
@@ -82,7 +90,10 @@ const std::vector<Vehicle>& vehiclesIn(Engine& engine) {
     }
     if (cache.step != engine.clock().fixedSteps) {
         cache.step = engine.clock().fixedSteps;
-        cache.vehicles.clear();
+        Around& around = cache.vehicles;
+        around.byX.clear();
+        around.unplaced.clear();
+        around.widest = 0.0f;
         for (KeptPrint& k : cache.boxes) {
             if (k.box->isTrigger)
                 continue;
@@ -93,8 +104,16 @@ const std::vector<Vehicle>& vehiclesIn(Engine& engine) {
                 k.center = k.box->center;
                 k.size = k.box->size;
             }
-            cache.vehicles.push_back({k.object, k.print});
+            const float reach = k.print.halfLength + k.print.halfWidth;
+            const bool placed = std::isfinite(k.print.centre.x) &&
+                                std::isfinite(k.print.centre.y) && std::isfinite(reach);
+            (placed ? around.byX : around.unplaced).push_back({k.object, k.print});
+            if (placed)
+                around.widest = std::max(around.widest, reach);
         }
+        std::sort(around.byX.begin(), around.byX.end(), [](const Vehicle& a, const Vehicle& b) {
+            return a.print.centre.x < b.print.centre.x;
+        });
     }
     return cache.vehicles;
 }
@@ -127,10 +146,24 @@ bool WaypointFollower::wayAheadBlocked(glm::vec3 position, glm::vec3 heading) co
     ahead.halfLength = reach * 0.5f;
     ahead.halfWidth = halfWidth + kMargin;
     ahead.centre = glm::vec2{position.x, position.z} + h * (halfLength + reach * 0.5f);
-    for (const Vehicle& o : vehiclesIn(engine())) {
-        if (traffic::overlaps(ahead, o.print) && !isInside(o.object->transform(), transform()))
+    const auto inTheWay = [&](const Vehicle& o) {
+        return traffic::overlaps(ahead, o.print) && !isInside(o.object->transform(), transform());
+    };
+    const Around& around = vehiclesIn(engine());
+    // A footprint whose centre is farther off in x than both reaches (and a metre for rounding)
+    // cannot overlap: overlaps() turns it away at its first test.
+    const float reachX = ahead.halfLength + ahead.halfWidth + around.widest + 1.0f;
+    const float fromX = ahead.centre.x - reachX, toX = ahead.centre.x + reachX;
+    auto it = std::lower_bound(around.byX.begin(), around.byX.end(), fromX,
+                               [](const Vehicle& v, float x) { return v.print.centre.x < x; });
+    // (With no number for the way's place or length, every vehicle is tested: a NaN bound
+    // stops neither the search nor the walk.)
+    for (; it != around.byX.end() && !(it->print.centre.x > toX); ++it)
+        if (inTheWay(*it))
             return true;
-    }
+    for (const Vehicle& o : around.unplaced)
+        if (inTheWay(o))
+            return true;
     return false;
 }
 
