@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <queue>
 
 namespace dd::traffic {
@@ -181,11 +182,18 @@ void LaneNetwork::findConflicts() {
         const float angle = glm::degrees(std::atan2(cross, in.x * out.x + in.z * out.z));
         l.turn = angle > 30.0f ? TurnKind::Right : angle < -30.0f ? TurnKind::Left : TurnKind::Straight;
     }
+    // The lanes of each junction, in the network's order: a lane meets only its own junction's
+    // (a 12 x 12 town has some two thousand turn paths).
+    std::map<int, std::vector<const Lane*>> byJunction;
+    for (const Lane& l : lanes_)
+        if (l.junction >= 0)
+            byJunction[l.junction].push_back(&l);
     for (Lane& a : lanes_) {
         if (a.junction < 0)
             continue;
-        for (const Lane& b : lanes_) {
-            if (b.id == a.id || b.junction != a.junction)
+        for (const Lane* other : byJunction[a.junction]) {
+            const Lane& b = *other;
+            if (b.id == a.id)
                 continue;
             const bool sameSource = !a.prev.empty() && !b.prev.empty() && a.prev == b.prev;
             const bool sameTarget = !a.next.empty() && a.next == b.next;
