@@ -326,7 +326,7 @@ physics::Pose PhysicsSystem::localPose(const Collider& c, const physics::Body* c
 bool PhysicsSystem::unmovedSince(Collider& c, Collider::TransformStamp& stamp) {
     // The town's colliders sit in trees where nothing moves: one look at the root does. (A
     // stamp taken at this hierarchy revision found the root at it, so the root is current.)
-    const std::uint64_t structure = GameObject::structureRevision();
+    const std::uint64_t structure = GameObject::hierarchyRevision();
     if (stamp.structure == structure && stamp.tree == c.treeRoot_->treeRevision()) {
         return true;
     }
@@ -334,7 +334,7 @@ bool PhysicsSystem::unmovedSince(Collider& c, Collider::TransformStamp& stamp) {
 }
 
 bool PhysicsSystem::restamp(Collider& c, Collider::TransformStamp& stamp) {
-    const std::uint64_t structure = GameObject::structureRevision();
+    const std::uint64_t structure = GameObject::hierarchyRevision();
     if (c.rootRevision_ != structure) {
         c.treeRoot_ = &c.transform().root();
         c.rootRevision_ = structure;
