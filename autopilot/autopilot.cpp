@@ -105,21 +105,10 @@ void Autopilot::poll() {
     vehicle::VehicleControl* truck = gameplay::GamePlay::vehicleControl(engine_);
     if (truck && truck->gameObject().activeInHierarchy())
         sight.truck = truck;
-    for (GameObject* o : world.activeObjects()) {
-        const std::string& tag = o->tag();
-        if (tag == "Task") {
-            for (Transform* c : o->transform().children()) {
-                GameObject& child = c->gameObject();
-                if (!sight.checkpoint && child.activeInHierarchy() &&
-                    child.name().find("ParkingPath") != std::string::npos)
-                    sight.checkpoint = &child;
-            }
-        } else if (tag == "shiftControl") {
-            sight.handOverBays.push_back(o);
-        } else if (tag.find("TrafficCar") != std::string::npos) {
-            sight.cars.push_back(o);
-        }
-    }
+    const Scan& scan = scanScene(world);
+    sight.checkpoint = scan.checkpoint;
+    sight.handOverBays = scan.handOverBays;
+    sight.cars = scan.cars;
     const double now = engine_.clock().timeSinceLevelLoad();
     const double dt = std::max(0.0, now - lastNow_);
     lastNow_ = now;
@@ -128,14 +117,46 @@ void Autopilot::poll() {
     livesSeen_ = sight.gamePlay->lifeCounter;
     if (current_->budget <= 0.0) {
         // The level clock takes its budget when it starts, a frame or so into the level.
-        if (const gameplay::TimerPerLevel* timer =
-                engine_.world().findObjectOfType<gameplay::TimerPerLevel>();
-            timer && timer->time > 0.0f)
+        // (Free mode's clock never takes one: the clock found is kept, not looked for again.)
+        const gameplay::TimerPerLevel* timer = timer_.get();
+        if (!timer || !timer->gameObject().activeInHierarchy()) {
+            timer = engine_.world().findObjectOfType<gameplay::TimerPerLevel>();
+            timer_ = timer;
+        }
+        if (timer && timer->time > 0.0f)
             current_->budget = timer->time + now;
     }
     if (sight.truck)
         feelKerbs(*sight.truck);
     playLevel(sight, now, dt);
+}
+
+const Autopilot::Scan& Autopilot::scanScene(const World& world) {
+    // Names, tags and what is active change only with the hierarchy: the walk over the whole
+    // town is done again only after it changed (a destroy changes it too, so no pointer kept
+    // here outlives its object).
+    const std::uint64_t revision = GameObject::structureRevision();
+    if (scan_.revision == revision && scan_.world == world.id())
+        return scan_;
+    scan_ = Scan{};
+    scan_.revision = revision;
+    scan_.world = world.id();
+    for (GameObject* o : world.activeObjects()) {
+        const std::string& tag = o->tag();
+        if (tag == "Task") {
+            for (Transform* c : o->transform().children()) {
+                GameObject& child = c->gameObject();
+                if (!scan_.checkpoint && child.activeInHierarchy() &&
+                    child.name().find("ParkingPath") != std::string::npos)
+                    scan_.checkpoint = &child;
+            }
+        } else if (tag == "shiftControl") {
+            scan_.handOverBays.push_back(o);
+        } else if (tag.find("TrafficCar") != std::string::npos) {
+            scan_.cars.push_back(o);
+        }
+    }
+    return scan_;
 }
 
 void Autopilot::feelKerbs(const vehicle::VehicleControl& truck) {
