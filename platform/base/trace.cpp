@@ -2,38 +2,56 @@
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <memory>
 
 #include "platform/frame/engine.h"
 
 namespace dd::trace {
 namespace {
-std::unique_ptr<std::ofstream>& file() {
-    static std::unique_ptr<std::ofstream> f;
-    return f;
+// Where the lines go: a file of the trace's own, or standard output ("-").
+struct Sink {
+    std::unique_ptr<std::ofstream> file;
+    std::ostream* out = nullptr;
+};
+Sink& sink() {
+    static Sink s;
+    return s;
 }
 }  // namespace
 
 bool open(const std::string& path) {
-    file() = std::make_unique<std::ofstream>(path, std::ios::trunc);
-    if (!*file()) {
-        file().reset();
+    Sink& s = sink();
+    s.out = nullptr;
+    s.file.reset();
+    if (path == "-") {
+        s.out = &std::cout;
+        return true;
+    }
+    s.file = std::make_unique<std::ofstream>(path, std::ios::trunc);
+    if (!*s.file) {
+        s.file.reset();
         return false;
     }
+    s.out = s.file.get();
     return true;
 }
 
 void close() {
-    file().reset();
+    Sink& s = sink();
+    if (s.out != nullptr)
+        s.out->flush();
+    s.out = nullptr;
+    s.file.reset();
 }
 
 bool enabled() {
-    return file() != nullptr;
+    return sink().out != nullptr;
 }
 
 void event(const std::string& name, const nlohmann::ordered_json& fields) {
-    auto& f = file();
-    if (!f)
+    std::ostream* f = sink().out;
+    if (f == nullptr)
         return;
     nlohmann::ordered_json line;
     double t = 0.0;

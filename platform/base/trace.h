@@ -7,7 +7,8 @@
 
 namespace dd::trace {
 
-/// Starts writing to this file (truncated); returns false if it cannot be opened.
+/// Starts writing to this file (truncated), or to standard output for "-"; returns false
+/// if the file cannot be opened.
 bool open(const std::string& path);
 /// Stops writing and closes the file.
 void close();

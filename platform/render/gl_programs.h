@@ -2,13 +2,27 @@
 // The GL renderer's shader programs, each compiled and linked the first time a frame needs it:
 // the splash screen draws only the UI, so it waits for one program, not seven (compiling is
 // most of a software driver's start-up). Backend of renderer_gl.cpp; needs a current context.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2
+// Named for the desktop's swizzle call, which kTextureSwizzle leaves out here.
+#define GL_TEXTURE_SWIZZLE_RGBA 0x8E46
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <array>
 
 namespace dd::render {
+
+// Texture swizzles (a one-channel texture read as white with alpha): OpenGL 3.3 has them,
+// WebGL 2 has not, so there a white picture is uploaded with all four channels.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kTextureSwizzle = false;
+#else
+inline constexpr bool kTextureSwizzle = true;
+#endif
 
 // Mesh program variants: index bit 0 = textured, bit 1 = fog.
 inline constexpr int kTextured = 1, kFog = 2, kMeshVariants = 4;

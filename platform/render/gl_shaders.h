@@ -11,7 +11,14 @@ namespace dd::render::shaders {
 // flat, so their pixels get exactly what a per-pixel sum would give (round cylinder and wheel
 // sides differ by a shade at most). Fog follows the distance to each pixel, which does not
 // interpolate across a large triangle such as the ground, so it stays per fragment.
+// The version line comes first in every program and is the one part that differs per target:
+// GLSL 3.30 on the desktop, GLSL ES 3.00 with its precisions for WebGL 2 in the browser.
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kVersion =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+#else
 inline constexpr const char* kVersion = "#version 330 core\n";
+#endif
 
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;

@@ -421,7 +421,9 @@ class GlRenderer final : public Renderer {
         const int w = img->width, h = img->height;
         const std::vector<std::uint8_t>& rgba = img->rgba;
         t.seeThrough = false;
-        bool white = true;
+        // A white picture (text, sprites) keeps only its coverage, where the GL can swizzle
+        // it back to white with that alpha.
+        bool white = kTextureSwizzle;
         glm::ivec2 lo(w, h), hi(-1, -1);  // texels with any alpha
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
@@ -465,9 +467,11 @@ class GlRenderer final : public Renderer {
                          levels[i].width, levels[i].height, 0, format, GL_UNSIGNED_BYTE,
                          levels[i].pixels.data());
         }
-        const GLint swizzle[4] = {white ? GL_ONE : GL_RED, white ? GL_ONE : GL_GREEN,
-                                  white ? GL_ONE : GL_BLUE, white ? GL_RED : GL_ALPHA};
-        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        if (kTextureSwizzle) {
+            const GLint swizzle[4] = {white ? GL_ONE : GL_RED, white ? GL_ONE : GL_GREEN,
+                                      white ? GL_ONE : GL_BLUE, white ? GL_RED : GL_ALPHA};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
