@@ -10,10 +10,12 @@
 namespace dd::render {
 namespace {
 
-// Compiles the concatenation of the given source pieces (version line, defines, body).
+// Compiles the target's version line (shaders::kVersion) followed by the given source pieces
+// (defines, body).
 GLuint compile(GLenum type, std::initializer_list<const char*> pieces) {
     GLuint s = glCreateShader(type);
-    const std::vector<const char*> src(pieces);
+    std::vector<const char*> src{shaders::kVersion};
+    src.insert(src.end(), pieces);
     glShaderSource(s, static_cast<GLsizei>(src.size()), src.data(), nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -98,8 +100,8 @@ MeshProgram* GlPrograms::mesh(int variant) {
                           : variant == kTextured ? "#define TEXTURED\n"
                           : variant == kFog      ? "#define FOG\n"
                                                  : "#define TEXTURED\n#define FOG\n";
-    return buildOnce(meshTried_[v], m, {shaders::kVersion, defines, shaders::kMeshVertex},
-                     {shaders::kVersion, defines, shaders::kMeshFragment}, [&](auto at) {
+    return buildOnce(meshTried_[v], m, {defines, shaders::kMeshVertex},
+                     {defines, shaders::kMeshFragment}, [&](auto at) {
                          m.model = at("uModel");
                          m.viewProj = at("uViewProj");
                          m.color = at("uColor");

@@ -18,10 +18,14 @@ namespace dd::render {
 
 // Texture swizzles (a one-channel texture read as white with alpha): OpenGL 3.3 has them,
 // WebGL 2 has not, so there a white picture is uploaded with all four channels.
+// The colour format of the multisampled 3D target, which is resolved into the window: WebGL 2
+// resolves only into the same format, and the page's canvas has no alpha (RGB8).
 #ifdef __EMSCRIPTEN__
 inline constexpr bool kTextureSwizzle = false;
+inline constexpr GLenum kTargetColorFormat = GL_RGB8;
 #else
 inline constexpr bool kTextureSwizzle = true;
+inline constexpr GLenum kTargetColorFormat = GL_RGBA8;
 #endif
 
 // Mesh program variants: index bit 0 = textured, bit 1 = fog.

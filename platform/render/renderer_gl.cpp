@@ -248,7 +248,8 @@ class GlRenderer final : public Renderer {
             glGenFramebuffers(1, &target_);
             glGenRenderbuffers(2, targetBuffers_.data());
             glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[0]);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, kTargetColorFormat, width,
+                                             height);
             glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[1]);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width,
                                              height);

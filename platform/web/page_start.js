@@ -80,8 +80,9 @@ var depotdriveSaves = {
 };
 
 // The end of each windowed frame (platform/window/window_web.cpp): saves made durable, then
-// the browser's turn until its next animation frame.
+// the browser's turn until its next animation frame. Module.depotdriveFrames counts them.
 Module['depotdriveEndFrame'] = function () {
+  Module['depotdriveFrames'] = (Module['depotdriveFrames'] || 0) + 1;
   return depotdriveSaves.flush().then(function () {
     return new Promise(function (resolve) { requestAnimationFrame(function () { resolve(); }); });
   });

@@ -216,18 +216,18 @@ class WebWindow final : public Window {
 
     static EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* m, void* self) {
         auto& w = *static_cast<WebWindow*>(self);
-        // Desktop browsers send motion events without readings: no sensor there.
-        if ((m->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY) == 0)
+        const glm::vec3 reading(static_cast<float>(m->accelerationIncludingGravityX),
+                                static_cast<float>(m->accelerationIncludingGravityY),
+                                static_cast<float>(m->accelerationIncludingGravityZ));
+        // Desktop browsers send motion events without readings (zeros here: Emscripten does
+        // not fill in supportedFields); a real sensor always feels gravity.
+        if (!(glm::length(reading) > 1.0f))
             return false;
         if (!w.motionSeen_) {
             w.motionSeen_ = true;
             log::info("Device motion found: tilt steering on");
         }
-        const glm::vec3 a = input::screenAccelerationFromMotion(
-            {static_cast<float>(m->accelerationIncludingGravityX),
-             static_cast<float>(m->accelerationIncludingGravityY),
-             static_cast<float>(m->accelerationIncludingGravityZ)},
-            screenAngle());
+        const glm::vec3 a = input::screenAccelerationFromMotion(reading, screenAngle());
         Event e;
         e.type = Event::Type::Tilt;
         e.x = a.x;

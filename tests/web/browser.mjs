@@ -96,8 +96,8 @@ export async function launch() {
       const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
       return Buffer.from(data, 'base64');
     },
-    async tap(x, y) {
-      const point = [{ x, y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
+    async tap(x, y, id = 1) {
+      const point = [{ x, y, id, radiusX: 1, radiusY: 1, force: 1 }];
       await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
       await new Promise((r) => setTimeout(r, 150));
       await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
