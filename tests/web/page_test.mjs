@@ -34,12 +34,9 @@ function traceLines(lines) {
 // Loads the page with this command line and waits for the game to end; its console lines.
 async function runPage(page, base, args, seconds = 90) {
   await page.goto(base + 'index.html?args=' + encodeURIComponent(args));
-  const code = await page.waitFor('window.depotdriveExitCode', seconds, `end of "${args}"`).catch(async (e) => {
-    const c = await page.evaluate('window.depotdriveExitCode');
-    if (c === 0) return 0;
-    throw e;
-  });
-  check(code === 0 || code === undefined, `"${args}" in the page ended with exit code ${code}:\n${page.console.join('\n')}`);
+  await page.waitFor('window.depotdriveExitCode !== undefined', seconds, `end of "${args}"`);
+  const code = await page.evaluate('window.depotdriveExitCode');
+  check(code === 0, `"${args}" in the page ended with exit code ${code}:\n${page.console.join('\n')}`);
   return [...page.console];
 }
 
