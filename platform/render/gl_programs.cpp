@@ -1,5 +1,6 @@
 #include "platform/render/gl_programs.h"
 
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -7,8 +8,25 @@
 #include "platform/base/log.h"
 #include "platform/render/gl_shaders.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace dd::render {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The page's WebGL names its renderer only through the debug extension.
+EM_JS(char*, unmaskedRenderer, (), {
+    const gl = GL.currentContext && GL.currentContext.GLctx;
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || '') : '';
+    const size = lengthBytesUTF8(name) + 1;
+    const text = _malloc(size);
+    stringToUTF8(name, text, size);
+    return text;
+});
+#endif
 
 // Compiles the target's version line (shaders::kVersion) followed by the given source pieces
 // (defines, body).
@@ -141,6 +159,18 @@ const UiProgram* GlPrograms::ui() {
         ui_.screen = at("uScreen");
         samplerOnUnitZero(ui_.id, at("uTexture"));
     });
+}
+
+std::string rendererName() {
+#ifdef __EMSCRIPTEN__
+    char* name = unmaskedRenderer();
+    std::string text = name;
+    std::free(name);
+    return text;
+#else
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name != nullptr ? name : "";
+#endif
 }
 
 }  // namespace dd::render

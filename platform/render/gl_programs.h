@@ -13,6 +13,7 @@
 #endif
 
 #include <array>
+#include <string>
 
 namespace dd::render {
 
@@ -52,6 +53,11 @@ struct UiProgram {
     GLuint id = 0;
     GLint screen = -1;
 };
+
+/// What draws for the current context, as the driver names it ("llvmpipe (LLVM 15.0.6, 256
+/// bits)"); in a browser the name behind the page's masked one ("ANGLE (..., SwiftShader
+/// driver)"). "" when it does not say.
+std::string rendererName();
 
 class GlPrograms {
   public:

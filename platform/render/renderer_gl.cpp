@@ -91,11 +91,11 @@ struct UiBatch {
     GLsizei count = 0;
 };
 
-// The current context draws in software (Mesa's llvmpipe, softpipe or swrast).
+// The current context draws in software (Mesa's llvmpipe, softpipe or swrast; a browser's
+// SwiftShader).
 bool softwareRasterizer() {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string renderer = name != nullptr ? name : "";
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast"}) {
+    const std::string renderer = rendererName();
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
         if (renderer.find(soft) != std::string::npos) {
             return true;
         }
