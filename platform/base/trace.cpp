@@ -3,73 +3,70 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
-#include <memory>
 
-#include "platform/frame/engine.h"
+#include "platform/base/clock.h"
+#include "platform/base/log.h"
 
-namespace dd::trace {
-namespace {
-// Where the lines go: a file of the trace's own, or standard output ("-").
-struct Sink {
-    std::unique_ptr<std::ofstream> file;
-    std::ostream* out = nullptr;
-};
-Sink& sink() {
-    static Sink s;
-    return s;
+namespace dd {
+
+Trace::~Trace() {
+    close();
 }
-}  // namespace
 
-bool open(const std::string& path) {
-    Sink& s = sink();
-    s.out = nullptr;
-    s.file.reset();
+bool Trace::open(const std::string& path) {
     if (path == "-") {
-        s.out = &std::cout;
+        // A stream of its own over standard output's buffer: closing the trace leaves
+        // standard output open.
+        file_ = std::make_unique<std::ostream>(std::cout.rdbuf());
         return true;
     }
-    s.file = std::make_unique<std::ofstream>(path, std::ios::trunc);
-    if (!*s.file) {
-        s.file.reset();
+    auto file = std::make_unique<std::ofstream>(path, std::ios::trunc);
+    if (!*file) {
+        file_.reset();
         return false;
     }
-    s.out = s.file.get();
+    file_ = std::move(file);
     return true;
 }
 
-void close() {
-    Sink& s = sink();
-    if (s.out != nullptr)
-        s.out->flush();
-    s.out = nullptr;
-    s.file.reset();
+void Trace::open(std::unique_ptr<std::ostream> out) {
+    file_ = std::move(out);
 }
 
-bool enabled() {
-    return sink().out != nullptr;
+void Trace::close() {
+    stopRecordingLog();
+    file_.reset();
 }
 
-void event(const std::string& name, const nlohmann::ordered_json& fields) {
-    std::ostream* f = sink().out;
-    if (f == nullptr)
+void Trace::event(const std::string& name, const nlohmann::ordered_json& fields) {
+    if (!file_)
         return;
     nlohmann::ordered_json line;
-    double t = 0.0;
-    long long frame = 0;
-    if (Engine::exists()) {
-        t = Engine::current().clock().realTime;
-        frame = Engine::current().clock().frameCount;
-    }
     // Real time is a whole number of 1/60 s frames headless; rounding keeps the text short.
-    line["t"] = std::round(t * 1e4) / 1e4;
-    line["frame"] = frame;
+    line["t"] = std::round(clock_.realTime * 1e4) / 1e4;
+    line["frame"] = clock_.frameCount;
     line["event"] = name;
     for (auto it = fields.begin(); it != fields.end(); ++it)
         line[it.key()] = it.value();
     // Fields may carry bytes from scene data or stored preferences: what is not UTF-8 is
     // replaced, so every line stays readable JSON.
-    *f << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    f->flush();
+    *file_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    file_->flush();
 }
 
-}  // namespace dd::trace
+void Trace::recordLog() {
+    if (logSink_)
+        return;
+    logSink_ = log::addSink([this](log::Level level, std::string_view text) {
+        event("log", {{"level", log::levelName(level)}, {"text", std::string(text)}});
+    });
+}
+
+void Trace::stopRecordingLog() {
+    if (logSink_) {
+        log::removeSink(*logSink_);
+        logSink_.reset();
+    }
+}
+
+}  // namespace dd

@@ -7,11 +7,10 @@
 #include "platform/object/world.h"
 #include "platform/render/mesh_batch.h"
 #include "platform/render/scene_components.h"
-#include "platform/ui/ui_gather.h"
 
 namespace dd::render {
 
-void gather(World& world, int width, int height, RenderList& out) {
+void gather(World& world, RenderList& out) {
     out.clear();
     out.environment = Environment{};
     bool haveSky = false, haveSun = false;
@@ -95,7 +94,6 @@ void gather(World& world, int width, int height, RenderList& out) {
             }
         }
     }
-    gatherUi(world, width, height, out);
 }
 
 }  // namespace dd::render
