@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iostream>
 
 #include "platform/base/clock.h"
 #include "platform/base/log.h"
@@ -14,12 +13,6 @@ Trace::~Trace() {
 }
 
 bool Trace::open(const std::string& path) {
-    if (path == "-") {
-        // A stream of its own over standard output's buffer: closing the trace leaves
-        // standard output open.
-        file_ = std::make_unique<std::ostream>(std::cout.rdbuf());
-        return true;
-    }
     auto file = std::make_unique<std::ofstream>(path, std::ios::trunc);
     if (!*file) {
         file_.reset();

@@ -23,8 +23,7 @@ class Trace {
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    /// Starts writing to this file (truncated), or to standard output for "-"; returns false
-    /// if the file cannot be opened.
+    /// Starts writing to this file (truncated); returns false if it cannot be opened.
     bool open(const std::string& path);
     /// Starts writing to a stream the caller opened.
     void open(std::unique_ptr<std::ostream> out);
