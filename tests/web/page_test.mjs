@@ -5,6 +5,7 @@
 //   level1   the autopilot completes level 1 with the desktop's result, lives and unlock
 //   touch    taps on the HUD's clutch and gear buttons select gear 1; a device tilt steers
 //   saves    a preference written in the page is there after the page is loaded again
+//   fetch    the remote configuration comes through the browser's fetch, with its body cap
 // Prints "1 passed, 0 failed" or the reason it failed (and exits 1).
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -154,13 +155,30 @@ async function saves(page, base) {
   console.log('saves: the consent given in the page was there when it was loaded again');
 }
 
-const cases = { consent, level1, touch, saves };
+// The remote configuration through the browser's fetch: an answer past the body cap is
+// refused as on the desktop (nothing kept), a good one is taken and kept in the saves.
+async function fetching(page, base) {
+  const kept = "Module.FS.readFile('/save/data/depotdrive/remote_config.json', { encoding: 'utf8' })";
+  const refused = await runPage(page, base, `--seconds 2 --remote-config ${base}huge.json --trace -`);
+  check(refused.some((l) => l.includes('larger than')), `an answer past the cap was taken:\n${refused.join('\n')}`);
+  check(!(await page.evaluate(`Module.FS.analyzePath('/save/data/depotdrive/remote_config.json').exists`)),
+    'a refused answer was kept');
+  await runPage(page, base, `--seconds 2 --remote-config ${base}config.json --trace -`);
+  const values = JSON.parse(await page.evaluate(kept)).values;
+  check(values && String(values.AdDelay) === '45', `the fetched values were not kept: ${JSON.stringify(values)}`);
+  console.log('fetch: an answer past the cap refused, a good one kept');
+}
+
+const cases = { consent, level1, touch, saves, fetch: fetching };
 if (!cases[kase] || !pageDir || !native) {
-  console.error('usage: node tests/web/page_test.mjs consent|level1|touch|saves PAGE_DIR NATIVE_BINARY');
+  console.error('usage: node tests/web/page_test.mjs consent|level1|touch|saves|fetch PAGE_DIR NATIVE_BINARY');
   process.exit(2);
 }
 const profile = mkdtempSync(join(tmpdir(), 'depotdrive-web-test-'));
-const server = await serveFolder(pageDir);
+const server = await serveFolder(pageDir, '127.0.0.1', 0, {
+  '/config.json': { status: 200, body: '{"AdDelay": 45, "AdIds": "a,b"}' },
+  '/huge.json': { status: 200, body: JSON.stringify({ AdIds: 'x'.repeat(200000) }) },
+});
 const base = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launch();
 let failed = false;

@@ -12,7 +12,9 @@ const types = {
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
 };
 
-export function serveFolder(folder, host = '127.0.0.1', port = 0) {
+// `answers` maps a path to a fixed answer ({ status, type, body }) served instead of a file:
+// the browser tests' remote-configuration server, on the page's own origin.
+export function serveFolder(folder, host = '127.0.0.1', port = 0, answers = {}) {
   const root = resolve(folder);
   const server = createServer((req, res) => {
     let path;
@@ -20,6 +22,11 @@ export function serveFolder(folder, host = '127.0.0.1', port = 0) {
       path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     } catch {
       res.writeHead(400).end();
+      return;
+    }
+    if (Object.hasOwn(answers, path)) {
+      const a = answers[path];
+      res.writeHead(a.status, { 'content-type': a.type || 'application/json' }).end(a.body);
       return;
     }
     if (path.endsWith('/')) path += 'index.html';
