@@ -133,7 +133,7 @@ void World::refreshActive(GameObject& object, bool parentActive) {
     const bool now = object.inWorld_ && object.activeSelf_ && parentActive;
     if (now != object.activeInHierarchy_) {
         object.activeInHierarchy_ = now;
-        GameObject::structureChanged();
+        GameObject::flagsChanged();
         if (now) {
             activateComponents(object);
         } else {
