@@ -7,12 +7,15 @@
 namespace dd::url {
 namespace {
 
-// noopener: the new page gets no handle on the game's page.
+// noopener: the new page gets no handle on the game's page. With it the browser returns no
+// window even when it opened one, so only a refusal it throws counts as a failure.
 EM_JS(int, openTab, (const char* address), {
-    const tab = window.open(UTF8ToString(address), "_blank", "noopener");
-    // With noopener the browser returns null even when it opened the tab; a blocked pop-up
-    // throws nothing either, so only a thrown error counts as a failure.
-    return 1;
+    try {
+        window.open(UTF8ToString(address), "_blank", "noopener");
+        return 1;
+    } catch (e) {
+        return 0;
+    }
 });
 
 }  // namespace

@@ -116,6 +116,9 @@ export async function launch() {
 
   return {
     page,
+    // The browser's own events (no page's session): new tabs, for one.
+    onBrowser(fn) { listeners.push((m) => !m.sessionId && fn(m)); },
+    send,
     async close() {
       try {
         await send('Browser.close');

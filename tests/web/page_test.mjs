@@ -6,6 +6,7 @@
 //   touch    taps on the HUD's clutch and gear buttons select gear 1; a device tilt steers
 //   saves    a preference written in the page is there after the page is loaded again
 //   fetch    the remote configuration comes through the browser's fetch, with its body cap
+//   links    a link opens in a new tab; the game pauses while its tab is hidden
 // Prints "1 passed, 0 failed" or the reason it failed (and exits 1).
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -169,9 +170,40 @@ async function fetching(page, base) {
   console.log('fetch: an answer past the cap refused, a good one kept');
 }
 
-const cases = { consent, level1, touch, saves, fetch: fetching };
+// A link of the consent screen opens in a new tab, where the game's hidden page stands still.
+async function links(page, base, profile, browser) {
+  const opened = [];
+  browser.onBrowser((m) => {
+    // A new tab is made blank, then named by its address.
+    if (['Target.targetCreated', 'Target.targetInfoChanged'].includes(m.method) && m.params.targetInfo.type === 'page')
+      opened.push(m.params.targetInfo.url);
+  });
+  await browser.send('Target.setDiscoverTargets', { discover: true });
+  await page.goto(base + 'index.html?args=' + encodeURIComponent('--trace -'));
+  await page.waitFor('Module.depotdriveFrames > 10', 60, 'frames of the consent screen');
+  // "Terms of Use" under the consent text (1280 x 720).
+  for (const type of ['mousePressed', 'mouseReleased'])
+    await page.send('Input.dispatchMouseEvent', { type, x: 510, y: 430, button: 'left', clickCount: 1 });
+  const until = Date.now() + 10000;
+  while (!opened.some((u) => u.startsWith('https://depotdrive.example.com/terms'))) {
+    check(Date.now() < until, `no tab opened for the terms (tabs: ${JSON.stringify(opened)}):\n${page.console.slice(-10).join('\n')}`);
+    await sleep(50);
+  }
+  // Behind the new tab the game stands still (its tab is hidden), and goes on in front again.
+  await sleep(500);
+  const hidden = await page.evaluate('Module.depotdriveFrames');
+  await sleep(1000);
+  const still = (await page.evaluate('Module.depotdriveFrames')) - hidden;
+  check(still <= 1, `the hidden game drew ${still} frames in a second`);
+  await page.send('Page.bringToFront');
+  await page.waitFor(`Module.depotdriveFrames > ${hidden + 5}`, 10, 'frames back in front');
+  check(page.console.some((l) => l.includes('"event":"url","url":"https://depotdrive.example.com/terms"')), 'no url event');
+  console.log(`links: the terms opened in a new tab; the game drew ${still} frames behind it, then went on in front`);
+}
+
+const cases = { consent, level1, touch, saves, fetch: fetching, links };
 if (!cases[kase] || !pageDir || !native) {
-  console.error('usage: node tests/web/page_test.mjs consent|level1|touch|saves|fetch PAGE_DIR NATIVE_BINARY');
+  console.error('usage: node tests/web/page_test.mjs consent|level1|touch|saves|fetch|links PAGE_DIR NATIVE_BINARY');
   process.exit(2);
 }
 const profile = mkdtempSync(join(tmpdir(), 'depotdrive-web-test-'));
@@ -183,7 +215,7 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 const browser = await launch();
 let failed = false;
 try {
-  await cases[kase](browser.page, base, profile);
+  await cases[kase](browser.page, base, profile, browser);
 } catch (e) {
   failed = true;
   console.error(`web.${kase}: ${e.message}`);
