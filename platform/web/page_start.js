@@ -80,10 +80,21 @@ var depotdriveSaves = {
 };
 
 // The end of each windowed frame (platform/window/window_web.cpp): saves made durable, then
-// the browser's turn until its next animation frame. Module.depotdriveFrames counts them.
-Module['depotdriveEndFrame'] = function () {
+// the browser's turn until its next animation frame, or the first one `minMs` after the last
+// frame's (--fps). Module.depotdriveFrames counts them.
+var depotdriveLastFrame = 0;
+Module['depotdriveEndFrame'] = function (minMs) {
   Module['depotdriveFrames'] = (Module['depotdriveFrames'] || 0) + 1;
   return depotdriveSaves.flush().then(function () {
-    return new Promise(function (resolve) { requestAnimationFrame(function () { resolve(); }); });
+    return new Promise(function (resolve) {
+      (function next() {
+        requestAnimationFrame(function (now) {
+          // A millisecond early still counts: animation frames come at the display's pace.
+          if (minMs > 0 && now - depotdriveLastFrame < minMs - 1) return next();
+          depotdriveLastFrame = now;
+          resolve();
+        });
+      })();
+    });
   });
 };

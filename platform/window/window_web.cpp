@@ -20,9 +20,10 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 
 // The end of a frame: the page makes what the frame saved durable, then waits for the
-// browser's next animation frame (platform/web/page_start.js). The browser draws, handles its
-// events and sends none while the tab is hidden, so a hidden game stands still.
-EM_ASYNC_JS(void, endFrameInPage, (), { await Module.depotdriveEndFrame(); });
+// browser's next animation frame at least `minMs` after the last (platform/web/page_start.js).
+// The browser draws, handles its events and sends none while the tab is hidden, so a hidden
+// game stands still.
+EM_ASYNC_JS(void, endFrameInPage, (double minMs), { await Module.depotdriveEndFrame(minMs); });
 
 EM_JS(int, screenAngle, (), {
     return (screen.orientation && screen.orientation.angle) || window.orientation || 0;
@@ -65,7 +66,8 @@ class WebWindow final : public Window {
         pending_.clear();
     }
 
-    void swap() override { endFrameInPage(); }
+    // The browser's frames set the pace; --fps caps it further.
+    void swap() override { endFrameInPage(config_.fpsCap > 0 ? 1000.0 / config_.fpsCap : 0.0); }
 
     int width() const override { return width_; }
     int height() const override { return height_; }
