@@ -107,7 +107,8 @@ int runWindowed(const Options& options) {
     }
     if (screenshot && !shot) {
         char text[160];
-        std::snprintf(text, sizeof text, "No screenshot written: the run ended at %.2f s, before --at %.2f s",
+        std::snprintf(text, sizeof text,
+                      "No screenshot written: the run ended at %.2f s, before --at %.2f s",
                       engine.clock().realTime, options.screenshotAt);
         log::error(text);
         code = 1;

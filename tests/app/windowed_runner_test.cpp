@@ -90,9 +90,10 @@ TEST_F(Windowed, FullscreenOrWindowedIsRememberedForTheNextStart) {
 // stands still, is pictured too; a run that ends before the moment says so and fails.
 TEST_F(Windowed, ScreenshotMomentCountsFramesAndARunEndingBeforeItFails) {
     const std::string paused = (dir.path() / "paused.png").string();
-    const auto p = test::runGame({"--level", "1", "--prefs", (dir.path() / "p.sqlite").string(),
-                                  "--script", dir.write("pause.jsonl", R"({"t":0.5,"key":"Escape"})"),
-                                  "--screenshot", paused, "--at", "1"});
+    const auto p =
+        test::runGame({"--level", "1", "--prefs", (dir.path() / "p.sqlite").string(), "--script",
+                       dir.write("pause.jsonl", R"({"t":0.5,"key":"Escape"})"), "--screenshot",
+                       paused, "--at", "1"});
     ASSERT_EQ(p.exitCode, 0) << p.output;
     EXPECT_TRUE(std::filesystem::exists(paused));
 
