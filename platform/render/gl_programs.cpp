@@ -69,6 +69,7 @@ GlPrograms::~GlPrograms() {
         glDeleteProgram(m.id);
     }
     glDeleteProgram(effect_.id);
+    glDeleteProgram(sky_.id);
     glDeleteProgram(shadow_.id);
     glDeleteProgram(ui_.id);
 }
@@ -122,6 +123,17 @@ const EffectProgram* GlPrograms::effect() {
                          effect_.cameraPos = at("uCameraPos");
                          effect_.fogColor = at("uFogColor");
                          effect_.fogRange = at("uFogRange");
+                     });
+}
+
+const SkyProgram* GlPrograms::sky() {
+    return buildOnce(skyTried_, sky_, {shaders::kVersion, shaders::kSkyVertex},
+                     {shaders::kVersion, shaders::kSkyFragment}, [&](auto at) {
+                         sky_.rays = at("uRays");
+                         sky_.horizon = at("uHorizon");
+                         sky_.zenith = at("uZenith");
+                         sky_.toSun = at("uToSun");
+                         sky_.sun = at("uSun");
                      });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// GLSL 3.30 sources of the renderer's programs: meshes (four variants), world effects, UI.
+// GLSL 3.30 sources of the renderer's programs: meshes (four variants), sky, world effects, UI.
 
 namespace dd::render::shaders {
 
@@ -122,6 +122,44 @@ void main() {
     float d = distance(vWorld, uCameraPos);
     float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a * (1.0 - fog * 0.5));
+}
+)";
+
+// The sky behind everything: a triangle over the whole screen at the far plane, drawn after
+// the solid meshes so that only the pixels they left uncovered are shaded. Haze (the fog
+// colour) at the horizon deepening to the zenith colour overhead, a glow round the sun and its
+// disc. aPos is the corner in normalised device coordinates; uRays turns it into a direction
+// from the eye (the inverse of the view's rotation and projection, no translation).
+inline constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aPos;
+uniform mat4 uRays;
+out vec3 vRay;
+void main() {
+    vec4 far = uRays * vec4(aPos, 1.0, 1.0);
+    vRay = far.xyz / far.w;
+    gl_Position = vec4(aPos, 1.0, 1.0);
+}
+)";
+
+// uToSun: unit vector toward the sun; uSun: its colour (the light's).
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vRay;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(vRay);
+    float up = clamp(d.y, 0.0, 1.0);
+    vec3 c = mix(uHorizon, uZenith, sqrt(up));
+    float s = max(dot(d, uToSun), 0.0);
+    float s2 = s * s;
+    float s8 = s2 * s2 * s2 * s2;
+    float s64 = s8 * s8 * s8 * s8 * s8 * s8 * s8 * s8;
+    c += uSun * (0.22 * s8 + 0.35 * s64);
+    c = mix(c, vec3(1.0, 0.99, 0.94), smoothstep(0.9990, 0.9994, s));
+    fragColor = vec4(c, 1.0);
 }
 )";
 

@@ -22,7 +22,10 @@ struct View {
 };
 
 struct Environment {
-    glm::vec3 sky{0.53f, 0.71f, 0.90f};          ///< clear colour, linear 0…1
+    glm::vec3 sky{0.53f, 0.71f, 0.90f};          ///< overhead (the fog colour at the horizon), 0…1
+    /// Draw the sky as a gradient from the fog colour at the horizon to `sky` overhead, with
+    /// the sun where its light comes from (a scene with a Sky); else one plain colour.
+    bool skyGradient = false;
     glm::vec3 sunDirection{-0.4f, -1.0f, 0.3f};  ///< direction the light travels (world)
     glm::vec3 sunColor{1.0f, 0.96f, 0.88f};      ///< 0…1
     glm::vec3 ambient{0.42f, 0.45f, 0.5f};       ///< 0…1, added to every lit surface

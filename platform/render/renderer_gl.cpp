@@ -163,6 +163,8 @@ class GlRenderer final : public Renderer {
         glDeleteBuffers(1, &uiVbo_);
         glDeleteVertexArrays(1, &effectVao_);
         glDeleteVertexArrays(1, &uiVao_);
+        glDeleteBuffers(1, &skyVbo_);
+        glDeleteVertexArrays(1, &skyVao_);
         releaseTarget();
     }
 
@@ -192,8 +194,8 @@ class GlRenderer final : public Renderer {
         boundTexture_ = 0;
         const ViewMetrics view = viewMetrics(list, width, height);
         const glm::mat4& viewProj = view.viewProj;
-        drawMeshes(list, view);
-        drawCastShadows(list, viewProj);
+        drawMeshes(list, view, width, height);
+        drawCastShadows(list, view);
         drawEffects(list, viewProj);
         if (multisampled) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
@@ -532,15 +534,10 @@ class GlRenderer final : public Renderer {
         });
     }
 
-    void drawMeshes(const RenderList& list, const ViewMetrics& view) {
+    void drawMeshes(const RenderList& list, const ViewMetrics& view, int width, int height) {
         collectMeshes(list, view);
-        if (items_.empty() && seeThrough_.empty()) {
-            return;
-        }
         const auto& env = list.environment;
-        const glm::vec3 sun = glm::length(env.sunDirection) > 0.0f
-                                  ? glm::normalize(env.sunDirection)
-                                  : glm::vec3(0, -1, 0);
+        const glm::vec3 sun = sunDirection(env);
         const float fogScale = 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -548,9 +545,13 @@ class GlRenderer final : public Renderer {
         int program = -1;
         // Opaque ones with back faces culled, nearest first so that hidden pixels fail the
         // depth test before they are shaded; then see-through ones (skid marks) from both
-        // sides without writing depth.
+        // sides without writing depth. The sky fills what the solid ones left between them.
         for (int pass = 0; pass < 2; ++pass) {
             const std::vector<MeshItem>& items = pass == 0 ? items_ : seeThrough_;
+            if (pass == 1 && env.skyGradient) {
+                drawSky(list, width, height);
+                program = -1;
+            }
             glDepthMask(pass == 0 ? GL_TRUE : GL_FALSE);
             pass == 0 ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
             glCullFace(GL_BACK);
@@ -603,6 +604,52 @@ class GlRenderer final : public Renderer {
         setBlend(true);
     }
 
+    // The direction the sunlight travels (unit); straight down when the scene gives none.
+    static glm::vec3 sunDirection(const Environment& env) {
+        return glm::length(env.sunDirection) > 0.0f ? glm::normalize(env.sunDirection)
+                                                    : glm::vec3(0, -1, 0);
+    }
+
+    // The sky over the pixels no solid mesh covered: one triangle over the screen at the far
+    // plane (depth 1, which passes only where the cleared depth is left), so the fragments
+    // behind buildings and ground are never shaded.
+    void drawSky(const RenderList& list, int width, int height) {
+        const SkyProgram* program = programs_.sky();
+        if (program == nullptr) {
+            return;  // the clear colour stays, the plain sky of before
+        }
+        if (skyVao_ == 0) {
+            const float corners[6] = {-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f};
+            glGenVertexArrays(1, &skyVao_);
+            glGenBuffers(1, &skyVbo_);
+            glBindVertexArray(skyVao_);
+            glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+            glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+            attrib(0, 2, 2 * sizeof(float), 0);
+        }
+        const auto& env = list.environment;
+        // Directions from the eye: the view turned, not moved, so the far plane's corners
+        // keep their precision.
+        const float aspect = height > 0 ? static_cast<float>(width) / height : 1.0f;
+        const glm::mat4 turn = glm::mat4(glm::mat3(viewMatrix(list.view)));
+        const glm::mat4 rays = glm::inverse(projection(list.view, aspect) * turn);
+        glUseProgram(program->id);
+        glUniformMatrix4fv(program->rays, 1, GL_FALSE, glm::value_ptr(rays));
+        glUniform3fv(program->horizon, 1, glm::value_ptr(env.fogColor));
+        glUniform3fv(program->zenith, 1, glm::value_ptr(env.sky));
+        glUniform3fv(program->toSun, 1, glm::value_ptr(-sunDirection(env)));
+        glUniform3fv(program->sun, 1, glm::value_ptr(env.sunColor));
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        setBlend(false);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        ++stats_.triangles;
+    }
+
     // Brings the big mesh's facing index buffer up to date for a camera at `camera` (world).
     static void selectFacing(GpuMesh& g, const glm::mat4& model, glm::vec3 camera) {
         const glm::vec3 eye(glm::inverse(model) * glm::vec4(camera, 1.0f));
@@ -622,10 +669,9 @@ class GlRenderer final : public Renderer {
     // sun and drawn a few millimetres above it in one dark translucent colour. The stencil
     // counts the shadow fragments of a pixel, so each pixel is darkened once however many
     // flattened triangles overlap there (without stencil bits, overlaps darken twice).
-    void drawCastShadows(const RenderList& list, const glm::mat4& viewProj) {
-        const glm::vec3 sun = glm::length(list.environment.sunDirection) > 0.0f
-                                  ? glm::normalize(list.environment.sunDirection)
-                                  : glm::vec3(0, -1, 0);
+    void drawCastShadows(const RenderList& list, const ViewMetrics& view) {
+        const glm::mat4& viewProj = view.viewProj;
+        const glm::vec3 sun = sunDirection(list.environment);
         if (sun.y > -0.05f) {
             return;  // a sun at or below the horizon casts no ground shadow worth drawing
         }
@@ -658,8 +704,15 @@ class GlRenderer final : public Renderer {
             flatten[1] = glm::vec4(-sun.x / sun.y, 0.0f, -sun.z / sun.y, 0.0f);
             flatten[3] = glm::vec4(h * sun.x / sun.y, h, h * sun.z / sun.y, 1.0f);
             const glm::mat4 model = flatten * d.model;
-            glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(model));
             const GpuMesh& g = upload(d.mesh);
+            // A town's shadows are one mesh a cell: leave out those wholly outside the view.
+            MeshDraw flat;
+            flat.mesh = d.mesh;
+            flat.model = model;
+            if (!chooseDraw(flat, g.boundsMin, g.boundsMax, view)) {
+                continue;
+            }
+            glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(model));
             glBindVertexArray(g.vao);
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
@@ -847,6 +900,7 @@ class GlRenderer final : public Renderer {
     unsigned frame_ = 0;  ///< frames drawn, for the programs' per-frame uniforms
     GLuint effectVao_ = 0, effectVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, white_ = 0;
     GLuint uiSharp_ = 0, uiMipmapped_ = 0;
+    GLuint skyVao_ = 0, skyVbo_ = 0;  ///< the sky's triangle, made when first drawn
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Bitmap*, GpuTexture> textures_;
     // Per-frame scratch lists, kept between frames so they do not allocate again.

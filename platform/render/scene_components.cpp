@@ -87,12 +87,16 @@ static const Register<MeshRenderer> registerMeshRenderer("MeshRenderer", [](auto
     t.field("texture", &MeshRenderer::texture);
     t.field("unlit", &MeshRenderer::unlit);
     t.field("transparent", &MeshRenderer::transparent);
+    t.field("castShadow", &MeshRenderer::castShadow);
+    t.field("shadowOnly", &MeshRenderer::shadowOnly);
+    t.field("shadowGround", &MeshRenderer::shadowGround);
 });
 
 static const Register<BlobShadow> registerBlobShadow("BlobShadow", [](auto& t) {
     t.field("size", &BlobShadow::size);
     t.field("groundHeight", &BlobShadow::groundHeight);
     t.field("strength", &BlobShadow::strength);
+    t.field("castHeight", &BlobShadow::castHeight);
 });
 
 static const Register<Camera> registerCamera("Camera", [](auto& t) {

@@ -86,6 +86,8 @@ void StaticBatch::start() {
     const glm::mat4 toRoot = glm::inverse(transform().localToWorld());
     // (cell x, cell z, unlit) → merged mesh
     std::map<std::tuple<int, int, bool>, MeshPtr> cells;
+    // (cell x, cell z, ground height) → the merged shapes that cast a shadow onto that ground
+    std::map<std::tuple<int, int, float>, MeshPtr> shadows;
     std::vector<GameObject*> spent;
     for (MeshRenderer* m : gameObject().getComponentsInChildren<MeshRenderer>()) {
         GameObject& o = m->gameObject();
@@ -96,17 +98,27 @@ void StaticBatch::start() {
             continue;
         const glm::mat4 model = glm::translate(o.transform().localToWorld(), m->offset);
         const glm::vec3 at = o.transform().position();
-        const auto key = std::make_tuple(static_cast<int>(std::floor(at.x / cellSize)),
-                                         static_cast<int>(std::floor(at.z / cellSize)), m->unlit);
-        MeshPtr& cell = cells[key];
-        if (!cell) {
-            cell = std::make_shared<Mesh>();
-            cell->name = gameObject().name() + " batch";
-            cell->distant = std::make_shared<Mesh>();
-            cell->distant->name = gameObject().name() + " batch (distant)";
+        const int cx = static_cast<int>(std::floor(at.x / cellSize));
+        const int cz = static_cast<int>(std::floor(at.z / cellSize));
+        if (m->castShadow) {
+            MeshPtr& shadow = shadows[std::make_tuple(cx, cz, m->shadowGround)];
+            if (!shadow) {
+                shadow = std::make_shared<Mesh>();
+                shadow->name = gameObject().name() + " batch (shadow)";
+            }
+            append(*shadow, *part, toRoot * model, glm::vec4(1.0f));
         }
-        append(*cell, *part, toRoot * model, m->color.vec());
-        append(*cell->distant, *part, toRoot * model, m->color.vec(), kDistantDetail);
+        if (!m->shadowOnly) {
+            MeshPtr& cell = cells[std::make_tuple(cx, cz, m->unlit)];
+            if (!cell) {
+                cell = std::make_shared<Mesh>();
+                cell->name = gameObject().name() + " batch";
+                cell->distant = std::make_shared<Mesh>();
+                cell->distant->name = gameObject().name() + " batch (distant)";
+            }
+            append(*cell, *part, toRoot * model, m->color.vec());
+            append(*cell->distant, *part, toRoot * model, m->color.vec(), kDistantDetail);
+        }
         m->setEnabled(false);
         ++merged_;
         if (onlyItsMesh(o))
@@ -123,6 +135,17 @@ void StaticBatch::start() {
         mesh->distant->markChanged();
         mesh->distantDetail = kDistantDetail;
         mesh->distantFor = mesh->revision;
+        r.setMesh(mesh);
+    }
+    for (auto& [key, mesh] : shadows) {
+        const auto& [x, z, ground] = key;
+        GameObject& holder = gameObject().world().createObject(
+            "Batch" + std::to_string(x) + "_" + std::to_string(z) + "_shadow");
+        holder.transform().setParent(&transform(), false);
+        auto& r = holder.addComponent<MeshRenderer>();
+        r.castShadow = r.shadowOnly = true;
+        r.shadowGround = ground;
+        mesh->markChanged();
         r.setMesh(mesh);
     }
     for (GameObject* o : spent)

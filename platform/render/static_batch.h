@@ -5,7 +5,9 @@
 // (and per lit/unlit), with each part's colour baked into the vertices, and switches the
 // parts' own renderers off. Parts that carry nothing but their mesh are then removed, so
 // look-ups walk fewer objects; parts with a tag, colliders, other components or children stay
-// as ordinary scene objects.
+// as ordinary scene objects. Parts that cast a shadow (`MeshRenderer::castShadow`: building
+// bodies, trunks, crowns) are merged as well into one shadow mesh per cell and ground height,
+// which the renderer flattens along the sun like a truck's.
 //
 // Only untextured, opaque meshes of active objects are merged: lamps, signs and anything
 // that switches on and off at run time should carry another component (a Light) or a

@@ -2,6 +2,7 @@
 // pixels, not how the calls were made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -96,6 +97,38 @@ TEST_F(GlFixture, EditedMeshIsUploadedAgain) {
     }
     mesh->markChanged();
     EXPECT_EQ(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(0, 0, 255, 255));
+}
+
+TEST_F(GlFixture, SkyFadesFromHazeToItsColourOverheadWithTheSunWhereTheLightComesFrom) {
+    list.environment.skyGradient = true;
+    list.environment.sky = {0.2f, 0.4f, 0.8f};
+    list.environment.fogColor = {0.8f, 0.8f, 0.8f};
+    list.environment.sunColor = {1.0f, 1.0f, 1.0f};
+    // The sun 45 degrees up behind the camera (its light travels toward +z).
+    list.environment.sunDirection = glm::normalize(glm::vec3(0.0f, -1.0f, 1.0f));
+    const glm::u8vec4 haze(204, 204, 204, 255);
+    // Looking level along +z, away from the sun: haze at the horizon, bluer higher up.
+    auto px = frame();
+    const glm::u8vec4 horizon = pixel(px, kW / 2, kH / 2), high = pixel(px, kW / 2, 0);
+    EXPECT_NEAR(horizon.r, haze.r, 3);
+    EXPECT_NEAR(horizon.b, haze.b, 3);
+    EXPECT_LT(high.r, horizon.r - 40) << "toward the sky colour above the horizon";
+    EXPECT_GT(high.b, high.r + 40);
+    // Turned to face the sun: its disc in the middle, white, and the sky 15 degrees above it
+    // brighter than without the sun there (red 61 of 255).
+    list.view.rotation = glm::quatLookAtLH(-list.environment.sunDirection, glm::vec3(0, 1, 0));
+    px = frame();
+    const glm::u8vec4 sun = pixel(px, kW / 2, kH / 2);
+    EXPECT_GE(std::min({sun.r, sun.g, sun.b}), 235);
+    EXPECT_GT(pixel(px, kW / 2, kH / 4).r, 90) << "the glow round the sun";
+    // A solid mesh covers the sky: the sky shades only what meshes leave uncovered.
+    render::MeshDraw d;
+    d.mesh = meshgen::box({2, 2, 2});
+    d.model = glm::translate(glm::mat4(1.0f), -list.environment.sunDirection * 6.0f);
+    d.color = {1, 0, 0, 1};
+    d.unlit = true;
+    list.meshes.push_back(d);
+    EXPECT_EQ(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(255, 0, 0, 255));
 }
 
 TEST_F(GlFixture, FogFadesFarSurfacesIntoFogColour) {
