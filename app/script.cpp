@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/base/json_text.h"
-#include "platform/scene/field_codec.h"
+#include "platform/object/field_codec.h"
 
 namespace dd::app {
 namespace {

@@ -1,6 +1,6 @@
 #include "autopilot/hud_hands.h"
 
-#include "gameplay/ui_manager.h"
+#include "core/driver_input.h"
 #include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
@@ -27,7 +27,7 @@ Key HudHands::keyFor(const std::string& name, const Button& button) const {
     // below first, neutral between them).
     if (name.size() == 1 && name[0] >= '1' && name[0] <= '7') {
         const int wanted = name[0] == '7' ? 0 : name[0] - '0';
-        return wanted == 0 || wanted < UIManager::gear ? Key::PadBack : Key::PadY;
+        return wanted == 0 || wanted < driverInput().gear ? Key::PadBack : Key::PadY;
     }
     return button.shortcut;  // the controller's buttons stand for these keys themselves
 }

@@ -107,9 +107,9 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
 
     // The accelerator works only in gear with the clutch up; a press refused by the HUD is
     // let go and tried again.
-    const bool inGear = UIManager::gear >= 1 && !hud.clutch;
+    const bool inGear = hud.input().gear >= 1 && !hud.clutch;
     const bool raceHeld = hands_.holding("Race");
-    if (raceHeld && UIManager::race == 0.0f && !hud.clutch)
+    if (raceHeld && hud.input().race == 0.0f && !hud.clutch)
         hands_.hold("Race", false);
     else
         hands_.hold("Race", pedals_.race && (inGear || raceHeld));
@@ -142,8 +142,8 @@ void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool s
     if (hud.clutch) {
         // The clutch is down: choose the gear, which lets it up again.
         if (!clutchForShift_)
-            shiftTarget_ = std::max(1, UIManager::gear);
-        const int from = UIManager::gear;
+            shiftTarget_ = std::max(1, hud.input().gear);
+        const int from = hud.input().gear;
         if (hands_.click(gearButton(shiftTarget_))) {
             nextShiftAt_ = now + (shiftTarget_ > from ? shifting.upPause : shifting.downPause);
             note("shift", {{"from", from},
@@ -156,9 +156,9 @@ void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool s
     }
     if (now < nextShiftAt_)
         return;
-    const int want = wantedGear(truck.carSetting.gears, UIManager::gear, truck.motorRPM,
+    const int want = wantedGear(truck.carSetting.gears, hud.input().gear, truck.motorRPM,
                                 truck.speed / kSpeedUnits, stopping, shifting);
-    if (want == UIManager::gear)
+    if (want == hud.input().gear)
         return;
     if (hands_.click("Clutch")) {
         clutchForShift_ = true;

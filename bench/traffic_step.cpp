@@ -27,7 +27,7 @@ struct TownScene {
         o.prefsFile = prefs.string();
         o.seed = 1;
         engine = std::make_unique<dd::Engine>(o);
-        dd::SceneLoader loader(*engine);
+        dd::SceneLoader loader(engine->world(), engine->scenes());
         dd::SceneLoadResult r = loader.loadFile(std::string(DEPOTDRIVE_SOURCE_DIR) +
                                                 "/tests/fixtures/traffic/Grid6.json");
         if (!r.ok())

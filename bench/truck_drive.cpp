@@ -65,12 +65,12 @@ class Track {
     }
     void gearOne() {
         UIManager::gear = 1;
-        vc_->ShiftUp();
+        vc_->ShiftUp(UIManager::gear);
     }
     // One gear up as a driver shifts: the HUD's gear, then the shift request.
     void gearUp() {
         UIManager::gear = vc_->currentGear + 1;
-        vc_->ShiftUp();
+        vc_->ShiftUp(UIManager::gear);
     }
     glm::vec3 position() const { return truck_->transform().position(); }
     float speed() const { return glm::length(rb_->velocity()); }

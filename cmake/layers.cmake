@@ -11,6 +11,14 @@
 
 # Every folder with layer rules, lowest first.
 set(DEPOTDRIVE_LAYERS platform core services vehicle gameplay rules menus autopilot app)
+# platform/'s own folders are layers the same way, lowest first (platform/CMakeLists.txt): the
+# engine core, then its systems and backends. They build into the one platform library.
+set(DEPOTDRIVE_PLATFORM_LAYERS base object scene frame analytics url physics remote_config
+    render audio engine ui traffic ads window)
+# Every folder whose headers are shadowed where they may not be used.
+list(TRANSFORM DEPOTDRIVE_PLATFORM_LAYERS PREPEND platform/ OUTPUT_VARIABLE DEPOTDRIVE_GUARDED)
+list(APPEND DEPOTDRIVE_GUARDED ${DEPOTDRIVE_LAYERS})
+list(REMOVE_ITEM DEPOTDRIVE_GUARDED platform)
 
 # depotdrive_layer_uses(<folder> <layer folders it links>...)
 # Records what <folder> may use: the folders it links and everything they may use.
@@ -24,14 +32,14 @@ function(depotdrive_layer_uses folder)
   set_property(GLOBAL PROPERTY DEPOTDRIVE_LAYER_USES_${folder} ${uses})
 endfunction()
 
-# depotdrive_layer_guard(<target> <folder>)
-# Shadows, for <target>'s own sources, every header of the folders of DEPOTDRIVE_LAYERS that
-# <folder> may not use with an #error, and links <target> with --no-undefined.
-function(depotdrive_layer_guard target folder)
+# depotdrive_layer_headers(<target> <folder>)
+# Shadows, for <target>'s own sources, every header of the folders of DEPOTDRIVE_GUARDED that
+# <folder> may not use with an #error.
+function(depotdrive_layer_headers target folder)
   get_property(uses GLOBAL PROPERTY DEPOTDRIVE_LAYER_USES_${folder})
   set(guard_dir ${CMAKE_BINARY_DIR}/layer_guards/${folder})
   set(guards)
-  foreach(other IN LISTS DEPOTDRIVE_LAYERS)
+  foreach(other IN LISTS DEPOTDRIVE_GUARDED)
     if(other STREQUAL folder OR other IN_LIST uses)
       continue()
     endif()
@@ -52,6 +60,12 @@ function(depotdrive_layer_guard target folder)
   endforeach()
   file(MAKE_DIRECTORY ${guard_dir})
   target_include_directories(${target} BEFORE PRIVATE ${guard_dir})
+endfunction()
+
+# depotdrive_layer_guard(<target> <folder>)
+# depotdrive_layer_headers, and links <target> with --no-undefined.
+function(depotdrive_layer_guard target folder)
+  depotdrive_layer_headers(${target} ${folder})
   # The libFuzzer build's coverage hooks and sanitizer runtime come with the fuzz binaries, so
   # its layers are left with undefined symbols by design; every other build keeps the check.
   if(NOT DEPOTDRIVE_LIBFUZZER)

@@ -7,7 +7,7 @@
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
 #include "platform/frame/engine.h"
-#include "platform/object/singleton.h"
+#include "platform/frame/singleton.h"
 #include "platform/object/type_registry.h"
 
 dd::ComponentRef<GameManager> GameManager::_instance;

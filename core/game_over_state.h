@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/scene/field_codec.h"
+#include "platform/object/field_codec.h"
 
 enum class GameOverState : std::int32_t { success = 0, fail = 1, timeUp = 2, crashed = 3 };
 

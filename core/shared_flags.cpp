@@ -4,3 +4,7 @@
 // and only a constructor run at load time gives that copy's string its own storage. The
 // owners' statics bind to the record's address, which needs no constructor.
 SharedFlags sharedFlags;
+
+DriverInput& driverInput() {
+    return sharedFlags.input;
+}

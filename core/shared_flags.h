@@ -6,23 +6,13 @@
 // `ViolationDetector.isViolationTrue`, `Arrow.isCamera`); those statics are references into
 // this one record, so every writer and reader sees the same value and no layer has to know
 // the class of another to reach a flag. All of it lives on the main thread.
-#include <string>
-
-/// The driver's controls as the HUD buttons leave them. The vehicle copies it once per
-/// physics step and drives on that copy.
-struct DriverInput {
-    float race = 0.0f;              ///< accelerator: 1 forward, -1 in reverse, 0 released
-    bool brake = false;             ///< brake button held
-    int gear = -1;                  ///< -1 neutral, 0 reverse, 1..6 forward
-    std::string turn = "Straight";  ///< "Left", "Right" or "Straight" (indicators off)
-    bool cameraPressed = false;     ///< camera button pressed, not yet taken by the camera
-};
+#include "core/driver_input.h"
 
 struct SharedFlags {
     DriverInput input;                 ///< UIManager.race, brake, gear, turn, cameraPressed
     bool rewardedVideoLoaded = false;  ///< UIManager.rewardedVideoLoaded
     bool violationPending = false;     ///< ViolationDetector.isViolationTrue
-    bool cameraInPlay = false;         ///< Arrow.isCamera
+    bool vehicleInPlay = false;        ///< Arrow.isCamera: a vehicle is in play
 };
 
 /// The run's one set. A plain object rather than a function, so the owners' statics are

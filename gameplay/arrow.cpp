@@ -7,20 +7,19 @@
 #include "core/shared_flags.h"
 #include "gameplay/ui_manager.h"
 #include "gameplay/vehicle_link.h"
-#include "platform/base/log.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "vehicle/vehicle_camera.h"
 
-bool& Arrow::isCamera = sharedFlags.cameraInPlay;
+bool& Arrow::isCamera = sharedFlags.vehicleInPlay;
 
 void Arrow::update() {
     const int mode = scene::prefInt(PrefKeys::FreeMode);
     if (mode == 1 && isCamera) {
         vehicleCamera = vehicle::mainCamera();
         if (const VehicleCamera* camera = vehicleCamera.get())
-            applyView(camera->Switch, scene::prefIndex(PrefKeys::FreeModeCarID));
+            suitCockpit(camera->Switch, scene::prefIndex(PrefKeys::FreeModeCarID));
     }
     if (mode != 0 || !isCamera)
         return;
@@ -41,27 +40,14 @@ void Arrow::update() {
         (atDashboard ? arrowDashBoardViewPosition : arrowOriginalposition).get();
     if (anchor)
         transform().setPosition(anchor->transform().position());
-    applyView(view, scene::prefIndex(PrefKeys::CarID));
+    suitCockpit(view, scene::prefIndex(PrefKeys::CarID));
 }
 
-void Arrow::applyView(int view, int vehicleIndex) {
-    if (view < 0 || view > 3)
-        return;
-    UIManager* hud = findHud();
-    dd::GameObject* mirror = hud ? scene::entry(hud->backViewMirrors, vehicleIndex) : nullptr;
-    dd::GameObject* reverseCamera =
-        hud ? scene::entry(hud->SwitchCameraForReverse, vehicleIndex) : nullptr;
-    const bool dashboard = view == 1;
-    scene::setActive(leftCamOffAtDashboardView, !dashboard);
-    scene::setActive(SignalLightShowAtDashboardView, dashboard);
-    if (dashboard) {
-        scene::setActive(reverseCamera, false);
-        dd::log::info("IN View 1  ");
-        return;
-    }
-    scene::setActive(mirror, false);
-    if (view >= 2)
-        scene::setActive(reverseCamera, false);
+void Arrow::suitCockpit(int view, int vehicleIndex) {
+    const UIManager* hud = findHud();
+    cockpit_.suit(view, hud ? VehicleCockpit::of(hud->backViewMirrors, hud->SwitchCameraForReverse,
+                                                 vehicleIndex)
+                            : VehicleCockpit{});
 }
 
 static const dd::Register<Arrow> registerArrow("Arrow", [](auto& t) {

@@ -1,10 +1,11 @@
 #pragma once
 // The navigation arrow. In career mode it turns toward the current task and sits at the
-// dashboard or the outside anchor depending on the chase camera's view; in both modes it keeps
-// the view-dependent cockpit objects and the vehicle's mirror and reverse camera in step with
-// the view.
+// dashboard or the outside anchor depending on the chase camera's view. While a vehicle is in
+// play it also has the cockpit objects fit the view, in both modes (gameplay/cockpit_views.h:
+// its own view objects and the vehicle's mirror and reverse camera).
 #include <vector>
 
+#include "gameplay/cockpit_views.h"
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
@@ -12,8 +13,9 @@ class VehicleCamera;
 
 class Arrow : public dd::Behaviour {
   public:
-    /// Set once the gameplay controller has brought a vehicle and its camera into play; never
-    /// cleared for the rest of the run. A field of the run's shared flags.
+    /// A vehicle is in play: set once the gameplay controller has brought a vehicle and its
+    /// camera into play, never cleared for the rest of the run (the shared flags'
+    /// vehicleInPlay; the name is the one scenes and probes use).
     static bool& isCamera;
 
     dd::ObjectRef objectToLookAt;                   ///< the current task, set every career frame
@@ -29,6 +31,7 @@ class Arrow : public dd::Behaviour {
     void update() override;
 
   private:
-    /// Switches the view objects and the vehicle's mirror and reverse camera for `view`.
-    void applyView(int view, int vehicleIndex);
+    /// The cockpit objects fit `view` for vehicle index `vehicleIndex` of the HUD's lists.
+    void suitCockpit(int view, int vehicleIndex);
+    CockpitViews cockpit_{leftCamOffAtDashboardView, SignalLightShowAtDashboardView};
 };

@@ -1,19 +1,12 @@
 #include "gameplay/ui_manager.h"
 
-#include <array>
-
 #include "core/preference_keys.h"
 #include "core/scene_helpers.h"
-#include "core/shared_flags.h"
-#include "gameplay/vehicle_link.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
-#include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
-#include "platform/ui/widgets.h"
-#include "vehicle/vehicle_camera.h"
 
 float& UIManager::race = sharedFlags.input.race;
 bool& UIManager::brake = sharedFlags.input.brake;
@@ -22,130 +15,76 @@ std::string& UIManager::turn = sharedFlags.input.turn;
 bool& UIManager::cameraPressed = sharedFlags.input.cameraPressed;
 bool& UIManager::rewardedVideoLoaded = sharedFlags.rewardedVideoLoaded;
 
-namespace {
-
-// The objective of each career level, by "LevelID" 1..10.
-constexpr std::array<const char*, 10> kObjectives = {
-    "REFUEL TRUCK FROM PETROL PUMP.",
-    "DRIVE DUMPER TRUCK TO THE PARKING SPOT.",
-    "DRIVE TRUCK LOADER TO THE PARKING SPOT WHILE FOLLOWING ALL TRAFFIC RULES.",
-    "DRIVE CAR TRANSPORTER TO THE PARKING SPOT.",
-    "DRIVE FUEL TRUCK TO THE PETROL PUMP PARKING SPOT.",
-    "DRIVE LOADER TRUCK TO THE  OFFICE BUILDING SPOT.",
-    "DRIVE TRUCK TO REFUEL STATION, THEN DRIVE DUMPER TRUCK TO THE RIGHT PARKING SPOT.",
-    "DRIVE TRUCK LOADER TO TYRE SHOP, THEN DRIVE CAR TRANSPORTER TO SHOW ROOM SPOT.",
-    "DRIVE TRUCK TO DUMPING SPOT, THEN DRIVE CAR TRANSPORTER TO PARKING SPOT.",
-    "DRIVE TRUCK TO REFUEL STATION, THEN PARK TRUCK LOADER AT PARKING SPOT."};
-
-constexpr const char* kFreeModeObjective = "DRIVE TRUCK BY FOLLOWING ALL TRAFFIC RULES.";
-
-dd::Text* objectiveLabel(const dd::ObjectRef& dialog) {
-    return scene::textOn(scene::child(scene::child(dialog.get(), 0), 0));
-}
-
-}  // namespace
-
 UIManager* findHud() {
     const dd::GameObject* manager = scene::find("_Manager");
     return manager ? manager->getComponentInParent<UIManager>() : nullptr;
 }
 
 void UIManager::ResetStaticVariables() {
-    sharedFlags.input = DriverInput{};
+    driverInput().reset();
 }
 
 void UIManager::start() {
     rewardedVideoLoaded = false;
+    // Every gameplay scene starts in neutral, whatever the previous one left behind: the one
+    // reset of the driver's input.
+    ResetStaticVariables();
     if (scene::freeMode()) {
-        ResetStaticVariables();
-        if (dd::Text* label = objectiveLabel(objectiveDialog))
-            label->text = kFreeModeObjective;
-        for (const dd::ObjectRef* banner : {&TrafficSignalViolation, &TurnWithouIndicator,
-                                            &IndicatorNotSwitchedOff, &CollideWithObject})
-            scene::setActive(*banner, false);
+        dialogs_.showFreeModeObjective();
+        warnings_.hideAll();
         return;
     }
     scene::prefs().setInt(PrefKeys::FreeMode, 0);
-    ResetStaticVariables();
     ShowObjective(scene::prefInt(PrefKeys::LevelID));
 }
 
 void UIManager::update() {
-    // A touch or a left click anywhere closes the hint. The window reports the mouse as
-    // pointer 0 and each finger under its own id, so every pointer that goes down counts;
-    // but not the press that opened the hint: the window presses the button and records its
-    // pointer in the same poll, before this frame step.
-    const bool openedNow = hintFrame_ == engine().clock().frameCount;
-    for (const dd::PointerEvent& e : engine().input().pointerEvents()) {
-        if (openedNow || e.phase != dd::PointerEvent::Phase::Down)
-            continue;
-        scene::setActive(hintDialog, false);
-        scene::setActive(scene::child(scene::find("IndicatorL"), 0), false);
-        break;
+    // A touch or a left click anywhere closes the hint.
+    if (dialogs_.touchedSinceHint()) {
+        dialogs_.closeHint();
+        tutorial_.hintClosed();
     }
-    // The second chance holds the game while it is offered, but not while the level is being
-    // left: every way out (home, restart, R, the result scene) has set time and sound back to
-    // normal for the scene that loads at the end of this frame.
-    if (rewardedVideoLoaded && sharedFlags.violationPending && !engine().scenes().loadPending()) {
-        scene::setActive(rewardedVideoDialog, true);
-        engine().setTimeScale(0.0);
-    }
+    secondChance_.offerIfDue();
 }
 
+void UIManager::onApplicationPause(bool paused) {
+    pauseMenu_.appPaused(paused);
+}
+
+// --- HUD and dialogs ---
+
 void UIManager::ShowObjective(int levelID) {
-    if (levelID < 1 || levelID > static_cast<int>(kObjectives.size()))
-        return;  // the label keeps its authored text
-    if (dd::Text* label = objectiveLabel(objectiveDialog))
-        label->text = kObjectives[static_cast<std::size_t>(levelID - 1)];
+    dialogs_.showObjective(levelID);
 }
 
 void UIManager::ShowHint(const std::string& hintText) {
-    hintFrame_ = engine().clock().frameCount;
-    scene::setActive(hintDialog, true);
-    if (dd::Text* label = scene::textOn(scene::child(hintDialog.get(), 0)))
-        label->text = hintText;
-    // The line under the text names the keys of a tutorial step; other hints have none.
-    if (dd::Text* keys = scene::textOn(scene::child(hintDialog.get(), 1)))
-        keys->text.clear();
+    dialogs_.showHint(hintText);
 }
 
 void UIManager::updateLives(int livesLeft) {
-    scene::setActive(scene::entry(lives, livesLeft), false);
+    warnings_.updateLives(livesLeft);
 }
 
 void UIManager::collisionFeedback() {
-    if (dd::AudioSource* source = audioSource.get(); source && !CollisionSound.empty())
-        source->PlayOneShotByName(CollisionSound);
-    if (VehicleCamera* camera = vehicle::mainCamera())
-        camera->Shake(0.5f);
+    warnings_.collisionFeedback();
 }
 
 void UIManager::showBackViewMirror(bool /*enable*/) {}
 
 void UIManager::OnRewardedVideoLoad() {
-    dd::log::info("on loaded video method");
-    rewardedVideoLoaded = true;
+    secondChance_.videoReady();
 }
 
 void UIManager::onVideoWatch() {
-    scene::setActive(rewardedVideoDialog, false);
-    rewardedVideoLoaded = false;
-    engine().setTimeScale(1.0);
+    secondChance_.watched();
 }
 
 void UIManager::RewardedVideoCompleted() {
-    engine().setTimeScale(1.0);
-    scene::setActive(rewardedVideoDialog, false);
-    rewardedVideoLoaded = false;
+    secondChance_.watched();
 }
 
 void UIManager::OnCrossVide() {
-    scene::setActive(rewardedVideoDialog, false);
-    // The offer is used up: without this the frame step would reopen the dialog and freeze the
-    // time again before the result scene loads.
-    rewardedVideoLoaded = false;
-    engine().setTimeScale(1.0);
-    scene::endLevel(ResultCodes::TrafficSignalViolation);
+    secondChance_.declined();
 }
 
 void UIManager::OnVideoFailed() {}
@@ -160,7 +99,113 @@ dd::Routine UIManager::aftertime(float t) {
 
 dd::Routine UIManager::waitAndSetActiveFalse(float waitTime) {
     co_await dd::wait(waitTime);
-    scene::setActive(IndicatorNotSwitchedOff, false);
+    warnings_.indicatorLeftOn(false);
+}
+
+// --- pause menu and exits ---
+
+void UIManager::OnPause() {
+    pauseMenu_.pause();
+}
+
+void UIManager::OnResume() {
+    pauseMenu_.resume();
+}
+
+void UIManager::OnRestart() {
+    pauseMenu_.restart();
+}
+
+void UIManager::OnHome() {
+    pauseMenu_.home();
+}
+
+void UIManager::OnGPHome() {
+    pauseMenu_.home();
+}
+
+// --- driving controls and tutorial: the control acts, then the tutorial hears of it ---
+
+void UIManager::OnRacePressed() {
+    controls_.racePressed();
+}
+
+void UIManager::OnRaceReleased() {
+    controls_.raceReleased();
+    tutorial_.raceReleased();
+}
+
+void UIManager::OnBrakePressed() {
+    controls_.brakePressed();
+}
+
+void UIManager::OnBrakeReleased() {
+    controls_.brakeReleased();
+}
+
+void UIManager::OnClutchClicked() {
+    if (controls_.clickClutch())
+        tutorial_.clutchPressed();
+    else
+        tutorial_.clutchReleased();
+}
+
+void UIManager::OnGearPressed(dd::GameObject* button) {
+    if (controls_.chooseGear(button))
+        tutorial_.gearChosen();
+}
+
+void UIManager::OnGearUp() {
+    if (controls_.stepGear(+1))
+        tutorial_.gearChosen();
+}
+
+void UIManager::OnGearDown() {
+    if (controls_.stepGear(-1))
+        tutorial_.gearChosen();
+}
+
+void UIManager::OnRightIndicatorClicked() {
+    indicators_.click(Indicators::Side::Right);
+}
+
+void UIManager::OnLeftIndicatorClicked() {
+    indicators_.click(Indicators::Side::Left);
+}
+
+void UIManager::WaitForTurn() {
+    if (indicators_.countDown())
+        indicatorLeftOnTooLong();
+}
+
+void UIManager::indicatorLeftOnTooLong() {
+    // A warning in free mode; in a career level, the end of it.
+    if (scene::freeMode()) {
+        dd::log::info("Violation2 is occured");
+        warnings_.indicatorLeftOn(true);
+        startRoutine(waitAndSetActiveFalse(2));
+    } else {
+        startRoutine(aftertime(3));
+    }
+}
+
+void UIManager::IndicatorAnimation() {
+    indicators_.blink();
+}
+
+void UIManager::OnCamera() {
+    controls_.camera();
+    tutorial_.cameraPressed();
+}
+
+void UIManager::OnObjectiveOK() {
+    dialogs_.objectiveOk();
+    tutorial_.objectiveClosed();
+}
+
+void UIManager::OnHintOK() {
+    dialogs_.hintOk();
+    tutorial_.hintClosed();
 }
 
 static const dd::Register<UIManager> registerUIManager("UIManager", [](auto& t) {

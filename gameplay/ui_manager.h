@@ -1,14 +1,28 @@
 #pragma once
-// The gameplay HUD controller on "_Manager": the objective and hint dialogs, the life icons,
-// the warning banners, the second-chance dialog after a red light, the driving controls with
-// their tutorial (ui_manager_controls.cpp), and the pause menu and level exits
-// (ui_manager_pause.cpp). Its statics carry the driver's input from the HUD buttons to the
-// vehicle, the chase camera and the rule zones; they are fields of the run's shared flags
-// (core/shared_flags.h), live for the whole run of the app and are reset to neutral when a
-// gameplay scene starts.
+// The gameplay HUD controller on "_Manager". It keeps the HUD's scene fields and the names
+// scenes, buttons and other components call, and hands each concern to its own class:
+//   the objective and hint dialogs       gameplay/hud_dialogs.h
+//   warning banners and life icons       gameplay/hud_warnings.h
+//   the second chance after a red light  gameplay/second_chance.h
+//   the driving controls                 gameplay/driving_controls.h
+//   the turn indicators                  gameplay/indicators.h
+//   the tutorial                         gameplay/tutorial.h
+//   the pause menu and level exits       gameplay/pause_menu.h
+// Its statics are the fields of the driver's input (core/driver_input.h), the record its
+// controls write for the vehicle, the chase camera and the rule zones; it lives for the whole
+// run of the app and is reset to neutral when a gameplay scene starts.
 #include <string>
 #include <vector>
 
+#include "core/driver_input.h"
+#include "core/shared_flags.h"
+#include "gameplay/driving_controls.h"
+#include "gameplay/hud_dialogs.h"
+#include "gameplay/hud_warnings.h"
+#include "gameplay/indicators.h"
+#include "gameplay/pause_menu.h"
+#include "gameplay/second_chance.h"
+#include "gameplay/tutorial.h"
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
@@ -30,6 +44,8 @@ class UIManager : public dd::Behaviour {
     /// Neutral input: race 0, brake off, gear -1, turn "Straight", no camera request.
     /// rewardedVideoLoaded is left alone.
     static void ResetStaticVariables();
+    /// The driver's input these controls write.
+    const DriverInput& input() const { return driverInput(); }
 
     // --- fields (scene data) ---
     bool clutch = false;
@@ -113,21 +129,22 @@ class UIManager : public dd::Behaviour {
     void IndicatorAnimation();
 
   private:
-    enum class Side { Left, Right };
-    // The tutorial's steps in the order it walks them; a step once left is never shown again.
-    enum class TutorialStep { Objective, Clutch, Gear, Camera, Race, Complete };
-    void clickIndicator(Side side);
-    void stepGear(int direction);
-    bool tutorialApplies() const;
-    /// Enters `step` if the tutorial has not reached it yet: shows its hint, with the keys
-    /// and pad buttons of `control` under it, and that control's highlight.
-    bool enterStep(TutorialStep step, const char* text, const char* control);
-    /// A refusal hint: shown unless the navigation arrow is active.
-    void hint(const std::string& text);
-    void restoreTimeAndSound();
+    void indicatorLeftOnTooLong();
 
-    long long hintFrame_ = -1;  // the frame in which ShowHint last opened the hint
-    TutorialStep reached_ = TutorialStep::Objective;
+    // The concerns, over the fields above (declared after them).
+    HudDialogs dialogs_{*this, hintDialog, objectiveDialog};
+    HudWarnings warnings_{{lives, TrafficSignalViolation, TurnWithouIndicator,
+                           IndicatorNotSwitchedOff, CollideWithObject, audioSource,
+                           CollisionSound}};
+    SecondChance secondChance_{*this, rewardedVideoLoaded, sharedFlags.violationPending,
+                               rewardedVideoDialog};
+    DrivingControls controls_{
+        driverInput(), dialogs_,
+        {clutch, backViewMirrors, SwitchCameraForReverse, audioSource, BrakeSound}};
+    Indicators indicators_{*this, driverInput(),
+                           {leftIndicator, rightIndicator, turnTimer, leftLight, rightLight}};
+    Tutorial tutorial_{isTutorialComplete, dialogs_};
+    PauseMenu pauseMenu_{*this, pauseDialog};
 };
 
 /// The HUD controller in play: the UIManager on "_Manager" or its nearest ancestor with one.

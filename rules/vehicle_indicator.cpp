@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/driver_input.h"
 #include "core/preference_keys.h"
 #include "core/scene_helpers.h"
 #include "gameplay/ui_manager.h"
@@ -64,7 +65,7 @@ void VehicleIndicator::onTriggerEnter(dd::Collider& other) {
             cubeIds[1] = arm;
     }
     const std::string direction = Turn();
-    if (direction == "Straight" || UIManager::turn.find(direction) != std::string::npos)
+    if (direction == "Straight" || driverInput().turn.find(direction) != std::string::npos)
         return;
     const int mode = scene::prefInt(PrefKeys::FreeMode);
     if (mode == 1) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/object/component.h"
-#include "platform/scene/record_codec.h"
+#include "platform/object/record_codec.h"
 
 struct HyperLinkDetails {
     std::string hyperlinkName;  ///< the name in the label's <link="name"> markup

@@ -6,11 +6,11 @@
 #include "platform/base/log.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/object/record_codec.h"
 #include "platform/object/type_registry.h"
 #include "platform/object/world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene_components.h"
-#include "platform/scene/record_codec.h"
 
 namespace {
 glm::vec3 unit(glm::vec3 v) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/scene_helpers.h"
-#include "core/shared_flags.h"
+#include "core/driver_input.h"
 #include "platform/base/math.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
@@ -75,6 +75,10 @@ void VehicleCamera::applyShake(float dt) {
 }
 
 void VehicleCamera::update() {
+    follow(driverInput());
+}
+
+void VehicleCamera::follow(DriverInput& input) {
     dd::Engine& e = engine();
     const dd::Input& in = e.input();
     if (in.keyDown(dd::Key::R)) {
@@ -90,8 +94,7 @@ void VehicleCamera::update() {
     }
     // The C key works the HUD's camera button (its shortcut), so it arrives here as the
     // button's request: reading the key as well would switch twice per press.
-    if (sharedFlags.input.cameraPressed) {
-        sharedFlags.input.cameraPressed = false;  // the HUD's request is taken
+    if (input.takeCameraRequest()) {
         CameraSwitch();
     }
     const float dt = static_cast<float>(e.clock().deltaTime);

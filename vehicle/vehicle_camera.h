@@ -12,6 +12,7 @@
 namespace dd {
 class GameObject;
 }
+struct DriverInput;
 
 class VehicleCamera : public dd::Behaviour {
   public:
@@ -25,7 +26,11 @@ class VehicleCamera : public dd::Behaviour {
     float yVelocity = 0.0f;                       ///< heading smoothing state, degrees per second
     int Switch = 0;                               ///< 0 chase view, k >= 1 cameraSwitchView[k - 1]
 
+    /// Follows the target with the run's driver input.
     void update() override;
+    /// One frame: takes the camera button's request from `input` (the next view), then
+    /// follows the target in the current view.
+    void follow(DriverInput& input);
     /// Next view: Switch + 1, back to the chase view after the last view point.
     void CameraSwitch();
     /// Distance along `direction` from `origin` to the first hit of the mask's layers, up to

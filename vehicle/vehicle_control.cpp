@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/shared_flags.h"
+#include "core/driver_input.h"
 #include "platform/base/log.h"
 #include "platform/base/math.h"
 #include "platform/frame/engine.h"
@@ -136,6 +136,12 @@ void VehicleControl::readInput(const DriverInput& input) {
 }
 
 void VehicleControl::fixedUpdate() {
+    // The driver's controls as they are now, for the whole step.
+    const DriverInput input = driverInput();
+    step(input);
+}
+
+void VehicleControl::step(const DriverInput& input) {
     dd::Rigidbody* body = myRigidbody.get();
     if (body == nullptr) {
         return;
@@ -152,8 +158,7 @@ void VehicleControl::fixedUpdate() {
     }
     // 2. Centre of mass as the previous step left it.
     body->centerOfMass = carSetting.shiftCentre;
-    // 3, 4. Input: the driver's controls as they are now, for the whole step.
-    const DriverInput input = sharedFlags.input;
+    // 3, 4. Input.
     readInput(input);
     if (!anyAxleDriven()) {
         accel = 0.0f;
@@ -205,12 +210,12 @@ void VehicleControl::fixedUpdate() {
     engineSound();
 }
 
-void VehicleControl::ShiftUp() {
-    requestShift(drivetrain::Shift::up, sharedFlags.input.gear);
+void VehicleControl::ShiftUp(int hudGear) {
+    requestShift(drivetrain::Shift::up, hudGear);
 }
 
-void VehicleControl::ShiftDown() {
-    requestShift(drivetrain::Shift::down, sharedFlags.input.gear);
+void VehicleControl::ShiftDown(int hudGear) {
+    requestShift(drivetrain::Shift::down, hudGear);
 }
 
 void VehicleControl::requestShift(drivetrain::Shift request, int hudGear) {

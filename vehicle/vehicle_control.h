@@ -1,6 +1,6 @@
 #pragma once
 // The player vehicle's controller: turns the driver's input (the HUD's UIManager.race, brake
-// and gear, kept in core/shared_flags.h) into steering, motor and brake torques on four
+// and gear: the record of core/driver_input.h, which the step takes as its argument) into steering, motor and brake torques on four
 // suspension wheels every physics step, with an engine RPM and torque curve, a gear table, a
 // timed boost, a centre of mass that leans with throttle and steering, slip-dependent grip,
 // lights, sounds and wheel effects.
@@ -149,16 +149,21 @@ class VehicleControl : public dd::Behaviour {
     float steerAmount = 0.0f;
 
     void awake() override;
+    /// Steps the vehicle on a copy of the run's driver input.
     void fixedUpdate() override;
+    /// One physics step driven by `input` (race, brake and gear; steering and the boost keys
+    /// come from the engine's input).
+    void step(const DriverInput& input);
     void onCollisionEnter(const dd::Collision& collision) override;
     void onCollisionStay(const dd::Collision& collision) override;
 
     /// Creates the physics wheel object for a visual wheel (maxSteer in degrees).
     WheelComponent SetWheelComponent(dd::Transform& wheel, float maxSteer, bool drive, float pos_y);
-    /// Takes the HUD gear if the up-shift delay allows (1 s of delay after).
-    void ShiftUp();
-    /// Takes the HUD gear if the down-shift delay allows (0.1 s of delay after).
-    void ShiftDown();
+    /// Takes `hudGear`, the gear chosen on the HUD, if the up-shift delay allows (1 s of delay
+    /// after).
+    void ShiftUp(int hudGear);
+    /// Takes `hudGear` if the down-shift delay allows (0.1 s of delay after).
+    void ShiftDown(int hudGear);
     /// Touch-mode inputs.
     void CarAccelForward(float amount) { accelFwd = amount; }
     void CarAccelBack(float amount) { accelBack = amount; }

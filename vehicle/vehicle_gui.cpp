@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/driver_input.h"
 #include "platform/base/math.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
 #include "vehicle/speed_units.h"
-#include "core/shared_flags.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_control.h"
 
@@ -40,6 +40,10 @@ float speedometerAngle(float speed) {
 }  // namespace dd::vehicle
 
 void VehicleGUI::update() {
+    show(driverInput());
+}
+
+void VehicleGUI::show(const DriverInput& input) {
     float gear = 0, speed = 0, rpm = 0, power = 0;
     const dd::GameObject& self = gameObject();
     if (!dd::vehicle::readControl(self, "currentGear", gear) ||
@@ -53,7 +57,7 @@ void VehicleGUI::update() {
         t->text = std::to_string(static_cast<long long>(std::trunc(dd::vehicle::kmhOf(speed))));
     }
     if (auto* t = GearText.get()) {
-        const auto r = dd::vehicle::gearReadout(gearst, speed, sharedFlags.input.gear);
+        const auto r = dd::vehicle::gearReadout(gearst, speed, input.gear);
         t->text = r.text;
         t->color = r.color;
     }

@@ -11,6 +11,7 @@ namespace dd {
 class Image;
 class Text;
 }  // namespace dd
+struct DriverInput;
 
 class VehicleGUI : public dd::Behaviour {
   public:
@@ -23,7 +24,11 @@ class VehicleGUI : public dd::Behaviour {
     int gearst = 0;             ///< copy of the vehicle's currentGear
     float thisAngle = -150.0f;  ///< needle angle, degrees
 
+    /// Shows the gauges with the run's driver input.
     void update() override;
+    /// The gauges of this frame; the gear read-out of a (nearly) standing vehicle shows the
+    /// gear chosen in `input`.
+    void show(const DriverInput& input);
 };
 
 namespace dd::vehicle {

@@ -1,6 +1,6 @@
 #pragma once
 // Scene data of the vehicle's records: each record is a JSON object of its named fields.
-#include "platform/scene/record_codec.h"
+#include "platform/object/record_codec.h"
 #include "vehicle/vehicle_control.h"
 
 template <>

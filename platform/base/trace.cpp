@@ -4,7 +4,7 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/frame/engine.h"
+#include "platform/base/clock.h"
 
 namespace dd::trace {
 namespace {
@@ -12,7 +12,16 @@ std::unique_ptr<std::ofstream>& file() {
     static std::unique_ptr<std::ofstream> f;
     return f;
 }
+
+const Clock*& boundClock() {
+    static const Clock* clock = nullptr;
+    return clock;
+}
 }  // namespace
+
+void bindClock(const Clock* clock) {
+    boundClock() = clock;
+}
 
 bool open(const std::string& path) {
     file() = std::make_unique<std::ofstream>(path, std::ios::trunc);
@@ -38,9 +47,9 @@ void event(const std::string& name, const nlohmann::ordered_json& fields) {
     nlohmann::ordered_json line;
     double t = 0.0;
     long long frame = 0;
-    if (Engine::exists()) {
-        t = Engine::current().clock().realTime;
-        frame = Engine::current().clock().frameCount;
+    if (const Clock* clock = boundClock()) {
+        t = clock->realTime;
+        frame = clock->frameCount;
     }
     // Real time is a whole number of 1/60 s frames headless; rounding keeps the text short.
     line["t"] = std::round(t * 1e4) / 1e4;

@@ -5,7 +5,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+namespace dd {
+struct Clock;
+}
+
 namespace dd::trace {
+
+/// Stamps every line with this clock's real time and frame (the running engine binds its own;
+/// nullptr: 0 and 0).
+void bindClock(const Clock* clock);
 
 /// Starts writing to this file (truncated); returns false if it cannot be opened.
 bool open(const std::string& path);

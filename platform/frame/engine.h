@@ -24,17 +24,20 @@
 // front ends go first, then analytics, then audio, then physics, then the world and its
 // objects. The mixer is not a frame system: the engine advances its sources at step 1, before
 // the front ends poll. It starts silent; the windowed runner opens the sound device.
+//
+// Everything above the engine core reaches the engine through this header; the engine's own
+// code is platform/engine/engine.cpp, which sits above the systems it makes (README, Layers).
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/base/clock.h"
 #include "platform/base/random.h"
-#include "platform/frame/clock.h"
 #include "platform/frame/engine_system.h"
 #include "platform/frame/input.h"
-#include "platform/frame/scheduler.h"
+#include "platform/object/scheduler.h"
 #include "platform/object/world.h"
 #include "platform/scene/scene_manager.h"
 

@@ -1,7 +1,8 @@
 #include "platform/object/component.h"
 
-#include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/object/scheduler.h"
+#include "platform/object/world.h"
 
 namespace dd {
 
@@ -33,31 +34,31 @@ bool Component::isActiveAndEnabled() const {
 }
 
 void Behaviour::startRoutine(Routine routine) {
-    engine().scheduler().start(*this, std::move(routine));
+    object_->world().scheduler().start(*this, std::move(routine));
 }
 
 void Behaviour::stopAllRoutines() {
-    engine().scheduler().stopRoutines(*this);
+    object_->world().scheduler().stopRoutines(*this);
 }
 
 void Behaviour::invoke(const std::string& op, double delay) {
-    engine().scheduler().schedule(*this, op, delay, 0.0);
+    object_->world().scheduler().schedule(*this, op, delay, 0.0);
 }
 
 void Behaviour::invokeRepeating(const std::string& op, double delay, double rate) {
-    engine().scheduler().schedule(*this, op, delay, rate > 0.0 ? rate : -1.0);
+    object_->world().scheduler().schedule(*this, op, delay, rate > 0.0 ? rate : -1.0);
 }
 
 void Behaviour::cancelInvoke(const std::string& op) {
-    engine().scheduler().cancel(*this, op);
+    object_->world().scheduler().cancel(*this, op);
 }
 
 void Behaviour::cancelInvoke() {
-    engine().scheduler().cancel(*this, "");
+    object_->world().scheduler().cancel(*this, "");
 }
 
 bool Behaviour::isInvoking(const std::string& op) const {
-    return engine().scheduler().isScheduled(*this, op);
+    return object_->world().scheduler().isScheduled(*this, op);
 }
 
 }  // namespace dd

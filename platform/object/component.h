@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/frame/routine.h"
 #include "platform/object/handle.h"
+#include "platform/object/routine.h"
 
 namespace dd {
 

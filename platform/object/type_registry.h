@@ -21,7 +21,7 @@
 
 #include "platform/base/log.h"
 #include "platform/object/component.h"
-#include "platform/scene/field_codec.h"
+#include "platform/object/field_codec.h"
 
 namespace dd {
 

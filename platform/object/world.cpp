@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/base/log.h"
-#include "platform/frame/engine.h"
-#include "platform/scene/scene_loader.h"
+#include "platform/object/scheduler.h"
 
 namespace dd {
 
@@ -33,11 +31,14 @@ void forEachInSubtree(GameObject& root, Fn&& fn) {
 void World::retire(Behaviour& b) {
     for (int l = 0; l < kMomentListCount; ++l)
         removeFromList(static_cast<MomentList>(l), b);
-    engine_.scheduler().forget(b);
+    scheduler_.forget(b);
 }
 
-World::World(Engine& engine)
-    : engine_(engine), id_(static_cast<std::uint32_t>(worldsById().size())) {
+World::World(Engine& engine, Scheduler& scheduler, const SceneManager& scenes)
+    : engine_(engine),
+      scheduler_(scheduler),
+      scenes_(scenes),
+      id_(static_cast<std::uint32_t>(worldsById().size())) {
     worldsById().push_back(this);
     objects_.emplace_back();  // slot 0 is never used: a zero handle means "none"
     generations_.push_back(0);
@@ -93,31 +94,6 @@ void World::addToWorld(GameObject& root) {
     if (!root.transform_.parent())
         registerRoot(root);
     refreshActive(root);
-}
-
-GameObject* World::addBuilt(const SceneLoadResult& built) {
-    if (!built.ok()) {
-        log::error(built.error);
-        return nullptr;
-    }
-    addToWorld(*built.roots.front());
-    return built.roots.front();
-}
-
-GameObject* World::instantiate(const std::string& templatePath, Transform* parent) {
-    // Template files do not change while the game runs, so one that failed fails the same way
-    // every time: reported once, not every physics step of every wheel that asks for it.
-    if (failedTemplates_.count(templatePath))
-        return nullptr;
-    const SceneLoadResult built = SceneLoader(engine_).instantiateTemplate(templatePath, parent);
-    if (!built.ok())
-        failedTemplates_.insert(templatePath);
-    return addBuilt(built);
-}
-
-GameObject* World::instantiate(const GameObject& original, Transform* parent) {
-    return addBuilt(
-        SceneLoader(engine_).copyObject(original, parent ? parent : original.transform().parent()));
 }
 
 void World::discardDetached(GameObject& root) {
@@ -199,7 +175,7 @@ void World::deactivateComponents(GameObject& object) {
             disableBehaviour(*b);
         }
     }
-    engine_.scheduler().stopRoutinesOn(object);
+    scheduler_.stopRoutinesOn(object);
 }
 
 void World::enableBehaviour(Behaviour& b) {

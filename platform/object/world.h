@@ -17,16 +17,21 @@
 namespace dd {
 
 class Engine;
+class SceneManager;
+class Scheduler;
 struct SceneLoadResult;
 
 class World {
   public:
-    explicit World(Engine& engine);
+    /// A world of `engine`, whose behaviours' routines and named calls run on `scheduler`
+    /// and whose templates are found through `scenes`.
+    World(Engine& engine, Scheduler& scheduler, const SceneManager& scenes);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
     Engine& engine() const { return engine_; }
+    Scheduler& scheduler() const { return scheduler_; }
     /// Never reused in the process, so a handle that outlives its world finds nothing.
     std::uint32_t id() const { return id_; }
     /// The live world with this id, or nullptr once it is gone.
@@ -40,7 +45,8 @@ class World {
     void addToWorld(GameObject& root);
     /// Frees a detached tree that never entered the world (a failed load); no moments run.
     void discardDetached(GameObject& root);
-    /// A new instance of a template file ("prefabs/FuelTruck") under parent (nullptr: a root);
+    /// A new instance of a template file ("prefabs/FuelTruck") under parent (nullptr: a root),
+    /// built by the scene loader (platform/scene/world_instantiate.cpp);
     /// nullptr after one error line if the template cannot be built. A template that failed is
     /// remembered: later requests for it give nullptr at once, without another line.
     GameObject* instantiate(const std::string& templatePath, Transform* parent = nullptr);
@@ -155,6 +161,8 @@ class World {
     void finish(Component& c);
 
     Engine& engine_;
+    Scheduler& scheduler_;
+    const SceneManager& scenes_;
     std::uint32_t id_;
     std::vector<std::uint32_t> generations_;  // by slot; bumped when the slot is freed
     std::vector<std::uint32_t> freeSlots_;

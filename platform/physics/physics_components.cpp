@@ -3,12 +3,12 @@
 
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/object/record_codec.h"
 #include "platform/object/type_registry.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
-#include "platform/scene/record_codec.h"
 
 namespace dd {
 

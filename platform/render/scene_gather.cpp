@@ -11,7 +11,6 @@
 #include "platform/object/world.h"
 #include "platform/render/mesh_batch.h"
 #include "platform/render/scene_components.h"
-#include "platform/ui/ui_gather.h"
 
 namespace dd::render {
 
@@ -43,7 +42,7 @@ void castAlongSun(glm::vec3 sun, const std::vector<std::pair<std::size_t, float>
 
 }  // namespace
 
-void gather(World& world, int width, int height, RenderList& out) {
+void gather(World& world, RenderList& out) {
     out.clear();
     out.environment = Environment{};
     bool haveSky = false, haveSun = false;
@@ -136,7 +135,6 @@ void gather(World& world, int width, int height, RenderList& out) {
         }
     }
     castAlongSun(out.environment.sunDirection, cast, out.shadows);
-    gatherUi(world, width, height, out);
 }
 
 }  // namespace dd::render

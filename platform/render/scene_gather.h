@@ -1,6 +1,6 @@
 #pragma once
 // Turns the active scene objects into one frame's RenderList: the main camera's view, the
-// sky, the sun, meshes, shadows, lamps, particles, then the UI on top.
+// sky, the sun, meshes, shadows, lamps and particles (the UI goes on top: ui/ui_gather.h).
 #include "platform/render/render_list.h"
 
 namespace dd {
@@ -9,8 +9,8 @@ class World;
 
 namespace render {
 
-/// Fills `out` (cleared first) from the world for a screen of width × height pixels.
-void gather(World& world, int width, int height, RenderList& out);
+/// Fills `out` (cleared first) from the world's scene.
+void gather(World& world, RenderList& out);
 
 }  // namespace render
 }  // namespace dd

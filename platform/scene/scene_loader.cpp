@@ -5,7 +5,9 @@
 
 #include "platform/base/json_text.h"
 #include "platform/base/math.h"
-#include "platform/frame/engine.h"
+#include "platform/object/type_registry.h"
+#include "platform/object/world.h"
+#include "platform/scene/scene_manager.h"
 
 namespace dd {
 namespace {
@@ -58,8 +60,8 @@ constexpr std::size_t kMaxObjectsPerLoad = 100000;
 
 class Builder : public FieldContext {
   public:
-    Builder(Engine& engine, bool allowWorldRefs)
-        : engine_(engine), allowWorldRefs_(allowWorldRefs) {}
+    Builder(World& world, const SceneManager& scenes, bool allowWorldRefs)
+        : world_(world), scenes_(scenes), allowWorldRefs_(allowWorldRefs) {}
 
     // Builds one object (and its subtree) from data; `base` is the template root for "./" paths.
     GameObject& build(const json& data, Transform* parent, const Where& at, GameObject* base,
@@ -76,7 +78,7 @@ class Builder : public FieldContext {
             return buildInstance(data, parent, at, depth);
 
         const std::string name = stringKey(data, "name", at, "GameObject");
-        GameObject& object = engine_.world().createDetached(name);
+        GameObject& object = world_.createDetached(name);
         if (parent)
             object.transform().setParent(parent, false);
         created_.push_back(&object);
@@ -180,7 +182,7 @@ class Builder : public FieldContext {
         }
         if (GameObject* o = World::findByPath(roots, path))
             return o;
-        return allowWorldRefs_ ? engine_.world().findByPath(path) : nullptr;
+        return allowWorldRefs_ ? world_.findByPath(path) : nullptr;
     }
 
     // The "components" and "children" lists of an object's data, in that order.
@@ -313,7 +315,7 @@ class Builder : public FieldContext {
         if (it != templates_.end())
             return it->second;
         std::string err;
-        auto parsed = SceneLoader::parseFile(engine_.scenes().templateFileOf(path), err);
+        auto parsed = SceneLoader::parseFile(scenes_.templateFileOf(path), err);
         if (!parsed)
             fail(at, "template", err);
         return templates_.emplace(path, std::move(*parsed)).first->second;
@@ -324,7 +326,7 @@ class Builder : public FieldContext {
             fail(at, "template", "expected a template path");
         const std::string path = data["template"].get<std::string>();
         const json& tpl = templateData(path, at);
-        Where inside{engine_.scenes().templateFileOf(path), ""};
+        Where inside{scenes_.templateFileOf(path), ""};
         GameObject* root = &buildTemplateRoot(tpl, parent, inside, depth + 1);
         Where here{at.file, at.objectPath + "/" + root->name()};
         for (auto it = data.begin(); it != data.end(); ++it) {
@@ -374,7 +376,8 @@ class Builder : public FieldContext {
         setField(*comp, key.substr(dot + 1), value, partWhere, &root);
     }
 
-    Engine& engine_;
+    World& world_;
+    const SceneManager& scenes_;
     bool allowWorldRefs_;
     std::vector<GameObject*> created_;
     std::vector<Pending> pending_;
@@ -386,7 +389,7 @@ class Builder : public FieldContext {
 };
 
 // Discards what a failed load built; nothing of it entered the world.
-void discard(Engine& engine, const Builder& b) {
+void discard(World& world, const Builder& b) {
     // Roots first, then free them: freeing a root frees its subtree, so the list of created
     // objects must not be read past that point.
     std::vector<GameObject*> roots;
@@ -396,21 +399,22 @@ void discard(Engine& engine, const Builder& b) {
             roots.push_back(o);
     }
     for (GameObject* r : roots)
-        engine.world().discardDetached(*r);
+        world.discardDetached(*r);
 }
 
 // Every way in loads the same way: `build(builder, roots)` builds the detached roots, then
 // their references are resolved; on a load error whatever was built is discarded and the
 // result carries the error instead.
 template <class Build>
-SceneLoadResult buildOrDiscard(Engine& engine, bool allowWorldRefs, Build&& build) {
-    Builder builder(engine, allowWorldRefs);
+SceneLoadResult buildOrDiscard(World& world, const SceneManager& scenes, bool allowWorldRefs,
+                               Build&& build) {
+    Builder builder(world, scenes, allowWorldRefs);
     SceneLoadResult result;
     try {
         build(builder, result.roots);
         builder.resolveAll(result.roots);
     } catch (const LoadError& e) {
-        discard(engine, builder);
+        discard(world, builder);
         return {{}, e.text};
     }
     return result;
@@ -418,7 +422,8 @@ SceneLoadResult buildOrDiscard(Engine& engine, bool allowWorldRefs, Build&& buil
 
 }  // namespace
 
-SceneLoader::SceneLoader(Engine& engine) : engine_(engine) {}
+SceneLoader::SceneLoader(World& world, const SceneManager& scenes)
+    : world_(world), scenes_(scenes) {}
 
 std::optional<json> SceneLoader::parseFile(const std::string& file, std::string& error) {
     const auto text = json_text::readFile(file, error);
@@ -441,24 +446,27 @@ SceneLoadResult SceneLoader::loadFile(const std::string& file) {
 }
 
 SceneLoadResult SceneLoader::loadJson(const json& scene, const std::string& source) {
-    return buildOrDiscard(engine_, false, [&](Builder& builder, std::vector<GameObject*>& roots) {
-        Where top{source, ""};
-        if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
-            fail(top, "objects", "a scene file is an object with a list \"objects\"");
-        for (auto it = scene.begin(); it != scene.end(); ++it)
-            if (it.key() != "objects" && it.key() != "//")
-                fail(top, it.key(), "unknown scene key");
-        for (const json& o : scene["objects"])
-            roots.push_back(&builder.build(o, nullptr, top, nullptr, 0));
-    });
+    return buildOrDiscard(
+        world_, scenes_, false, [&](Builder& builder, std::vector<GameObject*>& roots) {
+            Where top{source, ""};
+            if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
+                fail(top, "objects", "a scene file is an object with a list \"objects\"");
+            for (auto it = scene.begin(); it != scene.end(); ++it)
+                if (it.key() != "objects" && it.key() != "//")
+                    fail(top, it.key(), "unknown scene key");
+            for (const json& o : scene["objects"])
+                roots.push_back(&builder.build(o, nullptr, top, nullptr, 0));
+        });
 }
 
 SceneLoadResult SceneLoader::instantiateTemplate(const std::string& templatePath,
                                                  Transform* parent) {
-    return buildOrDiscard(engine_, true, [&](Builder& builder, std::vector<GameObject*>& roots) {
-        Where top{engine_.scenes().templateFileOf(templatePath), ""};
-        roots.push_back(&builder.build(json{{"template", templatePath}}, parent, top, nullptr, 0));
-    });
+    return buildOrDiscard(
+        world_, scenes_, true, [&](Builder& builder, std::vector<GameObject*>& roots) {
+            Where top{scenes_.templateFileOf(templatePath), ""};
+            roots.push_back(
+                &builder.build(json{{"template", templatePath}}, parent, top, nullptr, 0));
+        });
 }
 
 json SceneLoader::describe(const GameObject& object) {
@@ -519,11 +527,12 @@ void relativiseFields(json& o, const std::string& prefix) {
 SceneLoadResult SceneLoader::copyObject(const GameObject& original, Transform* parent) {
     json data = describe(original);
     relativiseFields(data, original.path());
-    return buildOrDiscard(engine_, true, [&](Builder& builder, std::vector<GameObject*>& roots) {
+    auto build = [&](Builder& builder, std::vector<GameObject*>& roots) {
         Where top{"copy of " + original.path(), ""};
         // The copy is its own template root, so "./" references land inside it.
         roots.push_back(&builder.buildTemplateRoot(data, parent, top, 0));
-    });
+    };
+    return buildOrDiscard(world_, scenes_, true, build);
 }
 
 }  // namespace dd

@@ -31,9 +31,10 @@
 
 namespace dd {
 
-class Engine;
 class GameObject;
+class SceneManager;
 class Transform;
+class World;
 
 struct SceneLoadResult {
     std::vector<GameObject*> roots;  ///< detached roots, ready for World::addToWorld
@@ -43,7 +44,8 @@ struct SceneLoadResult {
 
 class SceneLoader {
   public:
-    explicit SceneLoader(Engine& engine);
+    /// Builds into `world`; templates are found through `scenes`.
+    SceneLoader(World& world, const SceneManager& scenes);
 
     /// Builds the objects of a scene file, detached from the world.
     SceneLoadResult loadFile(const std::string& file);
@@ -61,7 +63,8 @@ class SceneLoader {
     static nlohmann::json describe(const GameObject& object);
 
   private:
-    Engine& engine_;
+    World& world_;
+    const SceneManager& scenes_;
 };
 
 }  // namespace dd

@@ -2,16 +2,17 @@
 
 #include <filesystem>
 
+#include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 #include "platform/base/trace.h"
-#include "platform/frame/engine.h"
+#include "platform/object/world.h"
 #include "platform/scene/scene_loader.h"
 
 namespace dd {
 
-SceneManager::SceneManager(Engine& engine, std::string scenesDir)
-    : engine_(engine), scenesDir_(std::move(scenesDir)) {}
+SceneManager::SceneManager(World& world, Clock& clock, std::string scenesDir)
+    : world_(world), clock_(clock), scenesDir_(std::move(scenesDir)) {}
 
 const std::vector<std::string>& SceneManager::buildOrder() {
     static const std::vector<std::string> order = {"Splash",       "MainMenu", "LevelSelection",
@@ -90,20 +91,19 @@ bool SceneManager::loadNow(const std::string& requested) {
         return false;
     }
     // Build the new scene first: bad scene data leaves the current scene as it is.
-    SceneLoader loader(engine_);
+    SceneLoader loader(world_, *this);
     SceneLoadResult result = loader.loadFile(fileOf(name));
     if (!result.ok()) {
         log::error(result.error);
         return false;
     }
-    World& world = engine_.world();
-    world.clearScene();
+    world_.clearScene();
     activeName_ = name;
     activeIndex_ = buildIndexOf(name);
-    engine_.clock().levelLoadTime = engine_.clock().time;
+    clock_.levelLoadTime = clock_.time;
     trace::event("scene", {{"name", name}, {"index", activeIndex_}});
     for (GameObject* root : result.roots)
-        world.addToWorld(*root);
+        world_.addToWorld(*root);
     return true;
 }
 

@@ -7,11 +7,13 @@
 
 namespace dd {
 
-class Engine;
+struct Clock;
+class World;
 
 class SceneManager {
   public:
-    SceneManager(Engine& engine, std::string scenesDir);
+    /// Loads scenes into `world`; a load sets `clock`'s level load time.
+    SceneManager(World& world, Clock& clock, std::string scenesDir);
 
     /// The build order: 0 consent splash, 1 "MainMenu", 2 "LevelSelection", 3 "CarSelection",
     /// 4 "GamePlay", 5 "GameOver", 6 "FreeMode2", then "Demo" (a development scene) and
@@ -47,7 +49,8 @@ class SceneManager {
     int activeIndex() const { return activeIndex_; }
 
   private:
-    Engine& engine_;
+    World& world_;
+    Clock& clock_;
     std::string scenesDir_;
     std::string pending_;
     std::string activeName_;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/object/component.h"
+#include "platform/object/field_codec.h"
 #include "platform/object/handle.h"
-#include "platform/scene/field_codec.h"
 #include "platform/traffic/lane_network.h"
 
 template <>

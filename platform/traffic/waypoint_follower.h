@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "platform/object/component.h"
+#include "platform/object/field_codec.h"
 #include "platform/object/handle.h"
-#include "platform/scene/field_codec.h"
 
 namespace dd {
 

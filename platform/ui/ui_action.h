@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/object/field_codec.h"
 #include "platform/object/type_registry.h"
-#include "platform/scene/field_codec.h"
 
 namespace dd {
 

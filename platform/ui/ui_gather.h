@@ -1,6 +1,6 @@
 #pragma once
-// The UI part of render::gather: the world's RectTransform objects with Image, Text or
-// LinkText, in draw order, on top of the scene.
+// The UI of a frame, gathered after render::gather: the world's RectTransform objects with Image,
+// Text or LinkText, in draw order, on top of the scene.
 #include "platform/render/render_list.h"
 
 namespace dd {

@@ -8,6 +8,7 @@
 #include "platform/base/log.h"
 #include "platform/frame/engine.h"
 #include "platform/render/scene_gather.h"
+#include "platform/ui/ui_gather.h"
 
 namespace dd {
 namespace {
@@ -170,7 +171,8 @@ void WindowSystem::render() {
     }
     present();
     const int w = window_->width(), h = window_->height();
-    render::gather(engine_.world(), w, h, list_);
+    render::gather(engine_.world(), list_);
+    render::gatherUi(engine_.world(), w, h, list_);
     stats_ = renderer_->draw(list_, w, h);
     renderer_->flush();
     drawnNotShown_ = true;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/object/component.h"
+#include "platform/object/record_codec.h"
 #include "platform/object/type_registry.h"
-#include "platform/scene/record_codec.h"
 
 struct AdsUnitModel {
     std::vector<std::string> _inter, _rewarded, _banner, _rectBanner, _appOpen, _rewardInter;
@@ -13,11 +13,13 @@ struct AdsUnitModel {
 
 template <>
 struct dd::RecordFields<AdsUnitModel> {
-    static constexpr auto fields = std::make_tuple(
-        std::pair{"_inter", &AdsUnitModel::_inter}, std::pair{"_rewarded", &AdsUnitModel::_rewarded},
-        std::pair{"_banner", &AdsUnitModel::_banner}, std::pair{"_rectBanner", &AdsUnitModel::_rectBanner},
-        std::pair{"_appOpen", &AdsUnitModel::_appOpen},
-        std::pair{"_rewardInter", &AdsUnitModel::_rewardInter});
+    static constexpr auto fields =
+        std::make_tuple(std::pair{"_inter", &AdsUnitModel::_inter},
+                        std::pair{"_rewarded", &AdsUnitModel::_rewarded},
+                        std::pair{"_banner", &AdsUnitModel::_banner},
+                        std::pair{"_rectBanner", &AdsUnitModel::_rectBanner},
+                        std::pair{"_appOpen", &AdsUnitModel::_appOpen},
+                        std::pair{"_rewardInter", &AdsUnitModel::_rewardInter});
 };
 
 class AdsUnitLoader : public dd::Component {

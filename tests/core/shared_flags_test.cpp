@@ -42,19 +42,22 @@ TEST(SharedFlags, ResetReturnsInputToNeutralButKeepsTheRewardedVideoFlag) {
 TEST(SharedFlags, TheOwnersStaticsAreTheSharedRecord) {
     UIManager::gear = 4;
     UIManager::turn = "Right";
-    EXPECT_EQ(sharedFlags.input.gear, 4);
-    EXPECT_EQ(sharedFlags.input.turn, "Right");
-    sharedFlags.input.cameraPressed = true;
-    EXPECT_TRUE(UIManager::cameraPressed);
+    EXPECT_EQ(driverInput().gear, 4);
+    EXPECT_EQ(driverInput().turn, "Right");
+    EXPECT_EQ(&UIManager::race, &driverInput().race);
+    // The camera takes a press once: the request is cleared for the HUD to see.
+    UIManager::cameraPressed = true;
+    EXPECT_TRUE(driverInput().takeCameraRequest());
+    EXPECT_FALSE(UIManager::cameraPressed);
+    EXPECT_FALSE(driverInput().takeCameraRequest());
     ViolationDetector::isViolationTrue = true;
     EXPECT_TRUE(sharedFlags.violationPending);
     Arrow::isCamera = true;
-    EXPECT_TRUE(sharedFlags.cameraInPlay);
+    EXPECT_TRUE(sharedFlags.vehicleInPlay);
     EXPECT_EQ(dd::TypeRegistry::instance().find("UIManager")->staticField("gear")->read(), 4);
     UIManager::ResetStaticVariables();
-    EXPECT_EQ(sharedFlags.input.gear, -1);
-    EXPECT_EQ(sharedFlags.input.turn, "Straight");
-    EXPECT_FALSE(sharedFlags.input.cameraPressed);
+    EXPECT_EQ(driverInput().gear, -1);
+    EXPECT_EQ(driverInput().turn, "Straight");
     ViolationDetector::isViolationTrue = false;
     Arrow::isCamera = false;
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-    dd::SceneLoader loader(*engine);
+    dd::SceneLoader loader(engine->world(), engine->scenes());
     const dd::SceneLoadResult result = loader.loadFile(file);
     if (!result.ok()) {
         dd::log::error(result.error);

@@ -14,7 +14,7 @@ using TrafficContactTest = GameplayScene;
 
 TEST_F(TrafficContactTest, RunningIntoAnAICarCostsALife) {
     career(3);
-    dd::SceneLoader loader(engine());
+    dd::SceneLoader loader(engine().world(), engine().scenes());
     dd::SceneLoadResult r =
         loader.loadFile(std::string(DEPOTDRIVE_SOURCE_DIR) + "/tests/fixtures/traffic/Loop.json");
     ASSERT_TRUE(r.ok()) << r.error;

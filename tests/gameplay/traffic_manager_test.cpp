@@ -1,6 +1,6 @@
 // The traffic starter: which scripted vehicles it sets moving and when, and its wheels.
-#include "platform/physics/collider.h"
 #include <gtest/gtest.h>
+#include "platform/physics/collider.h"
 
 #include <cmath>
 
@@ -17,7 +17,7 @@ namespace {
 class TrafficManagerTest : public ::testing::Test, public dd::test::EngineFixture {
   protected:
     void SetUp() override {
-        dd::SceneLoader loader(engine());
+        dd::SceneLoader loader(engine().world(), engine().scenes());
         dd::SceneLoadResult r =
             loader.loadFile(dd::test::repoRoot() + "/tests/fixtures/traffic/ScriptedTraffic.json");
         ASSERT_TRUE(r.ok()) << r.error;

@@ -1,7 +1,7 @@
 // The gauges: gear read-out, speed text, needle angle and the boost bar.
 #include <gtest/gtest.h>
 
-#include "core/shared_flags.h"
+#include "core/driver_input.h"
 #include "platform/base/math.h"
 #include "platform/ui/widgets.h"
 #include "tests/vehicle/camera_vehicle_fixture.h"
@@ -48,8 +48,9 @@ TEST_F(GaugeTest, GearReadoutByGearAndSpeedAndTheChosenGearStanding) {
     for (const auto& c : cases) {
         set("currentGear", c.gear);
         set("speed", c.speed);
-        sharedFlags.input.gear = c.chosen;
-        frame();
+        DriverInput hud;  // what the HUD's gear buttons left
+        hud.gear = c.chosen;
+        gui->show(hud);
         EXPECT_EQ(gearText->text, c.text) << c.gear << " at " << c.speed;
         EXPECT_EQ(gearText->color, c.color) << c.gear << " at " << c.speed;
         EXPECT_EQ(gui->gearst, c.gear);

@@ -77,7 +77,7 @@ TEST(TruckOnSlope, EveryTruckPullsAwayUphillInGearOne) {
         const glm::vec3 start = s.position();
         UIManager::brake = false;
         UIManager::gear = 1;
-        s.truck->getComponent<VehicleControl>()->ShiftUp();
+        s.truck->getComponent<VehicleControl>()->ShiftUp(UIManager::gear);
         UIManager::race = 1.0f;
         float lowest = start.z;
         for (int i = 0; i < 10; ++i) {

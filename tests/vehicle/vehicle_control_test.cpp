@@ -28,7 +28,7 @@ TEST(VehicleControl, FirstGearBuildsTorqueUntilTheWheelsReachWantedRPM) {
     TruckScene s;
     s.steps(50);
     UIManager::gear = 1;
-    s.vc->ShiftUp();
+    s.vc->ShiftUp(UIManager::gear);
     UIManager::race = 1;
     s.steps(10);
     const WheelComponent& rear = s.vc->wheels[2];
@@ -44,11 +44,33 @@ TEST(VehicleControl, FirstGearBuildsTorqueUntilTheWheelsReachWantedRPM) {
     EXPECT_EQ(s.vc->currentGear, 1);
 }
 
+// The step drives on the record it is handed, not on the run's: a held accelerator in first
+// gear gives motor torque while the HUD's own record stays in neutral, and a released one
+// brakes the next step.
+TEST(VehicleControl, TheStepDrivesOnTheInputItIsGiven) {
+    TruckScene s;
+    s.steps(50);
+    UIManager::ResetStaticVariables();
+    DriverInput held;
+    held.gear = 1;
+    held.race = 1.0f;
+    s.vc->ShiftUp(held.gear);
+    ASSERT_EQ(s.vc->currentGear, 1);
+    s.vc->step(held);
+    EXPECT_EQ(s.vc->accel, 1.0f);
+    EXPECT_GT(s.vc->wheels[2].collider->motorTorque, 0.0f);
+    EXPECT_EQ(s.vc->wheels[2].collider->brakeTorque, 0.0f);
+    s.vc->step(DriverInput{});
+    EXPECT_EQ(s.vc->accel, 0.0f);
+    EXPECT_FLOAT_EQ(s.vc->wheels[2].collider->brakeTorque, 1000.0f);
+    EXPECT_EQ(UIManager::race, 0.0f);
+}
+
 TEST(VehicleControl, ReverseThrottleIsFlippedAndTheReverseLightsComeOn) {
     TruckScene s;
     s.steps(50);
     UIManager::gear = 0;
-    s.vc->ShiftDown();
+    s.vc->ShiftDown(UIManager::gear);
     ASSERT_EQ(s.vc->currentGear, 0);
     UIManager::race = -1;
     s.steps(300);
@@ -65,13 +87,13 @@ TEST(VehicleControl, ShiftRequestsObeyTheDelayAndTheLastGear) {
     TruckScene s;
     s.steps(100);  // 2 s into the scene
     UIManager::gear = 3;
-    s.vc->ShiftUp();
+    s.vc->ShiftUp(UIManager::gear);
     EXPECT_EQ(s.vc->currentGear, 3);
     UIManager::gear = 2;
-    s.vc->ShiftDown();  // within a second of the up-shift: refused
+    s.vc->ShiftDown(UIManager::gear);  // within a second of the up-shift: refused
     EXPECT_EQ(s.vc->currentGear, 3);
     s.steps(55);
-    s.vc->ShiftDown();
+    s.vc->ShiftDown(UIManager::gear);
     EXPECT_EQ(s.vc->currentGear, 2);
     // From the last index of the table no up-shift is taken, whatever the HUD shows.
     s.vc->carSetting.automatic = false;
@@ -79,7 +101,7 @@ TEST(VehicleControl, ShiftRequestsObeyTheDelayAndTheLastGear) {
     s.vc->currentGear = last;
     s.steps(60);
     UIManager::gear = 1;
-    s.vc->ShiftUp();
+    s.vc->ShiftUp(UIManager::gear);
     EXPECT_EQ(s.vc->currentGear, last);
 }
 
@@ -87,9 +109,9 @@ TEST(VehicleControl, ReverseSelectedTooSoonBrakesInsteadOfReversing) {
     TruckScene s;
     s.steps(50);
     UIManager::gear = 2;
-    s.vc->ShiftUp();
+    s.vc->ShiftUp(UIManager::gear);
     UIManager::gear = 0;
-    s.vc->ShiftDown();  // refused by the up-shift delay
+    s.vc->ShiftDown(UIManager::gear);  // refused by the up-shift delay
     ASSERT_EQ(s.vc->currentGear, 2);
     UIManager::race = -1;
     s.vc->carSetting.automatic = false;
@@ -193,7 +215,7 @@ TEST(VehicleControl, TorqueBuildsToTenTimesTheStepTorqueAgainstAWall) {
         s.vc->efficiencyTable[0] = c.efficiency0;
         s.steps(20);
         UIManager::gear = 1;
-        s.vc->ShiftUp();
+        s.vc->ShiftUp(UIManager::gear);
         UIManager::race = 1;
         s.steps(250);
         const float expected = 10.0f * c.firstRatio * c.carPower * c.efficiency0;
@@ -212,7 +234,7 @@ TEST(VehicleControl, TorqueBuildsToTenTimesTheStepTorqueAgainstAWall) {
 TEST(VehicleControl, AWheelFasterThanWantedRPMGetsNoTorque) {
     testing::TruckScene s("prefabs/TruckLoader", {0, 40, 0});
     UIManager::gear = 1;
-    s.vc->ShiftUp();
+    s.vc->ShiftUp(UIManager::gear);
     UIManager::race = 1;
     s.steps(60);
     for (int i : {2, 3}) {
@@ -241,9 +263,9 @@ TEST(VehicleControl, RevvingAgainstTheBrakeRocksTheBody) {
         s.steps(20);
         UIManager::gear = c.gear;
         if (c.gear == 0) {
-            s.vc->ShiftDown();
+            s.vc->ShiftDown(UIManager::gear);
         } else {
-            s.vc->ShiftUp();
+            s.vc->ShiftUp(UIManager::gear);
         }
         ASSERT_EQ(s.vc->currentGear, c.gear) << c.what;
         if (c.race != 0.0f) {
@@ -287,7 +309,7 @@ struct BoostScene : testing::TruckScene {
     explicit BoostScene(int gear = 2) {
         steps(20);
         UIManager::gear = gear;
-        vc->ShiftUp();
+        vc->ShiftUp(UIManager::gear);
         UIManager::race = 1;
     }
     // Steps while the truck is carried along at `v` m/s, straight ahead.

@@ -68,7 +68,7 @@ TEST(MeshBatch, MergesPlainPartsIntoALitAndAnUnlitMeshAndLeavesTheRestAlone) {
 
     // The frame shows the two merged meshes, the wheel and the decal: four draws, not five.
     render::RenderList list;
-    render::gather(b.fx.world(), 1280, 720, list);
+    render::gather(b.fx.world(), list);
     ASSERT_EQ(list.meshes.size(), 4u);
     int merged = 0;
     for (const auto& d : list.meshes) {

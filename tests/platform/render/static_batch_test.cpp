@@ -120,7 +120,7 @@ TEST(StaticBatch, CastersShareAShadowMeshPerCellAndGround) {
     ASSERT_TRUE(f.engine().scenes().loadNow("Demo"));
     f.frames(2);
     render::RenderList list;
-    render::gather(f.world(), 1280, 720, list);
+    render::gather(f.world(), list);
     std::vector<std::pair<float, std::size_t>> shadows;  // ground, triangles
     std::size_t drawn = 0;
     for (const auto& d : list.meshes) {

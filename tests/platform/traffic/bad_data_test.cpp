@@ -52,7 +52,7 @@ TEST(TrafficBadDataTest, EachProblemNamesTheFileTheObjectAndTheField) {
     dd::test::EngineFixture fx;
     for (const BadCase& c : kBad) {
         SCOPED_TRACE(c.what);
-        dd::SceneLoader loader(fx.engine());
+        dd::SceneLoader loader(fx.engine().world(), fx.engine().scenes());
         const dd::SceneLoadResult r = loader.loadJson(nlohmann::json::parse(c.scene), "Town.json");
         ASSERT_FALSE(r.ok());
         EXPECT_NE(r.error.find("Town.json: object \"" + std::string(c.object) + "\""),
@@ -68,7 +68,7 @@ TEST(TrafficBadDataTest, TheFixturesThemselvesLoad) {
     dd::test::EngineFixture fx;
     for (const char* name : {"Junction4", "TJunction", "Loop"}) {
         SCOPED_TRACE(name);
-        dd::SceneLoader loader(fx.engine());
+        dd::SceneLoader loader(fx.engine().world(), fx.engine().scenes());
         const dd::SceneLoadResult r = loader.loadFile(fixtureFile(name));
         EXPECT_TRUE(r.ok()) << r.error;
         for (dd::GameObject* root : r.roots)
@@ -84,7 +84,7 @@ namespace {
 
 TEST(TrafficBadDataTest, ALaneLeadingOutOfItsNetworkTurnsTheTrafficOffWithANamedError) {
     dd::test::EngineFixture fx;
-    dd::SceneLoader loader(fx.engine());
+    dd::SceneLoader loader(fx.engine().world(), fx.engine().scenes());
     const dd::SceneLoadResult r = loader.loadJson(nlohmann::json::parse(R"({"objects": [
         {"name": "Traffic", "components": [{"type": "TrafficNetwork", "population": 5}],
          "children": [{"name": "A", "components": [{"type": "TrafficLane",

@@ -162,7 +162,7 @@ TEST_F(CarsTest, TheSameSeedGivesTheSameTrafficAndAnotherSeedOther) {
         o.prefsFile = (dir.path() / "prefs.sqlite").string();
         o.seed = seed;
         dd::Engine engine(o);
-        dd::SceneLoader loader(engine);
+        dd::SceneLoader loader(engine.world(), engine.scenes());
         dd::SceneLoadResult r = loader.loadFile(fixtureFile("Junction4"));
         EXPECT_TRUE(r.ok()) << r.error;
         for (dd::GameObject* root : r.roots) {

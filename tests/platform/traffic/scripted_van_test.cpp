@@ -16,7 +16,7 @@ class ScriptedVanTest : public TrafficScene {
   protected:
     /// The junction fixture with the left turn the only way on from the north approach.
     void loadWithLeftTurnOnly() {
-        dd::SceneLoader loader(engine());
+        dd::SceneLoader loader(engine().world(), engine().scenes());
         dd::SceneLoadResult r = loader.loadFile(fixtureFile("Junction4"));
         ASSERT_TRUE(r.ok()) << r.error;
         for (dd::GameObject* root : r.roots)

@@ -22,7 +22,7 @@ class TrafficScene : public ::testing::Test, public dd::test::EngineFixture {
   public:
     /// Loads the fixture with `population` AI cars (the fixtures hold none of their own).
     void load(const std::string& name, int population = 0) {
-        dd::SceneLoader loader(engine());
+        dd::SceneLoader loader(engine().world(), engine().scenes());
         dd::SceneLoadResult r = loader.loadFile(fixtureFile(name));
         ASSERT_TRUE(r.ok()) << r.error;
         for (dd::GameObject* root : r.roots) {

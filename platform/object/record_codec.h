@@ -11,7 +11,7 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/scene/field_codec.h"
+#include "platform/object/field_codec.h"
 
 namespace dd {
 

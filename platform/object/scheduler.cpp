@@ -1,4 +1,4 @@
-#include "platform/frame/scheduler.h"
+#include "platform/object/scheduler.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Game-wide components: the first instance kept, the newest taken, or made on first use.
 #include <gtest/gtest.h>
 
-#include "platform/object/singleton.h"
+#include "platform/frame/singleton.h"
 #include "platform/object/type_registry.h"
 #include "tests/support/test_support.h"
 

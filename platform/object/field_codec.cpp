@@ -1,4 +1,4 @@
-#include "platform/scene/field_codec.h"
+#include "platform/object/field_codec.h"
 
 #include "platform/base/json_text.h"
 #include "platform/object/game_object.h"

@@ -18,12 +18,13 @@ Engine* g_current = nullptr;
 
 Engine::Engine(const EngineOptions& options)
     : options_(options),
-      world_(*this),
+      world_(*this, scheduler_, scenes_),
       scheduler_(clock_),
-      scenes_(*this, options.scenesDir.empty() ? paths::scenesDir() : options.scenesDir),
+      scenes_(world_, clock_, options.scenesDir.empty() ? paths::scenesDir() : options.scenesDir),
       random_(options.seed),
       previous_(g_current) {
     g_current = this;
+    trace::bindClock(&clock_);
     log::bindToThisThread();
     physics_ = std::make_unique<PhysicsSystem>();
     audio_ = std::make_unique<audio::Mixer>();
@@ -38,6 +39,7 @@ Engine::~Engine() {
     audio_.reset();
     physics_.reset();
     g_current = previous_;
+    trace::bindClock(previous_ ? &previous_->clock_ : nullptr);
 }
 
 Engine& Engine::current() {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/frame/clock.h"
-#include "platform/frame/routine.h"
+#include "platform/base/clock.h"
+#include "platform/object/routine.h"
 
 namespace dd {
 

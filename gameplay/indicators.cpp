@@ -1,0 +1,73 @@
+#include "gameplay/indicators.h"
+
+#include "core/driver_input.h"
+#include "core/scene_helpers.h"
+#include "gameplay/hud_objects.h"
+#include "platform/object/component.h"
+#include "platform/object/game_object.h"
+
+namespace {
+// The HUD's blinker images: the first child of "IndicatorLights" is the left one.
+dd::GameObject* blinker(bool right) {
+    return scene::child(scene::find("IndicatorLights"), right ? 1 : 0);
+}
+}  // namespace
+
+void Indicators::stopTimers() {
+    owner_.cancelInvoke("WaitForTurn");
+    owner_.cancelInvoke("IndicatorAnimation");
+}
+
+void Indicators::click(Side side) {
+    const bool right = side == Side::Right;
+    bool& mine = right ? parts_.right : parts_.left;
+    bool& other = right ? parts_.left : parts_.right;
+    const char* myButton = right ? "IndicatorR" : "IndicatorL";
+    const char* otherButton = right ? "IndicatorL" : "IndicatorR";
+    const dd::ObjectRef& myLight = right ? parts_.rightLight : parts_.leftLight;
+
+    if (mine) {
+        mine = false;
+        input_.turn = "Straight";
+        hud::setSprite(myButton,
+                       right ? "2D/GamePlay/RightIndicator1" : "2D/GamePlay/LeftIndicator1");
+        scene::setActive(blinker(right), false);
+        stopTimers();
+        scene::setActive(myLight, false);
+        return;
+    }
+    mine = true;
+    input_.turn = right ? "Right" : "Left";
+    hud::setSprite(myButton, right ? "2D/GamePlay/RightIndicator2" : "2D/GamePlay/LeftIndicator2");
+    scene::setActive(blinker(right), true);
+    scene::setActive(myLight, true);
+    if (other) {
+        hud::setSprite(otherButton,
+                       right ? "2D/GamePlay/LeftIndicator1" : "2D/GamePlay/RightIndicator1");
+        scene::setActive(blinker(!right), false);
+        scene::setActive(parts_.rightLight, false);
+        scene::setActive(parts_.leftLight, false);
+        other = false;
+        stopTimers();
+    }
+    parts_.turnTimer = 15.0f;
+    owner_.invokeRepeating("WaitForTurn", 1.0, 1.0);
+    owner_.invokeRepeating("IndicatorAnimation", 0.0, 0.5);
+}
+
+bool Indicators::countDown() {
+    parts_.turnTimer -= 1.0f;
+    if (parts_.turnTimer != 0.0f)
+        return false;
+    owner_.cancelInvoke("WaitForTurn");  // the blinking goes on
+    return true;
+}
+
+void Indicators::blink() {
+    for (const bool right : {false, true}) {
+        if (!(right ? parts_.right : parts_.left))
+            continue;
+        if (dd::GameObject* b = blinker(right))
+            b->setActive(!b->activeSelf());
+    }
+}

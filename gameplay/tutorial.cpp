@@ -1,0 +1,87 @@
+#include "gameplay/tutorial.h"
+
+#include <string_view>
+
+#include "core/preference_keys.h"
+#include "core/scene_helpers.h"
+#include "gameplay/hud_objects.h"
+
+namespace {
+
+// What works each control from the keyboard and from a game controller (the HUD buttons'
+// shortcuts, and the window's controller mapping onto them), shown under the tutorial's hints.
+const char* controlKeys(std::string_view control) {
+    if (control == "Clutch")
+        return "KEYBOARD: SPACE\nPAD: X";
+    if (control == "Gear")
+        return "KEYBOARD: 1 - 6, 7 REVERSE\nPAD: Y UP, BACK DOWN";
+    if (control == "Camera")
+        return "KEYBOARD: C\nPAD: B";
+    if (control == "Race")
+        return "KEYBOARD: UP, STEER LEFT / RIGHT\nPAD: RIGHT TRIGGER, STICK";
+    if (control == "IndicatorL")
+        return "KEYBOARD: Q LEFT, E RIGHT\nPAD: SHOULDERS";
+    return "";
+}
+
+}  // namespace
+
+bool Tutorial::applies() const {
+    return !complete_ && (scene::prefInt(PrefKeys::LevelID) == 1 || scene::freeMode());
+}
+
+void Tutorial::enter(Step step, const char* text, const char* control) {
+    if (step <= reached_)
+        return;
+    reached_ = step;
+    dialogs_.showHint(text);
+    dialogs_.setHintKeys(controlKeys(control));
+    hud::show(control);
+}
+
+void Tutorial::objectiveClosed() {
+    if (applies())
+        enter(Step::Clutch, "PLEASE PRESS CLUTCH.", "Clutch");
+}
+
+void Tutorial::clutchPressed() {
+    if (!applies())
+        return;
+    hud::hide("Clutch");
+    if (!hud::shown("Race") && !hud::shown("Camera"))
+        enter(Step::Gear, "PLEASE SHIFT GEAR.", "Gear");
+}
+
+void Tutorial::clutchReleased() {
+    if (!applies())
+        return;
+    hud::hide("Clutch");
+    if (!hud::shown("Gear"))
+        enter(Step::Camera, "NOW PRESS CAMERA TO SWITCH CAMERA.", "Camera");
+}
+
+void Tutorial::gearChosen() {
+    if (!applies())
+        return;
+    hud::hide("Gear");
+    enter(Step::Camera, "NOW PRESS CAMERA TO SWITCH CAMERA.", "Camera");
+}
+
+void Tutorial::cameraPressed() {
+    if (applies() && hud::shown("Camera")) {
+        hud::hide("Camera");
+        enter(Step::Race, "NOW PRESS RACE AND USE TILT TO STEER.", "Race");
+    }
+}
+
+void Tutorial::raceReleased() {
+    if (applies() && hud::shown("Race")) {
+        hud::hide("Race");
+        enter(Step::Complete, "USE INDICATORS TO TURN LEFT OR RIGHT.", "IndicatorL");
+        complete_ = true;
+    }
+}
+
+void Tutorial::hintClosed() {
+    hud::hide("IndicatorL");
+}
