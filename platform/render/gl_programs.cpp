@@ -127,9 +127,14 @@ const EffectProgram* GlPrograms::effect() {
 }
 
 const SkyProgram* GlPrograms::sky() {
-    return buildOnce(skyTried_, sky_, {shaders::kVersion, shaders::kSkyVertex},
-                     {shaders::kVersion, shaders::kSkyFragment}, [&](auto at) {
+    return buildOnce(skyTried_, sky_,
+                     {shaders::kVersion, shaders::kSkyColour, shaders::kSkyVertex},
+                     {shaders::kVersion, shaders::kSkyColour, shaders::kSkyFragment},
+                     [&](auto at) {
                          sky_.rays = at("uRays");
+                         sky_.centre = at("uCentre");
+                         sky_.half = at("uHalf");
+                         sky_.disc = at("uDisc");
                          sky_.horizon = at("uHorizon");
                          sky_.zenith = at("uZenith");
                          sky_.toSun = at("uToSun");

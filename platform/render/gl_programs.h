@@ -17,7 +17,7 @@ struct MeshProgram {
     GLuint id = 0;
     GLint model = -1, viewProj = -1, color = -1, unlit = -1, sunDir = -1, sunColor = -1,
           ambient = -1, cameraPos = -1, fogColor = -1, fog = -1, texture = -1;
-    unsigned frame = 0;  ///< the frame whose view and light its uniforms hold
+    unsigned viewPass = 0;  ///< the view (renderer's count) whose matrix and light its uniforms hold
 };
 
 struct EffectProgram {
@@ -27,7 +27,8 @@ struct EffectProgram {
 
 struct SkyProgram {
     GLuint id = 0;
-    GLint rays = -1, horizon = -1, zenith = -1, toSun = -1, sun = -1;
+    GLint rays = -1, centre = -1, half = -1, disc = -1, horizon = -1, zenith = -1, toSun = -1,
+          sun = -1;
 };
 
 struct ShadowProgram {

@@ -125,40 +125,61 @@ void main() {
 }
 )";
 
-// The sky behind everything: a triangle over the whole screen at the far plane, drawn after
-// the solid meshes so that only the pixels they left uncovered are shaded. Haze (the fog
-// colour) at the horizon deepening to the zenith colour overhead, a glow round the sun and its
-// disc. aPos is the corner in normalised device coordinates; uRays turns it into a direction
-// from the eye (the inverse of the view's rotation and projection, no translation).
-inline constexpr const char* kSkyVertex = R"(
-layout(location = 0) in vec2 aPos;
-uniform mat4 uRays;
-out vec3 vRay;
-void main() {
-    vec4 far = uRays * vec4(aPos, 1.0, 1.0);
-    vRay = far.xyz / far.w;
-    gl_Position = vec4(aPos, 1.0, 1.0);
-}
-)";
-
-// uToSun: unit vector toward the sun; uSun: its colour (the light's).
-inline constexpr const char* kSkyFragment = R"(
-in vec3 vRay;
+// The sky behind everything, drawn after the solid meshes at the far plane (depth 1, which
+// passes only where the cleared depth is left) so that only the pixels they left uncovered
+// are shaded: haze (the fog colour) at the horizon deepening to the zenith colour overhead,
+// and a glow round the sun. The colour is worked out at the corners of a grid over the
+// screen and blended between them, which costs a software rasterizer little per pixel; the
+// sun's disc, too small for the grid, is a second draw of a small square round it that works
+// the colour out per pixel. aPos is a corner in that square's or the screen's own normalised
+// device coordinates (uCentre + aPos × uHalf is where it lies on the screen); uRays turns a
+// screen point into a direction from the eye (the inverse of the view's rotation and
+// projection, no translation).
+inline constexpr const char* kSkyColour = R"(
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uToSun;
 uniform vec3 uSun;
-out vec4 fragColor;
-void main() {
-    vec3 d = normalize(vRay);
+vec3 skyColour(vec3 d) {
     float up = clamp(d.y, 0.0, 1.0);
     vec3 c = mix(uHorizon, uZenith, sqrt(up));
     float s = max(dot(d, uToSun), 0.0);
     float s2 = s * s;
     float s8 = s2 * s2 * s2 * s2;
     float s64 = s8 * s8 * s8 * s8 * s8 * s8 * s8 * s8;
-    c += uSun * (0.22 * s8 + 0.35 * s64);
-    c = mix(c, vec3(1.0, 0.99, 0.94), smoothstep(0.9990, 0.9994, s));
+    return c + uSun * (0.22 * s8 + 0.35 * s64);
+}
+)";
+
+inline constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aPos;
+uniform mat4 uRays;
+uniform vec2 uCentre;
+uniform vec2 uHalf;
+out vec3 vRay;
+out vec3 vColor;
+void main() {
+    vec2 ndc = uCentre + aPos * uHalf;
+    vec4 far = uRays * vec4(ndc, 1.0, 1.0);
+    vRay = far.xyz / far.w;
+    vColor = skyColour(normalize(vRay));
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+// uDisc: the square round the sun, coloured per pixel with the disc in it.
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vRay;
+in vec3 vColor;
+uniform bool uDisc;
+out vec4 fragColor;
+void main() {
+    if (!uDisc) {
+        fragColor = vec4(vColor, 1.0);
+        return;
+    }
+    vec3 d = normalize(vRay);
+    vec3 c = mix(skyColour(d), vec3(1.0, 0.99, 0.94), smoothstep(0.9990, 0.9994, dot(d, uToSun)));
     fragColor = vec4(c, 1.0);
 }
 )";

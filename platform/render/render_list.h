@@ -44,6 +44,15 @@ struct MeshDraw {
     bool castsShadow = false;   ///< its shape is cast by the sun onto the ground plane
     bool shadowOnly = false;    ///< drawn only as that shadow, not itself
     float groundHeight = 0.0f;  ///< world y of that plane, metres
+    int mirror = -1;            ///< >= 0: shows RenderList::mirrors[mirror]'s picture
+};
+
+/// What a mirror shows: the world seen from `view`, drawn into a small picture of `size`
+/// pixels, turned left to right as a mirror does. Drawn only while a mesh showing it is in
+/// sight, and its picture only as big as the mirror's glass on the screen needs.
+struct MirrorPicture {
+    View view;
+    glm::ivec2 size{64, 112};  ///< largest picture, pixels
 };
 
 /// A lamp that glows: a bright camera-facing disc with a soft halo.
@@ -90,6 +99,7 @@ struct RenderList {
     View view;
     Environment environment;
     std::vector<MeshDraw> meshes;
+    std::vector<MirrorPicture> mirrors;
     std::vector<Shadow> shadows;
     std::vector<Lamp> lamps;
     std::vector<Particle> particles;
@@ -112,6 +122,7 @@ struct RenderList {
     /// Empties every list, keeping view and environment.
     void clear() {
         meshes.clear();
+        mirrors.clear();
         shadows.clear();
         lamps.clear();
         particles.clear();

@@ -92,6 +92,18 @@ static const Register<MeshRenderer> registerMeshRenderer("MeshRenderer", [](auto
     t.field("shadowGround", &MeshRenderer::shadowGround);
 });
 
+void Mirror::start() {
+    if (auto* glass = gameObject().getComponent<MeshRenderer>(); glass && glass->shape == "plane") {
+        glass->setMesh(meshgen::plane({glass->size.x, glass->size.z}));
+    }
+}
+
+static const Register<Mirror> registerMirror("Mirror", [](auto& t) {
+    t.field("fieldOfView", &Mirror::fieldOfView);
+    t.field("farClip", &Mirror::farClip);
+    t.field("resolution", &Mirror::resolution);
+});
+
 static const Register<BlobShadow> registerBlobShadow("BlobShadow", [](auto& t) {
     t.field("size", &BlobShadow::size);
     t.field("groundHeight", &BlobShadow::groundHeight);

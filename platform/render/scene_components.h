@@ -47,6 +47,18 @@ class MeshRenderer : public Behaviour {
     std::string loadedTexture_;
 };
 
+/// A mirror: its object's MeshRenderer (the glass) shows the world as seen from the object,
+/// looking out along its +y (the way a "plane" faces) with +z up, turned left to right.
+class Mirror : public Behaviour {
+  public:
+    float fieldOfView = 30.0f;         ///< vertical, degrees
+    float farClip = 100.0f;            ///< metres
+    glm::vec2 resolution{64.0f, 112.0f};  ///< largest picture, pixels
+
+    /// A "plane" glass gets the whole picture across it (scene planes repeat every 4 m).
+    void start() override;
+};
+
 /// A dark blob on the ground under its object (a vehicle), or cast along the sunlight from
 /// something held up above it (a tree's crown).
 class BlobShadow : public Behaviour {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,19 @@ void castAlongSun(glm::vec3 sun, const std::vector<std::pair<std::size_t, float>
     }
 }
 
+// The view a mirror's picture is drawn from: out along its object's +y, +z up.
+MirrorPicture mirrorPicture(const Mirror& mirror) {
+    const Transform& t = mirror.transform();
+    const glm::mat3 axes = glm::mat3_cast(t.rotation());
+    MirrorPicture p;
+    p.view.position = t.position();
+    p.view.rotation = glm::quatLookAtLH(axes[1], axes[2]);
+    p.view.fovDegrees = mirror.fieldOfView;
+    p.view.farPlane = mirror.farClip;
+    p.size = glm::max(glm::ivec2(mirror.resolution), glm::ivec2(1));
+    return p;
+}
+
 }  // namespace
 
 void gather(World& world, RenderList& out) {
@@ -75,6 +89,10 @@ void gather(World& world, RenderList& out) {
                 d.castsShadow = m->castShadow;
                 d.shadowOnly = m->shadowOnly;
                 d.groundHeight = m->shadowGround;
+                if (auto* mirror = o->getComponent<Mirror>(); mirror && mirror->enabled()) {
+                    d.mirror = static_cast<int>(out.mirrors.size());
+                    out.mirrors.push_back(mirrorPicture(*mirror));
+                }
                 out.meshes.push_back(std::move(d));
             } else if (auto* batch = dynamic_cast<MeshBatch*>(b)) {
                 MeshPtr lit, unlit, shadow;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <utility>
 
 #include "platform/render/mesh_generators.h"
 #include "platform/render/renderer.h"
@@ -129,6 +130,44 @@ TEST_F(GlFixture, SkyFadesFromHazeToItsColourOverheadWithTheSunWhereTheLightCome
     d.unlit = true;
     list.meshes.push_back(d);
     EXPECT_EQ(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(255, 0, 0, 255));
+}
+
+// A mirror ahead of the camera, facing it, shows what is behind the camera: a red box
+// behind on the right in its right half, a green one behind on the left in its left half.
+TEST_F(GlFixture, MirrorGlassShowsTheWorldBehindAsAMirrorDoes) {
+    render::MeshDraw glass;
+    glass.mesh = meshgen::plane({2.0f, 2.0f});
+    glass.model = glm::rotate(glm::translate(glm::mat4(1.0f), {0, 0, 3}), glm::radians(-90.0f),
+                              glm::vec3(1, 0, 0));  // its face (+y) turned toward the camera
+    glass.unlit = true;
+    glass.mirror = 0;
+    list.meshes.push_back(glass);
+    for (const auto& [x, colour] : {std::pair{2.5f, glm::vec4(1, 0, 0, 1)},
+                                    std::pair{-2.5f, glm::vec4(0, 1, 0, 1)}}) {
+        render::MeshDraw box;
+        box.mesh = meshgen::box({3, 3, 3});
+        box.model = glm::translate(glm::mat4(1.0f), {x, 0, -10});
+        box.color = colour;
+        box.unlit = true;
+        list.meshes.push_back(box);
+    }
+    render::MirrorPicture picture;
+    picture.view.position = {0, 0, 3};
+    picture.view.rotation = glm::quatLookAtLH(glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+    picture.size = {64, 64};
+    list.mirrors.push_back(picture);
+    const auto px = frame();
+    const glm::u8vec4 right = pixel(px, kW / 2 + 12, kH / 2), left = pixel(px, kW / 2 - 12, kH / 2);
+    EXPECT_GT(right.r, 200);
+    EXPECT_LT(right.g, 60);
+    EXPECT_GT(left.g, 200);
+    EXPECT_LT(left.r, 60);
+    EXPECT_EQ(pixel(px, kW / 2, kH / 2), glm::u8vec4(0, 0, 255, 255)) << "the sky between them";
+    // Without a picture (the driver refused it, or the glass is too small to need one) the
+    // glass shows its own colour.
+    list.mirrors.clear();
+    list.meshes[0].mirror = -1;
+    EXPECT_EQ(pixel(frame(), kW / 2 + 12, kH / 2), glm::u8vec4(255, 255, 255, 255));
 }
 
 TEST_F(GlFixture, FogFadesFarSurfacesIntoFogColour) {
