@@ -130,8 +130,8 @@ void main() {
 // are shaded: haze (the fog colour) at the horizon deepening to the zenith colour overhead,
 // and a glow round the sun. The colour is worked out at the corners of a grid over the
 // screen and blended between them, which costs a software rasterizer little per pixel; the
-// sun's disc, too small for the grid, is a second draw of a small square round it that works
-// the colour out per pixel. aPos is a corner in that square's or the screen's own normalised
+// sun's disc, too small for the grid, is a second draw of a small square round it, blended
+// over the sky. aPos is a corner in that square's or the screen's own normalised
 // device coordinates (uCentre + aPos × uHalf is where it lies on the screen); uRays turns a
 // screen point into a direction from the eye (the inverse of the view's rotation and
 // projection, no translation).
@@ -167,7 +167,7 @@ void main() {
 }
 )";
 
-// uDisc: the square round the sun, coloured per pixel with the disc in it.
+// uDisc: the square round the sun, blended over the grid's sky: the disc, clear round it.
 inline constexpr const char* kSkyFragment = R"(
 in vec3 vRay;
 in vec3 vColor;
@@ -178,9 +178,8 @@ void main() {
         fragColor = vec4(vColor, 1.0);
         return;
     }
-    vec3 d = normalize(vRay);
-    vec3 c = mix(skyColour(d), vec3(1.0, 0.99, 0.94), smoothstep(0.9990, 0.9994, dot(d, uToSun)));
-    fragColor = vec4(c, 1.0);
+    float disc = smoothstep(0.9990, 0.9994, dot(normalize(vRay), uToSun));
+    fragColor = vec4(1.0, 0.99, 0.94, disc);
 }
 )";
 

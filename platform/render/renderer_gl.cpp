@@ -827,6 +827,8 @@ class GlRenderer final : public Renderer {
         glUniform2fv(program->centre, 1, glm::value_ptr(centre));
         glUniform2fv(program->half, 1, glm::value_ptr(half));
         glUniform1i(program->disc, 1);
+        setBlend(true);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDrawArrays(GL_TRIANGLES, kSkyGridVertices, 6);
         ++stats_.drawCalls;
         stats_.triangles += 2;
