@@ -44,7 +44,7 @@ struct MeshDraw {
     bool castsShadow = false;   ///< its shape is cast by the sun onto the ground plane
     bool shadowOnly = false;    ///< drawn only as that shadow, not itself
     float groundHeight = 0.0f;  ///< world y of that plane, metres
-    int mirror = -1;            ///< >= 0: shows RenderList::mirrors[mirror]'s picture
+    int mirror = -1;  ///< >= 0: shows RenderList::mirrors[mirror]'s picture (`color` without one)
 };
 
 /// What a mirror shows: the world seen from `view`, drawn into a small picture of `size`

@@ -622,7 +622,9 @@ class GlRenderer final : public Renderer {
                 glFrontFace(it.mirrored != view.flipped ? GL_CCW : GL_CW);
                 setBlend(it.blend);
                 glUniformMatrix4fv(m.model, 1, GL_FALSE, glm::value_ptr(it.draw->model));
-                glUniform4fv(m.color, 1, glm::value_ptr(it.draw->color));
+                // A picture shows as it is; the glass's own colour is for when it has none.
+                glUniform4fv(m.color, 1,
+                             glm::value_ptr(picture != nullptr ? glm::vec4(1.0f) : it.draw->color));
                 glUniform1i(m.unlit, it.draw->unlit ? 1 : 0);
                 if ((variant & kTextured) != 0) {
                     bindTexture(picture != nullptr ? picture->color : it.texture);

@@ -140,6 +140,7 @@ TEST_F(GlFixture, MirrorGlassShowsTheWorldBehindAsAMirrorDoes) {
     glass.model = glm::rotate(glm::translate(glm::mat4(1.0f), {0, 0, 3}), glm::radians(-90.0f),
                               glm::vec3(1, 0, 0));  // its face (+y) turned toward the camera
     glass.unlit = true;
+    glass.color = {0.5f, 0.5f, 0.5f, 1.0f};  // what it shows without a picture
     glass.mirror = 0;
     list.meshes.push_back(glass);
     for (const auto& [x, colour] : {std::pair{2.5f, glm::vec4(1, 0, 0, 1)},
@@ -167,7 +168,7 @@ TEST_F(GlFixture, MirrorGlassShowsTheWorldBehindAsAMirrorDoes) {
     // glass shows its own colour.
     list.mirrors.clear();
     list.meshes[0].mirror = -1;
-    EXPECT_EQ(pixel(frame(), kW / 2 + 12, kH / 2), glm::u8vec4(255, 255, 255, 255));
+    EXPECT_EQ(pixel(frame(), kW / 2 + 12, kH / 2), glm::u8vec4(128, 128, 128, 255));
 }
 
 TEST_F(GlFixture, FogFadesFarSurfacesIntoFogColour) {
