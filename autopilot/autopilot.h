@@ -13,6 +13,7 @@
 // button of a full-screen ad once it may be closed (a rewarded one only when its reward is
 // earned). A watchdog ends a run that stands still for a minute with an error line saying how
 // it looks, and failed() tells the app to exit with an error code.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@ class Engine;
 class World;
 }  // namespace dd
 class VehicleControl;
+class TimerPerLevel;
 
 namespace dd::autopilot {
 
@@ -96,6 +98,16 @@ class Autopilot : public EngineSystem {
     void endReport();
     void showLabel();
     std::vector<RoadUser> roadUsers(const Sight& sight, double dt);
+    /// The active task's checkpoint, the hand-over bays and the other cars, as of the
+    /// hierarchy's current revision.
+    struct Scan {
+        std::uint64_t revision = UINT64_MAX;  ///< GameObject::structureRevision()
+        std::uint32_t world = 0;              ///< World::id()
+        GameObject* checkpoint = nullptr;
+        std::vector<GameObject*> handOverBays;
+        std::vector<GameObject*> cars;
+    };
+    const Scan& scanScene(const World& world);
 
     Engine& engine_;
     Options options_;
@@ -127,6 +139,8 @@ class Autopilot : public EngineSystem {
         glm::vec3 position;
     };
     std::vector<Seen> seen_;  ///< other cars' last positions, for their speed
+    Scan scan_;
+    ComponentRef<TimerPerLevel> timer_;  ///< the level clock, once found
 };
 
 }  // namespace dd::autopilot

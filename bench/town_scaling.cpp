@@ -123,7 +123,7 @@ std::optional<Figures> drive(const fs::path& scenes, double seconds) {
         return std::nullopt;
     engine.frame(1.0 / 60.0);
     f.loadMs = (cpuSeconds() - l0) * 1e3;
-    VehicleControl* truck = GamePlay::vehicleControl.get();
+    VehicleControl* truck = GamePlay::vehicleControl(engine);
     if (!truck)
         return std::nullopt;
     const dd::ObjectRef body = truck->gameObject().ref();

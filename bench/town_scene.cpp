@@ -215,7 +215,7 @@ void BM_TownPlayed(benchmark::State& state) {
     engine.frame(1.0 / 60.0);
     if (dd::GameObject* objective = engine.world().findByPath("/Canvas/ObjectiveDialog"))
         objective->setActive(false);
-    VehicleControl* truck = GamePlay::vehicleControl.get();
+    VehicleControl* truck = GamePlay::vehicleControl(engine);
     if (!truck) {
         state.SkipWithError("no truck in play");
         return;

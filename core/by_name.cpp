@@ -4,11 +4,11 @@
 
 namespace byname {
 
-bool call(std::string_view type, std::string_view op, const dd::OpArg& arg) {
+bool call(dd::Engine& engine, std::string_view type, std::string_view op, const dd::OpArg& arg) {
     const dd::TypeInfo* info = dd::TypeRegistry::instance().find(type);
-    if (!info || !dd::Engine::exists())
+    if (!info)
         return false;
-    dd::Component* component = dd::Engine::current().world().findComponentOfType(*info);
+    dd::Component* component = engine.world().findComponentOfType(*info);
     const dd::OpInfo* operation = component ? info->op(op) : nullptr;
     if (!operation)
         return false;

@@ -15,18 +15,18 @@
 bool& Arrow::isCamera = sharedFlags.vehicleInPlay;
 
 void Arrow::update() {
-    const int mode = scene::prefInt(PrefKeys::FreeMode);
+    const int mode = scene::prefInt(engine(), PrefKeys::FreeMode);
     if (mode == 1 && isCamera) {
-        vehicleCamera = vehicle::mainCamera();
+        vehicleCamera = vehicle::mainCamera(engine());
         if (const VehicleCamera* camera = vehicleCamera.get())
-            suitCockpit(camera->Switch, scene::prefIndex(PrefKeys::FreeModeCarID));
+            suitCockpit(camera->Switch, scene::prefIndex(engine(), PrefKeys::FreeModeCarID));
     }
     if (mode != 0 || !isCamera)
         return;
     dd::GameObject* task = engine().world().findWithTag("Task");
     if (!task)
         return;
-    vehicleCamera = vehicle::mainCamera();
+    vehicleCamera = vehicle::mainCamera(engine());
     if (!vehicleCamera)
         return;
     const int view = vehicleCamera->Switch;
@@ -40,11 +40,11 @@ void Arrow::update() {
         (atDashboard ? arrowDashBoardViewPosition : arrowOriginalposition).get();
     if (anchor)
         transform().setPosition(anchor->transform().position());
-    suitCockpit(view, scene::prefIndex(PrefKeys::CarID));
+    suitCockpit(view, scene::prefIndex(engine(), PrefKeys::CarID));
 }
 
 void Arrow::suitCockpit(int view, int vehicleIndex) {
-    const UIManager* hud = findHud();
+    const UIManager* hud = findHud(engine());
     cockpit_.suit(view, hud ? VehicleCockpit::of(hud->backViewMirrors, hud->SwitchCameraForReverse,
                                                  vehicleIndex)
                             : VehicleCockpit{});

@@ -13,10 +13,10 @@
 
 namespace {
 
-void logEvent(const std::string& suffix) {
+void logEvent(dd::Engine& engine, const std::string& suffix) {
     const std::string name =
-        "Level_" + std::to_string(scene::prefInt(PrefKeys::LevelID)) + "_" + suffix;
-    if (FbAnalytics* analytics = FbAnalytics::ins.get())
+        "Level_" + std::to_string(scene::prefInt(engine, PrefKeys::LevelID)) + "_" + suffix;
+    if (FbAnalytics* analytics = FbAnalytics::ins(engine))
         analytics->LogEvent(name);
 }
 
@@ -24,11 +24,11 @@ void logEvent(const std::string& suffix) {
 
 void GameOver::start() {
     GameStatus();
-    scene::prefs().setInt(PrefKeys::FreeMode, 0);
+    scene::prefs(engine()).setInt(PrefKeys::FreeMode, 0);
 }
 
 void GameOver::GameStatus() {
-    dd::PreferenceStore& prefs = scene::prefs();
+    dd::PreferenceStore& prefs = scene::prefs(engine());
     const std::string stored = prefs.getString(PrefKeys::GameOver);
     dd::log::info(stored);
     const std::string_view code = ResultCodes::match(stored);
@@ -37,8 +37,8 @@ void GameOver::GameStatus() {
         // Only finishing the highest unlocked level unlocks the next one.
         if (level == prefs.getInt(PrefKeys::UnlockedLevel))
             prefs.setInt(PrefKeys::UnlockedLevel, prefs.getInt(PrefKeys::UnlockedLevel) + 1);
-        logEvent("Completed");
-        ads::showInterstitial();
+        logEvent(engine(), "Completed");
+        ads::showInterstitial(engine());
         scene::setActive(levelCompleteDialogue, true);
         play(levelComplete);
         if (level == GameConfigurations::TotalLevels)
@@ -60,11 +60,11 @@ void GameOver::GameStatus() {
 }
 
 void GameOver::showFailure(const dd::ObjectRef& dialog, bool withSound) {
-    ads::showInterstitial();
+    ads::showInterstitial(engine());
     scene::setActive(dialog, true);
     if (withSound)
         play(levelFail);
-    logEvent("Failed");
+    logEvent(engine(), "Failed");
 }
 
 void GameOver::play(const std::string& clip) {
@@ -73,10 +73,10 @@ void GameOver::play(const std::string& clip) {
 }
 
 void GameOver::CallRateUs() {
-    if (scene::prefInt(PrefKeys::RateUs) != 0)
+    if (scene::prefInt(engine(), PrefKeys::RateUs) != 0)
         return;
     scene::setActive(rateUsDialog, true);
-    scene::prefs().setInt(PrefKeys::CallRU, 0);
+    scene::prefs(engine()).setInt(PrefKeys::CallRU, 0);
 }
 
 void GameOver::loadGameplay() {
@@ -101,12 +101,13 @@ void GameOver::OnLevelFailRestart() {
 }
 
 void GameOver::OnNext() {
-    scene::prefs().setInt(PrefKeys::LevelID, scene::prefInt(PrefKeys::LevelID) + 1);
+    scene::prefs(engine()).setInt(PrefKeys::LevelID,
+                                  scene::prefInt(engine(), PrefKeys::LevelID) + 1);
     loadGameplay();
 }
 
 void GameOver::OnReview() {
-    scene::prefs().setInt(PrefKeys::RateUs, 1);
+    scene::prefs(engine()).setInt(PrefKeys::RateUs, 1);
     scene::setActive(rateUsDialog, false);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
 #include "platform/frame/engine.h"
+#include "platform/frame/singleton.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
@@ -19,8 +20,6 @@
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_control.h"
 
-dd::ComponentRef<VehicleControl> GamePlay::vehicleControl;
-
 namespace {
 
 // The vehicle each career level starts with, by "LevelID" 1..10.
@@ -28,13 +27,22 @@ constexpr std::array<int, 10> kCarOfLevel = {3, 4, 1, 2, 3, 1, 3, 1, 4, 3};
 
 }  // namespace
 
+VehicleControl* GamePlay::vehicleControl(dd::Engine& engine) {
+    return dd::Singleton<VehicleControl>::get(engine.world());
+}
+
+void GamePlay::vehicleControl(dd::Engine& engine, VehicleControl* control) {
+    dd::Singleton<VehicleControl>::set(engine.world(), control);
+}
+
 void GamePlay::start() {
-    const int level = scene::prefInt(PrefKeys::LevelID);
-    if (FbAnalytics* analytics = FbAnalytics::ins.get())
+    const int level = scene::prefInt(engine(), PrefKeys::LevelID);
+    if (FbAnalytics* analytics = FbAnalytics::ins(engine()))
         analytics->LogEvent("Level_" + std::to_string(level) + "_Started");
-    dd::log::info("FreeModeCarID eee" + std::to_string(scene::prefInt(PrefKeys::FreeModeCarID)));
+    dd::log::info("FreeModeCarID eee" +
+                  std::to_string(scene::prefInt(engine(), PrefKeys::FreeModeCarID)));
     dd::log::info("LevelNumber value " + std::to_string(level));
-    if (scene::freeMode()) {
+    if (scene::freeMode(engine())) {
         GetSelectedVehicle();
         dd::log::info("FreeMode ");
         return;
@@ -47,9 +55,9 @@ void GamePlay::start() {
 }
 
 void GamePlay::GetSelectedLevel() {
-    const int level = scene::prefInt(PrefKeys::LevelID);
-    dd::GameObject* layouts = scene::find("Levels");
-    currentLevel = scene::child(layouts, scene::prefIndex(PrefKeys::LevelID));
+    const int level = scene::prefInt(engine(), PrefKeys::LevelID);
+    dd::GameObject* layouts = scene::find(engine(), "Levels");
+    currentLevel = scene::child(layouts, scene::prefIndex(engine(), PrefKeys::LevelID));
     if (currentLevel) {
         scene::setActive(currentLevel, true);
         scene::setActive(scene::child(currentLevel.get(), currentTaskIndex), true);
@@ -60,13 +68,15 @@ void GamePlay::GetSelectedLevel() {
     }
     dd::log::info("selected level in function: " + std::to_string(level));
     if (level >= 1 && level <= static_cast<int>(kCarOfLevel.size()))
-        scene::prefs().setInt(PrefKeys::CarID, kCarOfLevel[static_cast<std::size_t>(level - 1)]);
+        scene::prefs(engine()).setInt(PrefKeys::CarID,
+                                      kCarOfLevel[static_cast<std::size_t>(level - 1)]);
 }
 
 void GamePlay::GetSelectedVehicle() {
-    const int mode = scene::prefInt(PrefKeys::FreeMode);
+    const int mode = scene::prefInt(engine(), PrefKeys::FreeMode);
     if (mode == 1 || mode == 0) {
-        const int car = scene::prefInt(mode == 1 ? PrefKeys::FreeModeCarID : PrefKeys::CarID);
+        const int car =
+            scene::prefInt(engine(), mode == 1 ? PrefKeys::FreeModeCarID : PrefKeys::CarID);
         if (mode == 0)
             dd::log::info("car is going to select");
         if (car >= 1 && car <= 4) {
@@ -79,7 +89,7 @@ void GamePlay::GetSelectedVehicle() {
             dd::log::error("No vehicle " + std::to_string(car) + " to bring into play");
         }
     }
-    dd::GameObject* speed = scene::find("Speed");
+    dd::GameObject* speed = scene::find(engine(), "Speed");
     vehicleSpeed = speed ? speed->getComponent<dd::Text>() : nullptr;
 }
 
@@ -95,9 +105,10 @@ void GamePlay::bringIntoPlay(int k) {
 void GamePlay::update() {
     // Without a vehicle in play there is no speed to show: the label keeps its text. The
     // controller's speed is on its own scale; the label reads km/h.
-    if (dd::Text* label = vehicleSpeed.get(); label && vehicleControl)
-        label->text = speedText(dd::vehicle::kmhOf(vehicleControl->speed));
-    if (scene::freeMode())
+    const VehicleControl* control = vehicleControl(engine());
+    if (dd::Text* label = vehicleSpeed.get(); label && control)
+        label->text = speedText(dd::vehicle::kmhOf(control->speed));
+    if (scene::freeMode(engine()))
         return;
     dd::GameObject* level = currentLevel.get();
     if (!level)
@@ -105,7 +116,7 @@ void GamePlay::update() {
     if (currentTaskIndex < level->transform().childCount()) {
         EnableNextTask();
     } else {
-        scene::endLevel(ResultCodes::LevelComplete);
+        scene::endLevel(engine(), ResultCodes::LevelComplete);
     }
 }
 
@@ -126,7 +137,7 @@ void GamePlay::CallGameOver() {
 
 void GamePlay::collisionOccured() {
     UIManager* hud = gameObject().getComponent<UIManager>();
-    if (scene::freeMode()) {
+    if (scene::freeMode(engine())) {
         dd::log::info("Collision Occured Method Called freemode");
         if (hud)
             scene::setActive(hud->CollideWithObject, true);
@@ -145,13 +156,13 @@ void GamePlay::collisionOccured() {
     }
     startRoutine(waitAndSetActiveFalse(2));
     if (lifeCounter == 0) {
-        scene::endLevel(ResultCodes::Crashed);
+        scene::endLevel(engine(), ResultCodes::Crashed);
     }
 }
 
 dd::Routine GamePlay::waitAndSetActiveFalse(float waitTime) {
     co_await dd::wait(waitTime);
-    if (UIManager* hud = findHud())
+    if (UIManager* hud = findHud(engine()))
         scene::setActive(hud->CollideWithObject, false);
 }
 

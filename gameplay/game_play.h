@@ -15,9 +15,11 @@ class VehicleControl;
 
 class GamePlay : public dd::Behaviour {
   public:
-    /// The controller of the vehicle in play (a VehicleControl); kept across scene loads until
-    /// the next vehicle start overwrites it.
-    static dd::ComponentRef<VehicleControl> vehicleControl;
+    /// The engine's controller of the vehicle in play, or nullptr; kept across scene loads
+    /// until the next vehicle start overwrites it.
+    static VehicleControl* vehicleControl(dd::Engine& engine);
+    /// Makes `control` (nullptr: none) the controller of the vehicle in play.
+    static void vehicleControl(dd::Engine& engine, VehicleControl* control);
 
     std::vector<dd::ObjectRef> vehicles;            ///< vehicle number k+1 is entry k
     dd::ComponentRef<VehicleCamera> vehicleCamera;  ///< the chase camera in use

@@ -69,7 +69,7 @@ void HudDialogs::setHintKeys(const std::string& keys) {
 }
 
 void HudDialogs::refuse(const std::string& text) {
-    if (!scene::find("Arrow"))
+    if (!scene::find(owner_.engine(), "Arrow"))
         showHint(text);
 }
 
@@ -90,7 +90,7 @@ void HudDialogs::closeHint() {
 }
 
 void HudDialogs::objectiveOk() {
-    if (dd::GameObject* ok = scene::find("OK")) {
+    if (dd::GameObject* ok = scene::find(owner_.engine(), "OK")) {
         const dd::Transform* up = ok->transform().parent();
         up = up ? up->parent() : nullptr;
         if (up)
@@ -99,7 +99,7 @@ void HudDialogs::objectiveOk() {
 }
 
 void HudDialogs::hintOk() {
-    if (dd::GameObject* ok = scene::find("OK"))
+    if (dd::GameObject* ok = scene::find(owner_.engine(), "OK"))
         if (dd::Transform* parent = ok->transform().parent())
             parent->gameObject().setActive(false);
 }

@@ -3,6 +3,7 @@
 #include "core/scene_helpers.h"
 #include "gameplay/vehicle_link.h"
 #include "platform/audio/audio_source.h"
+#include "platform/object/component.h"
 #include "vehicle/vehicle_camera.h"
 
 void HudWarnings::hideAll() {
@@ -19,7 +20,7 @@ void HudWarnings::updateLives(int livesLeft) {
 void HudWarnings::collisionFeedback() {
     if (dd::AudioSource* source = parts_.audioSource.get(); source && !parts_.collisionSound.empty())
         source->PlayOneShotByName(parts_.collisionSound);
-    if (VehicleCamera* camera = vehicle::mainCamera())
+    if (VehicleCamera* camera = vehicle::mainCamera(owner_.engine()))
         camera->Shake(0.5f);
 }
 

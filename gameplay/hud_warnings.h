@@ -9,7 +9,8 @@
 
 namespace dd {
 class AudioSource;
-}
+class Behaviour;
+}  // namespace dd
 
 class HudWarnings {
   public:
@@ -23,7 +24,8 @@ class HudWarnings {
         const dd::ComponentRef<dd::AudioSource>& audioSource;
         const std::string& collisionSound;  ///< clip resource path
     };
-    explicit HudWarnings(Parts parts) : parts_(parts) {}
+    /// `owner` is the HUD (its engine's camera).
+    HudWarnings(const dd::Behaviour& owner, Parts parts) : owner_(owner), parts_(parts) {}
 
     /// All four banners hidden.
     void hideAll();
@@ -35,5 +37,6 @@ class HudWarnings {
     void indicatorLeftOn(bool shown);
 
   private:
+    const dd::Behaviour& owner_;
     Parts parts_;
 };

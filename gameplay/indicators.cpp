@@ -8,8 +8,8 @@
 
 namespace {
 // The HUD's blinker images: the first child of "IndicatorLights" is the left one.
-dd::GameObject* blinker(bool right) {
-    return scene::child(scene::find("IndicatorLights"), right ? 1 : 0);
+dd::GameObject* blinker(dd::Engine& engine, bool right) {
+    return scene::child(scene::find(engine, "IndicatorLights"), right ? 1 : 0);
 }
 }  // namespace
 
@@ -29,22 +29,23 @@ void Indicators::click(Side side) {
     if (mine) {
         mine = false;
         input_.turn = "Straight";
-        hud::setSprite(myButton,
+        hud::setSprite(owner_.engine(), myButton,
                        right ? "2D/GamePlay/RightIndicator1" : "2D/GamePlay/LeftIndicator1");
-        scene::setActive(blinker(right), false);
+        scene::setActive(blinker(owner_.engine(), right), false);
         stopTimers();
         scene::setActive(myLight, false);
         return;
     }
     mine = true;
     input_.turn = right ? "Right" : "Left";
-    hud::setSprite(myButton, right ? "2D/GamePlay/RightIndicator2" : "2D/GamePlay/LeftIndicator2");
-    scene::setActive(blinker(right), true);
+    hud::setSprite(owner_.engine(), myButton,
+                   right ? "2D/GamePlay/RightIndicator2" : "2D/GamePlay/LeftIndicator2");
+    scene::setActive(blinker(owner_.engine(), right), true);
     scene::setActive(myLight, true);
     if (other) {
-        hud::setSprite(otherButton,
+        hud::setSprite(owner_.engine(), otherButton,
                        right ? "2D/GamePlay/LeftIndicator1" : "2D/GamePlay/RightIndicator1");
-        scene::setActive(blinker(!right), false);
+        scene::setActive(blinker(owner_.engine(), !right), false);
         scene::setActive(parts_.rightLight, false);
         scene::setActive(parts_.leftLight, false);
         other = false;
@@ -67,7 +68,7 @@ void Indicators::blink() {
     for (const bool right : {false, true}) {
         if (!(right ? parts_.right : parts_.left))
             continue;
-        if (dd::GameObject* b = blinker(right))
+        if (dd::GameObject* b = blinker(owner_.engine(), right))
             b->setActive(!b->activeSelf());
     }
 }

@@ -21,17 +21,17 @@ void PauseMenu::appPaused(bool paused) {
 }
 
 void PauseMenu::resume() {
-    scene::hideRectBanner();
+    scene::hideRectBanner(owner_.engine());
     scene::setActive(dialog_, false);
     restoreTimeAndSound();
 }
 
 void PauseMenu::restart() {
-    scene::restartLevel();
+    scene::restartLevel(owner_.engine());
 }
 
 void PauseMenu::home() {
-    scene::hideRectBanner();
+    scene::hideRectBanner(owner_.engine());
     owner_.engine().scenes().load("MainMenu");
     restoreTimeAndSound();
 }

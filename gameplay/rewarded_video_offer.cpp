@@ -8,21 +8,21 @@
 
 namespace {
 
-Rewarded* rewardedUnit() {
-    AdsManagerWrapper* manager = AdsManagerWrapper::Instance.get();
+Rewarded* rewardedUnit(dd::Engine& engine) {
+    AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine);
     return manager ? manager->_rewarded.get() : nullptr;
 }
 
 }  // namespace
 
 void RewardedVideoOffer::start() {
-    if (Rewarded* unit = rewardedUnit(); unit && !unit->AdLoading)
+    if (Rewarded* unit = rewardedUnit(engine()); unit && !unit->AdLoading)
         unit->LoadAd();
 }
 
 void RewardedVideoOffer::update() {
-    AdsManagerWrapper* manager = AdsManagerWrapper::Instance.get();
-    Rewarded* unit = rewardedUnit();
+    AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine());
+    Rewarded* unit = rewardedUnit(engine());
     if (!manager || !unit || !manager->IsRewardedVideoAvailable() || unit->AdView == offered_)
         return;
     offered_ = unit->AdView;
@@ -31,7 +31,7 @@ void RewardedVideoOffer::update() {
 }
 
 void RewardedVideoOffer::Watch() {
-    AdsManagerWrapper* manager = AdsManagerWrapper::Instance.get();
+    AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine());
     if (!manager || !manager->IsRewardedVideoAvailable()) {
         dd::log::info("RewardedVideoOffer: no rewarded ad is ready");
         return;

@@ -33,5 +33,5 @@ void SecondChance::watched() {
 
 void SecondChance::declined() {
     close();
-    scene::endLevel(ResultCodes::TrafficSignalViolation);
+    scene::endLevel(owner_.engine(), ResultCodes::TrafficSignalViolation);
 }

@@ -10,7 +10,7 @@
 #include "vehicle/vehicle_camera.h"
 
 void StartCameraView::start() {
-    const int view = scene::prefs().getInt(PrefKeys::StartCameraView, 1);
+    const int view = scene::prefs(engine()).getInt(PrefKeys::StartCameraView, 1);
     for (const dd::ObjectRef& ref : cameras) {
         dd::GameObject* o = ref.get();
         auto* camera = o ? o->getComponent<VehicleCamera>() : nullptr;

@@ -38,8 +38,8 @@ void TimeCounter::setText(const std::string& value) {
 }
 
 void TimeCounter::start() {
-    if (!scene::freeMode())
-        SetLevelTime(scene::prefInt(PrefKeys::LevelID));
+    if (!scene::freeMode(engine()))
+        SetLevelTime(scene::prefInt(engine(), PrefKeys::LevelID));
     const std::string clock = text();
     const auto colon = clock.find(':');
     minutesString = clock.substr(0, colon);

@@ -22,11 +22,11 @@ constexpr float kExpired = 0.4f;
 }  // namespace
 
 void TimerPerLevel::start() {
-    if (scene::freeMode()) {
+    if (scene::freeMode(engine())) {
         time = 0.0f;
         return;
     }
-    LevelID = scene::prefInt(PrefKeys::LevelID);
+    LevelID = scene::prefInt(engine(), PrefKeys::LevelID);
     if (LevelID >= 1 && LevelID <= static_cast<int>(kBudget.size()))
         time = kBudget[static_cast<std::size_t>(LevelID - 1)];
 }
@@ -48,11 +48,11 @@ void TimerPerLevel::update() {
 }
 
 void TimerPerLevel::GameOver() {
-    if (scene::freeMode()) {
+    if (scene::freeMode(engine())) {
         time = 0.0f;
         return;
     }
-    scene::endLevel(ResultCodes::TimesUp);
+    scene::endLevel(engine(), ResultCodes::TimesUp);
 }
 
 static const dd::Register<TimerPerLevel> registerTimerPerLevel("TimerPerLevel", [](auto& t) {

@@ -7,8 +7,10 @@
 
 class Tutorial {
   public:
-    /// `complete` is the HUD's isTutorialComplete; the hints go to `dialogs`.
-    Tutorial(bool& complete, HudDialogs& dialogs) : complete_(complete), dialogs_(dialogs) {}
+    /// `owner` is the HUD (its engine's preferences and objects); `complete` is its
+    /// isTutorialComplete; the hints go to `dialogs`.
+    Tutorial(const dd::Behaviour& owner, bool& complete, HudDialogs& dialogs)
+        : owner_(owner), complete_(complete), dialogs_(dialogs) {}
 
     /// Not yet complete, in career level 1 or in free mode.
     bool applies() const;
@@ -29,6 +31,7 @@ class Tutorial {
     /// buttons of `control` under it, and that control's highlight.
     void enter(Step step, const char* text, const char* control);
 
+    const dd::Behaviour& owner_;
     bool& complete_;
     HudDialogs& dialogs_;
     Step reached_ = Step::Objective;

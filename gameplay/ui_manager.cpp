@@ -15,8 +15,8 @@ std::string& UIManager::turn = sharedFlags.input.turn;
 bool& UIManager::cameraPressed = sharedFlags.input.cameraPressed;
 bool& UIManager::rewardedVideoLoaded = sharedFlags.rewardedVideoLoaded;
 
-UIManager* findHud() {
-    const dd::GameObject* manager = scene::find("_Manager");
+UIManager* findHud(dd::Engine& engine) {
+    const dd::GameObject* manager = scene::find(engine, "_Manager");
     return manager ? manager->getComponentInParent<UIManager>() : nullptr;
 }
 
@@ -29,13 +29,13 @@ void UIManager::start() {
     // Every gameplay scene starts in neutral, whatever the previous one left behind: the one
     // reset of the driver's input.
     ResetStaticVariables();
-    if (scene::freeMode()) {
+    if (scene::freeMode(engine())) {
         dialogs_.showFreeModeObjective();
         warnings_.hideAll();
         return;
     }
-    scene::prefs().setInt(PrefKeys::FreeMode, 0);
-    ShowObjective(scene::prefInt(PrefKeys::LevelID));
+    scene::prefs(engine()).setInt(PrefKeys::FreeMode, 0);
+    ShowObjective(scene::prefInt(engine(), PrefKeys::LevelID));
 }
 
 void UIManager::update() {
@@ -93,8 +93,8 @@ void UIManager::OnVideoFailedToShow() {}
 
 dd::Routine UIManager::aftertime(float t) {
     co_await dd::wait(t);
-    scene::prefs().setInt(PrefKeys::FreeMode, 0);
-    scene::endLevel(ResultCodes::Violation2);
+    scene::prefs(engine()).setInt(PrefKeys::FreeMode, 0);
+    scene::endLevel(engine(), ResultCodes::Violation2);
 }
 
 dd::Routine UIManager::waitAndSetActiveFalse(float waitTime) {
@@ -180,7 +180,7 @@ void UIManager::WaitForTurn() {
 
 void UIManager::indicatorLeftOnTooLong() {
     // A warning in free mode; in a career level, the end of it.
-    if (scene::freeMode()) {
+    if (scene::freeMode(engine())) {
         dd::log::info("Violation2 is occured");
         warnings_.indicatorLeftOn(true);
         startRoutine(waitAndSetActiveFalse(2));

@@ -133,19 +133,21 @@ class UIManager : public dd::Behaviour {
 
     // The concerns, over the fields above (declared after them).
     HudDialogs dialogs_{*this, hintDialog, objectiveDialog};
-    HudWarnings warnings_{{lives, TrafficSignalViolation, TurnWithouIndicator,
+    HudWarnings warnings_{*this,
+                          {lives, TrafficSignalViolation, TurnWithouIndicator,
                            IndicatorNotSwitchedOff, CollideWithObject, audioSource,
                            CollisionSound}};
     SecondChance secondChance_{*this, rewardedVideoLoaded, sharedFlags.violationPending,
                                rewardedVideoDialog};
     DrivingControls controls_{
-        driverInput(), dialogs_,
+        *this, driverInput(), dialogs_,
         {clutch, backViewMirrors, SwitchCameraForReverse, audioSource, BrakeSound}};
     Indicators indicators_{*this, driverInput(),
                            {leftIndicator, rightIndicator, turnTimer, leftLight, rightLight}};
-    Tutorial tutorial_{isTutorialComplete, dialogs_};
+    Tutorial tutorial_{*this, isTutorialComplete, dialogs_};
     PauseMenu pauseMenu_{*this, pauseDialog};
 };
 
-/// The HUD controller in play: the UIManager on "_Manager" or its nearest ancestor with one.
-UIManager* findHud();
+/// The HUD controller in play: the UIManager on the engine's "_Manager" or its nearest
+/// ancestor with one.
+UIManager* findHud(dd::Engine& engine);

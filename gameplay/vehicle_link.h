@@ -3,11 +3,14 @@
 // the chase camera (VehicleCamera) on the active camera object.
 class GamePlay;
 class VehicleCamera;
+namespace dd {
+class Engine;
+}
 
 namespace vehicle {
 
-/// The VehicleCamera on the active object tagged "MainCamera" or its nearest ancestor.
-VehicleCamera* mainCamera();
+/// The VehicleCamera on the engine's active object tagged "MainCamera" or its nearest ancestor.
+VehicleCamera* mainCamera(dd::Engine& engine);
 
 /// Points the main camera and the shared controller reference at vehicle index `k` of
 /// `gamePlay.vehicles` (already active with its camera object): gamePlay.vehicleCamera becomes

@@ -8,7 +8,7 @@
 #include "platform/render/scene_components.h"
 
 void VehiclePaint::start() {
-    Paint(scene::prefInt(PrefKeys::VehicleTexture));
+    Paint(scene::prefInt(engine(), PrefKeys::VehicleTexture));
 }
 
 void VehiclePaint::Paint(int choice) {

@@ -20,7 +20,7 @@ void ViewLayout::update() {
         baseSize_ = r->size;
         haveBase_ = true;
     }
-    const VehicleCamera* camera = vehicle::mainCamera();
+    const VehicleCamera* camera = vehicle::mainCamera(engine());
     const bool moved =
         camera && std::find(views.begin(), views.end(), camera->Switch) != views.end();
     r->anchorMin = moved ? anchor : baseAnchorMin_;

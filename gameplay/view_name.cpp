@@ -7,7 +7,7 @@
 #include "vehicle/vehicle_camera.h"
 
 void ViewName::update() {
-    const VehicleCamera* camera = vehicle::mainCamera();
+    const VehicleCamera* camera = vehicle::mainCamera(engine());
     auto* label = gameObject().getComponent<dd::Text>();
     if (!camera || !label || camera->Switch < 0)
         return;

@@ -14,22 +14,22 @@
 
 namespace {
 
-dd::GameObject* shownTruck(int index) {
-    return scene::child(scene::find("Main Camera"), index);
+dd::GameObject* shownTruck(dd::Engine& engine, int index) {
+    return scene::child(scene::find(engine, "Main Camera"), index);
 }
 
 }  // namespace
 
 void CarSelection::start() {
-    ads::showTopBanner();
+    ads::showTopBanner(engine());
     scene::setActive(LoadingPanel, false);
     SetDefaultCar();
 }
 
 void CarSelection::SetDefaultCar() {
-    scene::setActive(shownTruck(carID - 1), true);
-    scene::prefs().setInt(PrefKeys::FreeModeCarID, carID);
-    scene::prefs().setInt(PrefKeys::FreeMode, 1);
+    scene::setActive(shownTruck(engine(), carID - 1), true);
+    scene::prefs(engine()).setInt(PrefKeys::FreeModeCarID, carID);
+    scene::prefs(engine()).setInt(PrefKeys::FreeMode, 1);
 }
 
 void CarSelection::update() {
@@ -37,7 +37,7 @@ void CarSelection::update() {
 }
 
 void CarSelection::RotateCar() {
-    if (dd::GameObject* truck = shownTruck(carID - 1)) {
+    if (dd::GameObject* truck = shownTruck(engine(), carID - 1)) {
         const float degrees = carRotationSpeed * static_cast<float>(engine().clock().deltaTime);
         dd::Transform& t = truck->transform();
         t.setLocalRotation(t.localRotation() *
@@ -46,9 +46,9 @@ void CarSelection::RotateCar() {
 }
 
 void CarSelection::showChanged(int previousChild) {
-    scene::setActive(shownTruck(previousChild), false);
-    scene::setActive(shownTruck(carID - 1), true);
-    scene::prefs().setInt(PrefKeys::FreeModeCarID, carID);
+    scene::setActive(shownTruck(engine(), previousChild), false);
+    scene::setActive(shownTruck(engine(), carID - 1), true);
+    scene::prefs(engine()).setInt(PrefKeys::FreeModeCarID, carID);
     dd::log::info("FreeModeCarID" + std::to_string(carID));
 }
 
@@ -67,16 +67,16 @@ void CarSelection::OnPrev() {
 }
 
 void CarSelection::OnSpecsClicked() {
-    const int car = scene::prefInt(PrefKeys::FreeModeCarID);
+    const int car = scene::prefInt(engine(), PrefKeys::FreeModeCarID);
     if (car >= 1 && car <= 4)
-        scene::setActive(scene::child(scene::find("Specs"), car - 1), true);
+        scene::setActive(scene::child(scene::find(engine(), "Specs"), car - 1), true);
 }
 
 void CarSelection::OnCrossedBtnClicked() {
     // Closes the card of the truck on show, which need not be the open one.
-    const int car = scene::prefInt(PrefKeys::FreeModeCarID);
+    const int car = scene::prefInt(engine(), PrefKeys::FreeModeCarID);
     if (car >= 1 && car <= 4)
-        scene::setActive(scene::child(scene::find("Specs"), car - 1), false);
+        scene::setActive(scene::child(scene::find(engine(), "Specs"), car - 1), false);
 }
 
 void CarSelection::OnBack() {
@@ -84,8 +84,8 @@ void CarSelection::OnBack() {
 }
 
 void CarSelection::OnSelect() {
-    if (ads::managerExists())
-        ads::showInterstitial();
+    if (ads::managerExists(engine()))
+        ads::showInterstitial(engine());
     scene::setActive(LoadingPanel, true);
     engine().scenes().load("FreeMode2");
 }

@@ -21,8 +21,8 @@ std::string spriteOf(int level, bool selected) {
     return "2D/LevelSelection/" + std::to_string(level) + (selected ? "_2" : "_1");
 }
 
-void setLook(int level, bool selected) {
-    if (dd::Image* image = scene::imageNamed(std::to_string(level)))
+void setLook(dd::Engine& engine, int level, bool selected) {
+    if (dd::Image* image = scene::imageNamed(engine, std::to_string(level)))
         image->sprite = spriteOf(level, selected);
 }
 
@@ -30,12 +30,12 @@ void setLook(int level, bool selected) {
 
 void LevelSelection::start() {
     scene::setActive(loadingImage, false);
-    ads::showTopBanner();
+    ads::showTopBanner(engine());
     SetDefaultLevel();
 }
 
 void LevelSelection::SetDefaultLevel() {
-    dd::PreferenceStore& prefs = scene::prefs();
+    dd::PreferenceStore& prefs = scene::prefs(engine());
     if (prefs.getInt(PrefKeys::UnlockedLevel) == 0) {
         prefs.setInt(PrefKeys::UnlockedLevel, 1);
         prefs.setInt(PrefKeys::FreeMode, 0);
@@ -45,17 +45,17 @@ void LevelSelection::SetDefaultLevel() {
     const int unlocked =
         std::min(prefs.getInt(PrefKeys::UnlockedLevel), GameConfigurations::TotalLevels);
     for (int n = 1; n <= unlocked; ++n)
-        scene::setActive(scene::child(scene::find(std::to_string(n)), 0), false);
+        scene::setActive(scene::child(scene::find(engine(), std::to_string(n)), 0), false);
     prefs.setInt(PrefKeys::LevelID, unlocked);
     prefs.setInt(PrefKeys::FreeMode, 0);
-    setLook(unlocked, true);
+    setLook(engine(), unlocked, true);
 }
 
 void LevelSelection::SelectLevel(dd::GameObject* button) {
     if (!button)
         return;
     const std::string& name = button->name();
-    dd::GameObject* lock = scene::child(scene::find(name), 0);
+    dd::GameObject* lock = scene::child(scene::find(engine(), name), 0);
     if (lock && lock->activeSelf()) {
         scene::setActive(unlockedImage, true);
         return;
@@ -66,11 +66,11 @@ void LevelSelection::SelectLevel(dd::GameObject* button) {
         dd::log::error("Level button \"" + name + "\" is not named after a level number");
         return;
     }
-    scene::prefs().setInt(PrefKeys::LevelID, level);
-    setLook(level, true);
+    scene::prefs(engine()).setInt(PrefKeys::LevelID, level);
+    setLook(engine(), level, true);
     for (int n = 1; n <= GameConfigurations::TotalLevels; ++n)
         if (n != level)
-            setLook(n, false);
+            setLook(engine(), n, false);
 }
 
 void LevelSelection::okBtnClicked() {
@@ -82,8 +82,8 @@ void LevelSelection::OnBack() {
 }
 
 void LevelSelection::OnSelect() {
-    if (ads::managerExists())
-        ads::showInterstitial();
+    if (ads::managerExists(engine()))
+        ads::showInterstitial(engine());
     scene::setActive(loadingImage, true);
     startRoutine(loading_Delay());
 }

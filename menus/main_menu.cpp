@@ -24,12 +24,12 @@ void MainMenu::update() {
 
 void MainMenu::Banner() {
     dd::log::error("bannerrr");
-    ads::showTopBanner();
+    ads::showTopBanner(engine());
 }
 
 void MainMenu::OnPlayClicked() {
     scene::setActive(loading1, true);
-    ads::showInterstitial();
+    ads::showInterstitial(engine());
     startRoutine(Loading1_Delay());
 }
 
@@ -55,7 +55,7 @@ void MainMenu::onCrossButtonClicked() {
 
 void MainMenu::OnExitClicked() {
     scene::setActive(exitDialog, true);
-    ads::showInterstitial();
+    ads::showInterstitial(engine());
 }
 
 void MainMenu::OnYes() {

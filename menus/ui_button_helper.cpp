@@ -30,7 +30,7 @@ void UIButtonHelper::Load_Level(int load_level) {
 
 void UIButtonHelper::LoadNext_Level(int load_level) {
     tagged("LoadNext_Level");
-    GameManager& manager = GameManager::instance();
+    GameManager& manager = GameManager::instance(engine());
     manager.LevelNumber(manager.LevelNumber() == 10 ? 1 : manager.LevelNumber() + 1);
     engine().scenes().load(load_level);
 }

@@ -57,7 +57,7 @@ void VehicleSelection::rightBtnClick() {
 
 void VehicleSelection::selectBtnClick() {
     click();
-    scene::prefs().setInt(PrefKeys::VehicleTexture, index);
+    scene::prefs(engine()).setInt(PrefKeys::VehicleTexture, index);
     engine().scenes().load("LevelSelectionScene");
 }
 

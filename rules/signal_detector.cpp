@@ -9,8 +9,8 @@
 
 namespace {
 
-bool playerInEitherMode(const dd::GameObject& object) {
-    const int mode = scene::prefInt(PrefKeys::FreeMode);
+bool playerInEitherMode(dd::Engine& engine, const dd::GameObject& object) {
+    const int mode = scene::prefInt(engine, PrefKeys::FreeMode);
     return object.compareTag("Player") && (mode == 0 || mode == 1);
 }
 
@@ -28,7 +28,7 @@ void SignalDetector::showSigns(bool redOn, bool yellowOn, bool greenOn) {
 
 void SignalDetector::onTriggerStay(dd::Collider& other) {
     const dd::GameObject& object = other.gameObject();
-    if (!playerInEitherMode(object) || !headingMatches(object.transform(), transform()))
+    if (!playerInEitherMode(engine(), object) || !headingMatches(object.transform(), transform()))
         return;
     // Each lit lamp overrides the one before; with none lit the signs stay as they are.
     if (lit(red))
@@ -40,7 +40,7 @@ void SignalDetector::onTriggerStay(dd::Collider& other) {
 }
 
 void SignalDetector::onTriggerExit(dd::Collider& other) {
-    if (playerInEitherMode(other.gameObject()))
+    if (playerInEitherMode(engine(), other.gameObject()))
         showSigns(false, false, false);
 }
 

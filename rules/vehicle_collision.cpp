@@ -61,9 +61,9 @@ void VehicleCollision::onTriggerEnter(dd::Collider& other) {
     const std::string& tag = trigger.tag();
     if (tag.find("TrafficCar") != std::string::npos) {
         dd::log::info("TrafficCar");
-        if (scene::freeMode()) {
+        if (scene::freeMode(engine())) {
             dd::log::info("FreeMode in vehicle collision occured with Traffic Car");
-            if (UIManager* hud = findHud())
+            if (UIManager* hud = findHud(engine()))
                 scene::setActive(hud->CollideWithObject, true);
             startRoutine(waitAndSetActiveFalse(2));
         } else {
@@ -78,7 +78,7 @@ void VehicleCollision::onTriggerEnter(dd::Collider& other) {
 
 dd::Routine VehicleCollision::waitAndSetActiveFalse(float waitTime) {
     co_await dd::wait(waitTime);
-    if (UIManager* hud = findHud())
+    if (UIManager* hud = findHud(engine()))
         scene::setActive(hud->CollideWithObject, false);
 }
 
@@ -88,7 +88,7 @@ dd::Routine VehicleCollision::waitAndShiftControl(float waitTime) {
 }
 
 void VehicleCollision::handOver() {
-    const int level = scene::prefInt(PrefKeys::LevelID);
+    const int level = scene::prefInt(engine(), PrefKeys::LevelID);
     const HandOver* row = nullptr;
     for (const HandOver& h : kHandOvers)
         if (h.level == level)
@@ -96,7 +96,7 @@ void VehicleCollision::handOver() {
     GamePlay* controller = gamePlay.get();
     if (!row || !controller)
         return;
-    UIManager* hud = findHud();
+    UIManager* hud = findHud(engine());
     if (hud)
         scene::setActive(scene::entry(hud->VehiclesMainCamera, row->outgoing), false);
     scene::setActive(scene::entry(controller->vehicles, row->outgoing), false);

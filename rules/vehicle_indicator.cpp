@@ -67,15 +67,15 @@ void VehicleIndicator::onTriggerEnter(dd::Collider& other) {
     const std::string direction = Turn();
     if (direction == "Straight" || driverInput().turn.find(direction) != std::string::npos)
         return;
-    const int mode = scene::prefInt(PrefKeys::FreeMode);
+    const int mode = scene::prefInt(engine(), PrefKeys::FreeMode);
     if (mode == 1) {
         dd::log::info("Violation1 is occured");
-        if (UIManager* hud = findHud())
+        if (UIManager* hud = findHud(engine()))
             scene::setActive(hud->TurnWithouIndicator, true);
         startRoutine(waitAndSetActiveFalse(2));
     } else if (mode == 0) {
         dd::log::info("Violation happenedNew");
-        scene::endLevel(ResultCodes::Violation1);
+        scene::endLevel(engine(), ResultCodes::Violation1);
     }
 }
 
@@ -88,7 +88,7 @@ void VehicleIndicator::onTriggerExit(dd::Collider& other) {
 
 dd::Routine VehicleIndicator::waitAndSetActiveFalse(float waitTime) {
     co_await dd::wait(waitTime);
-    if (UIManager* hud = findHud())
+    if (UIManager* hud = findHud(engine()))
         scene::setActive(hud->TurnWithouIndicator, false);
 }
 

@@ -60,10 +60,10 @@ void ViolationDetector::onTriggerEnter(dd::Collider& other) {
     const dd::GameObject& object = other.gameObject();
     if (!object.compareTag("Player") || !headingMatches(object.transform(), transform()))
         return;
-    const int mode = scene::prefInt(PrefKeys::FreeMode);
+    const int mode = scene::prefInt(engine(), PrefKeys::FreeMode);
     if (mode == 1) {
         dd::log::info("SIGNLA VIOLATION OCCUR");
-        if (UIManager* hud = findHud())
+        if (UIManager* hud = findHud(engine()))
             scene::setActive(hud->TrafficSignalViolation, true);
         startRoutine(waitAndSetActiveFalse(2));
         return;
@@ -73,12 +73,12 @@ void ViolationDetector::onTriggerEnter(dd::Collider& other) {
     isViolationTrue = true;
     // With a rewarded video loaded the HUD offers a second chance instead.
     if (!UIManager::rewardedVideoLoaded)
-        scene::endLevel(ResultCodes::TrafficSignalViolation);
+        scene::endLevel(engine(), ResultCodes::TrafficSignalViolation);
 }
 
 dd::Routine ViolationDetector::waitAndSetActiveFalse(float waitTime) {
     co_await dd::wait(waitTime);
-    if (UIManager* hud = findHud())
+    if (UIManager* hud = findHud(engine()))
         scene::setActive(hud->TrafficSignalViolation, false);
     dd::log::info("signal violation warning hidden");
 }

@@ -8,8 +8,8 @@
 
 class FbAnalytics : public dd::Behaviour {
   public:
-    /// The logger created most recently.
-    static dd::ComponentRef<FbAnalytics> ins;
+    /// The engine's logger created most recently, or nullptr.
+    static FbAnalytics* ins(dd::Engine& engine);
 
     /// The client's dependency status; 7 (unavailable for another reason) until the check ends.
     int dependencyStatus = 7;

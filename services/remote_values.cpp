@@ -4,11 +4,11 @@
 
 #include "platform/base/log.h"
 #include "platform/frame/engine.h"
+#include "platform/frame/singleton.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/object/type_registry.h"
 
-dd::ComponentRef<RemoteValues> RemoteValues::Instance;
 std::optional<double> RemoteValues::Time1ForAds;
 
 namespace {
@@ -27,9 +27,12 @@ std::string number(double v) {
 
 }  // namespace
 
+RemoteValues* RemoteValues::Instance(dd::Engine& engine) {
+    return dd::Singleton<RemoteValues>::get(engine.world());
+}
+
 void RemoteValues::awake() {
-    Instance = this;
-    gameObject().transform().root().gameObject().markSurvivesLoad();
+    dd::Singleton<RemoteValues>::takeNewest(*this);
 }
 
 void RemoteValues::start() {

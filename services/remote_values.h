@@ -12,8 +12,8 @@
 
 class RemoteValues : public dd::Behaviour {
   public:
-    /// The component created most recently.
-    static dd::ComponentRef<RemoteValues> Instance;
+    /// The engine's component created most recently, or nullptr.
+    static RemoteValues* Instance(dd::Engine& engine);
     /// Start of the current ad-delay period (engine real-time seconds); unset: long ago.
     static std::optional<double> Time1ForAds;
 

@@ -36,7 +36,7 @@ void UserConsentManager::useConsent(bool consent) {
     userConsent = consent;
     dd::log::info(std::string("***** Setting User Consent For Tardune: ") +
                   (consent ? "True" : "False") + " *****");
-    ads::initialize(consent);
+    ads::initialize(engine(), consent);
 }
 
 void UserConsentManager::answer(bool yes) {
@@ -64,8 +64,8 @@ void UserConsentManager::LoadNextScene() {
 
 dd::Routine UserConsentManager::loadNextSceneAfterDelay() {
     co_await dd::wait(kAppOpenDelay);
-    if (ads::managerExists())
-        ads::showAppOpen();
+    if (ads::managerExists(engine()))
+        ads::showAppOpen(engine());
     co_await dd::wait(kSceneDelay);
     engine().scenes().load(engine().scenes().activeIndex() + 1);
 }

@@ -82,7 +82,7 @@ void VehicleCamera::follow(DriverInput& input) {
     dd::Engine& e = engine();
     const dd::Input& in = e.input();
     if (in.keyDown(dd::Key::R)) {
-        scene::restartLevel();  // as the pause menu's restart: running and audible again
+        scene::restartLevel(engine());  // as the pause menu's restart: running and audible again
     }
     dd::GameObject* t = target.get();
     float speed = 0.0f;

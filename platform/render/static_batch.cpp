@@ -84,10 +84,17 @@ bool mergeable(const GameObject& o, const MeshRenderer& m) {
 
 void StaticBatch::start() {
     const glm::mat4 toRoot = glm::inverse(transform().localToWorld());
-    // (cell x, cell z, unlit) → merged mesh
-    std::map<std::tuple<int, int, bool>, MeshPtr> cells;
-    // (cell x, cell z, ground height) → the merged shapes that cast a shadow onto that ground
-    std::map<std::tuple<int, int, float>, MeshPtr> shadows;
+    // What a cell is merged from. The merging waits for the cell's first draw: a run without
+    // a window never draws, and a big town's merge is a good part of its load.
+    struct Part {
+        MeshPtr mesh;
+        glm::mat4 toBatch;
+        glm::vec4 color;
+    };
+    // (cell x, cell z, unlit) → its parts
+    std::map<std::tuple<int, int, bool>, std::vector<Part>> cells;
+    // (cell x, cell z, ground height) → the parts that cast a shadow onto that ground
+    std::map<std::tuple<int, int, float>, std::vector<Part>> shadows;
     std::vector<GameObject*> spent;
     for (MeshRenderer* m : gameObject().getComponentsInChildren<MeshRenderer>()) {
         GameObject& o = m->gameObject();
@@ -100,44 +107,39 @@ void StaticBatch::start() {
         const glm::vec3 at = o.transform().position();
         const int cx = static_cast<int>(std::floor(at.x / cellSize));
         const int cz = static_cast<int>(std::floor(at.z / cellSize));
-        if (m->castShadow) {
-            MeshPtr& shadow = shadows[std::make_tuple(cx, cz, m->shadowGround)];
-            if (!shadow) {
-                shadow = std::make_shared<Mesh>();
-                shadow->name = gameObject().name() + " batch (shadow)";
-            }
-            append(*shadow, *part, toRoot * model, glm::vec4(1.0f));
-        }
-        if (!m->shadowOnly) {
-            MeshPtr& cell = cells[std::make_tuple(cx, cz, m->unlit)];
-            if (!cell) {
-                cell = std::make_shared<Mesh>();
-                cell->name = gameObject().name() + " batch";
-                cell->distant = std::make_shared<Mesh>();
-                cell->distant->name = gameObject().name() + " batch (distant)";
-            }
-            append(*cell, *part, toRoot * model, m->color.vec());
-            append(*cell->distant, *part, toRoot * model, m->color.vec(), kDistantDetail);
-        }
+        if (m->castShadow)
+            shadows[std::make_tuple(cx, cz, m->shadowGround)].push_back(
+                {part, toRoot * model, glm::vec4(1.0f)});
+        if (!m->shadowOnly)
+            cells[std::make_tuple(cx, cz, m->unlit)].push_back({part, toRoot * model, m->color.vec()});
         m->setEnabled(false);
         ++merged_;
         if (onlyItsMesh(o))
             spent.push_back(&o);
     }
-    for (auto& [key, mesh] : cells) {
+    for (auto& [key, parts] : cells) {
         const auto& [x, z, unlit] = key;
         GameObject& holder = gameObject().world().createObject(
             "Batch" + std::to_string(x) + "_" + std::to_string(z) + (unlit ? "_unlit" : ""));
         holder.transform().setParent(&transform(), false);
         auto& r = holder.addComponent<MeshRenderer>();
         r.unlit = unlit;
-        mesh->markChanged();
-        mesh->distant->markChanged();
-        mesh->distantDetail = kDistantDetail;
-        mesh->distantFor = mesh->revision;
-        r.setMesh(mesh);
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = gameObject().name() + " batch";
+        mesh->distant = std::make_shared<Mesh>();
+        mesh->distant->name = gameObject().name() + " batch (distant)";
+        r.setMesh(mesh, [parts = std::move(parts)](Mesh& cell) {
+            for (const Part& p : parts) {
+                append(cell, *p.mesh, p.toBatch, p.color);
+                append(*cell.distant, *p.mesh, p.toBatch, p.color, kDistantDetail);
+            }
+            cell.markChanged();
+            cell.distant->markChanged();
+            cell.distantDetail = kDistantDetail;
+            cell.distantFor = cell.revision;
+        });
     }
-    for (auto& [key, mesh] : shadows) {
+    for (auto& [key, parts] : shadows) {
         const auto& [x, z, ground] = key;
         GameObject& holder = gameObject().world().createObject(
             "Batch" + std::to_string(x) + "_" + std::to_string(z) + "_shadow");
@@ -145,8 +147,13 @@ void StaticBatch::start() {
         auto& r = holder.addComponent<MeshRenderer>();
         r.castShadow = r.shadowOnly = true;
         r.shadowGround = ground;
-        mesh->markChanged();
-        r.setMesh(mesh);
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = gameObject().name() + " batch (shadow)";
+        r.setMesh(mesh, [parts = std::move(parts)](Mesh& shadow) {
+            for (const Part& p : parts)
+                append(shadow, *p.mesh, p.toBatch, p.color);
+            shadow.markChanged();
+        });
     }
     for (GameObject* o : spent)
         gameObject().world().destroy(*o);

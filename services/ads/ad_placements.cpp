@@ -14,8 +14,8 @@ using dd::ads::AdSize;
 
 // The manager the placements expect to exist; without one the call is skipped with an error
 // line rather than failing the screen.
-AdsManagerWrapper* expectedManager(const char* placement) {
-    AdsManagerWrapper* manager = AdsManagerWrapper::Instance.get();
+AdsManagerWrapper* expectedManager(dd::Engine& engine, const char* placement) {
+    AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine);
     if (!manager)
         dd::log::error(std::string(placement) + ": no AdsManagerWrapper in the game; ad request skipped");
     return manager;
@@ -27,7 +27,7 @@ AdsManagerWrapper* expectedManager(const char* placement) {
 class BannerCall : public dd::Behaviour {
   public:
     void start() override {
-        if (AdsManagerWrapper* m = expectedManager("BannerCall"))
+        if (AdsManagerWrapper* m = expectedManager(engine(), "BannerCall"))
             m->ShowBanner(AdAnchor::Top, m->adaptiveSize);
     }
 };
@@ -42,11 +42,11 @@ class dummyBanner : public dd::Behaviour {
 class RectBanner : public dd::Behaviour {
   public:
     void onEnable() override {
-        if (AdsManagerWrapper* m = AdsManagerWrapper::Instance.get())
+        if (AdsManagerWrapper* m = AdsManagerWrapper::Instance(engine()))
             m->ShowRectBanner(AdAnchor::BottomRight, AdSize::mediumRectangle());
     }
     void onDisable() override {
-        if (AdsManagerWrapper* m = AdsManagerWrapper::Instance.get())
+        if (AdsManagerWrapper* m = AdsManagerWrapper::Instance(engine()))
             m->HideRectBanner();
     }
 };
@@ -55,13 +55,13 @@ class RectBanner : public dd::Behaviour {
 class ShowRectBanner : public dd::Behaviour {
   public:
     void onEnable() override {
-        if (AdsManagerWrapper* m = expectedManager("ShowRectBanner")) {
+        if (AdsManagerWrapper* m = expectedManager(engine(), "ShowRectBanner")) {
             m->ShowInterstitial();
             m->ShowRectBanner(AdAnchor::BottomRight, AdSize::mediumRectangle());
         }
     }
     void onDisable() override {
-        if (AdsManagerWrapper* m = expectedManager("ShowRectBanner"))
+        if (AdsManagerWrapper* m = expectedManager(engine(), "ShowRectBanner"))
             m->HideRectBanner();
     }
 };
@@ -73,7 +73,7 @@ class OnEventAd : public dd::Behaviour {
     AdType type = AdType::RectBanner;
 
     void onEnable() override {
-        AdsManagerWrapper* m = expectedManager("OnEventAd");
+        AdsManagerWrapper* m = expectedManager(engine(), "OnEventAd");
         if (!m)
             return;
         if (type == AdType::Int)
@@ -84,7 +84,7 @@ class OnEventAd : public dd::Behaviour {
     void onDisable() override {
         if (type != AdType::RectBanner)
             return;
-        if (AdsManagerWrapper* m = expectedManager("OnEventAd"))
+        if (AdsManagerWrapper* m = expectedManager(engine(), "OnEventAd"))
             m->HideRectBanner();
     }
 };

@@ -25,18 +25,18 @@ void CountdownPanel::Nothanks() {
 void RewardedInterPanel::Nothanks() {
     stopAllRoutines();
     i = 5;
-    if (AdsManagerWrapper* manager = AdsManagerWrapper::Instance.get())
+    if (AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine()))
         manager->ShowInterstitial();
     gameObject().setActive(false);
 }
 
 void RewardedInterPanel::requestAd() {
-    if (AdsManagerWrapper* manager = AdsManagerWrapper::Instance.get())
+    if (AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine()))
         manager->ShowRewardedInterStitial(Reward);
 }
 
 void UnlockCharacterPanel::requestAd() {
-    if (AdsManagerWrapper* manager = AdsManagerWrapper::Instance.get())
+    if (AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine()))
         manager->ShowRewardedVideo(Reward);
 }
 

@@ -18,9 +18,8 @@
 #include "core/shared_flags.h"
 #include "gameplay/game_play.h"
 #include "gameplay/ui_manager.h"
-#include "platform/base/log.h"
 #include "platform/base/preference_store.h"
-#include "platform/base/trace.h"
+#include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "tests/support/test_support.h"
 #include "vehicle/speed_units.h"
@@ -62,7 +61,6 @@ class AutopilotDrive : public ::testing::Test {
   protected:
     void SetUp() override {
         UIManager::ResetStaticVariables();
-        GamePlay::vehicleControl = nullptr;
         sharedFlags.violationPending = false;
         const std::string root = dd::test::repoRoot() + "/tests/fixtures/drive/";
         fixture_.writeScene("GameOver", readFile(root + "GameOver.json"));
@@ -70,7 +68,7 @@ class AutopilotDrive : public ::testing::Test {
         tracePath_ = (fixture_.dir().path() / "trace.jsonl").string();
     }
     void TearDown() override {
-        dd::trace::close();
+        fixture_.engine().trace().close();
         if (const char* keep = std::getenv("AUTOPILOT_KEEP_TRACE"))
             std::filesystem::copy_file(tracePath_, keep,
                                        std::filesystem::copy_options::overwrite_existing);
@@ -86,12 +84,8 @@ class AutopilotDrive : public ::testing::Test {
         engine.prefs().setInt("FreeMode", freeMode ? 1 : 0);
         engine.prefs().setInt("FreeModeCarID", 3);  // the fuel truck
         engine.prefs().setInt("LevelID", level);
-        EXPECT_TRUE(dd::trace::open(tracePath_));
-        // The game's log into the trace, as the runners do.
-        const int sink = dd::log::addSink([](dd::log::Level level, std::string_view text) {
-            dd::trace::event("log",
-                             {{"level", dd::log::levelName(level)}, {"text", std::string(text)}});
-        });
+        EXPECT_TRUE(engine.trace().open(tracePath_));
+        engine.trace().recordLog();  // the game's log into the trace, as the runners do
         dd::autopilot::Autopilot::Options options;
         options.level = level;
         auto& pilot = static_cast<dd::autopilot::Autopilot&>(
@@ -104,7 +98,7 @@ class AutopilotDrive : public ::testing::Test {
             fixture_.frames(1);
             if (onFrame)
                 onFrame(engine);
-            if (VehicleControl* truck = GamePlay::vehicleControl.get();
+            if (VehicleControl* truck = GamePlay::vehicleControl(engine);
                 truck && engine.scenes().activeName() == "GamePlay") {
                 lastSpeed = truck->speed;
                 maxRpm = std::max(maxRpm, truck->motorRPM);
@@ -112,8 +106,7 @@ class AutopilotDrive : public ::testing::Test {
                 turnsSeen[UIManager::turn] += 1;
             }
         }
-        dd::log::removeSink(sink);
-        dd::trace::close();
+        engine.trace().close();
         return dd::test::readTrace(tracePath_);
     }
 

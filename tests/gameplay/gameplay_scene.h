@@ -61,8 +61,6 @@ class GameplayScene : public ::testing::Test {
         UIManager::rewardedVideoLoaded = false;
         ViolationDetector::isViolationTrue = false;
         Arrow::isCamera = false;
-        GamePlay::vehicleControl = nullptr;
-        FbAnalytics::ins = nullptr;
     }
 
     void TearDown() override {
@@ -79,13 +77,12 @@ class GameplayScene : public ::testing::Test {
         dd::EngineOptions options;
         options.scenesDir = std::string(DEPOTDRIVE_SOURCE_DIR) + "/tests/fixtures/" + fixture;
         options.prefsFile = (dir_ / "prefs.sqlite").string();
-        engine_.reset();  // one engine at a time: it is the current one while it lives
+        engine_.reset();  // a fresh engine for each load
         lines.clear();
         for (const char* suffix : {"", "-wal", "-shm"})
             std::filesystem::remove(options.prefsFile + suffix);
         UIManager::ResetStaticVariables();
         Arrow::isCamera = false;
-        GamePlay::vehicleControl = nullptr;
         engine_ = std::make_unique<dd::Engine>(options);
         for (const auto& [key, value] : preferences) {
             if (const int* i = std::get_if<int>(&value))
@@ -184,7 +181,7 @@ class GameplayScene : public ::testing::Test {
             EXPECT_EQ(active(kVehicles[i]), i == k) << "vehicle index " << i;
             EXPECT_EQ(active("/Cameras/Cam" + std::to_string(i + 1)), i == k) << "camera " << i;
         }
-        EXPECT_EQ(GamePlay::vehicleControl.get(), controls[k]);
+        EXPECT_EQ(GamePlay::vehicleControl(*engine_), controls[k]);
         VehicleCamera* camera = cameras[k];
         EXPECT_EQ(gamePlay().vehicleCamera.get(), camera);
         EXPECT_EQ(camera->target.get(), at(kVehicles[k]));

@@ -68,7 +68,7 @@ TEST_F(HudParts, ControlsWriteTheRecordTheyAreHanded) {
     const dd::ComponentRef<dd::AudioSource> noSource;
     const std::string noClip;
     HudDialogs dialogs(owner, none, none);
-    DrivingControls controls(input, dialogs, {clutch, noLists, noLists, noSource, noClip});
+    DrivingControls controls(owner, input, dialogs, {clutch, noLists, noLists, noSource, noClip});
 
     EXPECT_TRUE(controls.clickClutch());
     EXPECT_TRUE(controls.stepGear(+1));  // neutral to first
@@ -98,7 +98,7 @@ TEST_F(HudParts, TheTutorialNeverReturnsToAStepItHasLeft) {
     dd::ObjectRef hint = &hintDialog();
     HudDialogs dialogs(owner, hint, none);
     bool complete = false;
-    Tutorial tutorial(complete, dialogs);
+    Tutorial tutorial(owner, complete, dialogs);
 
     tutorial.objectiveClosed();
     EXPECT_TRUE(shown("Clutch"));

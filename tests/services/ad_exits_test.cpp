@@ -33,7 +33,6 @@ TEST_F(PauseTest, EveryExitHidesTheRectangleBannerThroughTheAdManager) {
     showRect();
     click("/Canvas/GPHome");
     EXPECT_FALSE(rect.AdLoading);
-    AdsManagerWrapper::Instance = {};
 }
 
 TEST_F(PauseTest, ARewardedAdWatchedToTheEndGivesTheSecondChance) {
@@ -72,7 +71,6 @@ TEST_F(PauseTest, ARewardedAdWatchedToTheEndGivesTheSecondChance) {
     EXPECT_EQ(engine().clock().timeScale, 1.0);
     EXPECT_EQ(scene(), "GamePlay");
     ViolationDetector::isViolationTrue = false;
-    AdsManagerWrapper::Instance = {};
 }
 
 }  // namespace

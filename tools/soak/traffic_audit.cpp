@@ -124,7 +124,7 @@ void TrafficAudit::look(Engine& engine) {
         for (const Footprint& print : solidFootprints(*o))
             bodies.push_back({reinterpret_cast<std::uintptr_t>(o), 1, print});
     }
-    if (const VehicleControl* truck = GamePlay::vehicleControl.get();
+    if (const VehicleControl* truck = GamePlay::vehicleControl(engine);
         truck && truck->gameObject().activeInHierarchy())
         for (const Footprint& print : solidFootprints(truck->gameObject()))
             bodies.push_back({reinterpret_cast<std::uintptr_t>(truck), 2, print});
