@@ -130,7 +130,7 @@ void timeTownFrames(benchmark::State& state, int threads, int view) {
         objective->setActive(false);
     holdAccelerator();
     for (int i = 0; i < view; ++i) {
-        if (VehicleCamera* camera = vehicle::mainCamera())
+        if (VehicleCamera* camera = vehicle::mainCamera(engine))
             camera->CameraSwitch();
     }
     for (int i = 0; i < 120; ++i)

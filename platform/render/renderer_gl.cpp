@@ -100,7 +100,7 @@ struct ViewPass {
     View view;
     ViewMetrics metrics;
     glm::mat4 projection{1.0f};  ///< the projection within metrics.viewProj
-    bool flipped = false;        ///< turned left to right (a mirror's): triangles wind the other way
+    bool flipped = false;        ///< turned left to right (a mirror's): the winding turns round
     bool facingOnly = true;      ///< big meshes may draw only the triangles that face the eye
 };
 

@@ -111,7 +111,8 @@ void StaticBatch::start() {
             shadows[std::make_tuple(cx, cz, m->shadowGround)].push_back(
                 {part, toRoot * model, glm::vec4(1.0f)});
         if (!m->shadowOnly)
-            cells[std::make_tuple(cx, cz, m->unlit)].push_back({part, toRoot * model, m->color.vec()});
+            cells[std::make_tuple(cx, cz, m->unlit)].push_back(
+                {part, toRoot * model, m->color.vec()});
         m->setEnabled(false);
         ++merged_;
         if (onlyItsMesh(o))

@@ -83,17 +83,17 @@ void addFacade(Json& b, glm::vec3 size, int floors, const std::string& roof, con
     if (look.shopFront) {
         add(b, pane("ShopWindow", 0.0f, 0.0f, 1.35f, front + 0.03f, {size.x - 3.0f, 2.1f},
                     look.glass));
-        add(b, pane("ShopDoor", 0.0f, size.x * 0.25f, 1.15f, front + 0.045f, {1.4f, 2.3f},
-                    "#2a3440"));
-        Json awning = shownBox("Awning", {0, 2.75f, front + 0.75f}, {size.x - 2.0f, 0.1f, 1.5f},
-                               look.accent);
+        add(b,
+            pane("ShopDoor", 0.0f, size.x * 0.25f, 1.15f, front + 0.045f, {1.4f, 2.3f}, "#2a3440"));
+        Json awning =
+            shownBox("Awning", {0, 2.75f, front + 0.75f}, {size.x - 2.0f, 0.1f, 1.5f}, look.accent);
         awning["rotation"] = Json::array({16, 0, 0});  // sloping down toward the street
         add(b, std::move(awning));
         add(b, pane("SignBand", 0.0f, 0.0f, std::min(3.35f, floorHeight * 1.05f), front + 0.03f,
                     {size.x - 1.0f, 0.55f}, look.accent));
     } else {
-        add(b, shownBox("Door", {0, 1.15f, front + 0.05f}, {1.6f, 2.3f, 0.1f},
-                        kDoor[dice.pick(4)]));
+        add(b,
+            shownBox("Door", {0, 1.15f, front + 0.05f}, {1.6f, 2.3f, 0.1f}, kDoor[dice.pick(4)]));
         add(b, shownBox("DoorCanopy", {0, 2.5f, front + 0.45f}, {2.4f, 0.12f, 0.9f}, look.trim));
     }
     for (int f = 0; f < floors; ++f) {
@@ -112,7 +112,8 @@ void addFacade(Json& b, glm::vec3 size, int floors, const std::string& roof, con
             add(b, shownBox("Cornice", {0, size.y - 0.25f, front + 0.12f},
                             {size.x + 0.3f, 0.35f, 0.24f}, look.trim));
             if (look.rooftopBox) {
-                const glm::vec3 box{std::min(6.0f, size.x * 0.3f), 2.0f, std::min(5.0f, size.z * 0.35f)};
+                const glm::vec3 box{std::min(6.0f, size.x * 0.3f), 2.0f,
+                                    std::min(5.0f, size.z * 0.35f)};
                 add(b, shownBox("PlantRoom",
                                 {dice.between(-0.25f, 0.25f) * size.x, size.y + 0.3f + box.y * 0.5f,
                                  -size.z * 0.15f},

@@ -11,10 +11,10 @@ namespace town {
 /// and a change to one building does not change the others.
 struct Facade {
     enum class Roof { Flat, Gabled, Hipped } roof = Roof::Flat;
-    bool shopFront = false;       ///< a glazed ground floor with an awning and a sign band
-    float windowWidth = 1.4f;     ///< metres
-    float windowSpacing = 3.0f;   ///< centre to centre along a wall, metres
-    float windowHeight = 0.45f;   ///< share of a floor's height
+    bool shopFront = false;      ///< a glazed ground floor with an awning and a sign band
+    float windowWidth = 1.4f;    ///< metres
+    float windowSpacing = 3.0f;  ///< centre to centre along a wall, metres
+    float windowHeight = 0.45f;  ///< share of a floor's height
     std::string glass = "#3b5670";
     std::string trim = "#e8e4da";    ///< cornice, eaves and the canopy over the door
     std::string accent = "#b03a2e";  ///< awning and sign band
