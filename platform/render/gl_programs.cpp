@@ -129,7 +129,7 @@ const EffectProgram* GlPrograms::effect() {
 const SkyProgram* GlPrograms::sky() {
     return buildOnce(skyTried_, sky_,
                      {shaders::kVersion, shaders::kSkyColour, shaders::kSkyVertex},
-                     {shaders::kVersion, shaders::kSkyColour, shaders::kSkyFragment},
+                     {shaders::kVersion, shaders::kSkyFragment},
                      [&](auto at) {
                          sky_.rays = at("uRays");
                          sky_.centre = at("uCentre");

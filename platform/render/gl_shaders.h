@@ -158,19 +158,24 @@ uniform vec2 uCentre;
 uniform vec2 uHalf;
 out vec3 vRay;
 out vec3 vColor;
+out vec3 vToSun;
 void main() {
     vec2 ndc = uCentre + aPos * uHalf;
     vec4 far = uRays * vec4(ndc, 1.0, 1.0);
     vRay = far.xyz / far.w;
     vColor = skyColour(normalize(vRay));
+    vToSun = uToSun;
     gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 // uDisc: the square round the sun, blended over the grid's sky: the disc, clear round it.
+// The sun's direction comes from the vertex stage (vToSun), so that no uniform is declared in
+// both stages, which GLSL ES would have agree in precision.
 inline constexpr const char* kSkyFragment = R"(
 in vec3 vRay;
 in vec3 vColor;
+in vec3 vToSun;
 uniform bool uDisc;
 out vec4 fragColor;
 void main() {
@@ -178,7 +183,7 @@ void main() {
         fragColor = vec4(vColor, 1.0);
         return;
     }
-    float disc = smoothstep(0.9990, 0.9994, dot(normalize(vRay), uToSun));
+    float disc = smoothstep(0.9990, 0.9994, dot(normalize(vRay), normalize(vToSun)));
     fragColor = vec4(1.0, 0.99, 0.94, disc);
 }
 )";
