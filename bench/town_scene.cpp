@@ -48,6 +48,9 @@
 #include "vehicle/vehicle_control.h"
 #include "platform/window/window_system.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace {
 
 // One store per run: a benchmark of another checkout running at the same time would otherwise
@@ -130,7 +133,7 @@ void timeTownFrames(benchmark::State& state, int threads, int view) {
         objective->setActive(false);
     holdAccelerator();
     for (int i = 0; i < view; ++i) {
-        if (VehicleCamera* camera = vehicle::mainCamera(engine))
+        if (VehicleCamera* camera = dd::gameplay::mainCamera(engine))
             camera->CameraSwitch();
     }
     for (int i = 0; i < 120; ++i)
