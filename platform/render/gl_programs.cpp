@@ -148,8 +148,7 @@ const EffectProgram* GlPrograms::effect() {
 
 const SkyProgram* GlPrograms::sky() {
     return buildOnce(skyTried_, sky_,
-                     {shaders::kVersion, shaders::kSkyColour, shaders::kSkyVertex},
-                     {shaders::kVersion, shaders::kSkyFragment},
+                     {shaders::kSkyColour, shaders::kSkyVertex}, {shaders::kSkyFragment},
                      [&](auto at) {
                          sky_.rays = at("uRays");
                          sky_.centre = at("uCentre");
