@@ -2,19 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include "app/headless_runner.h"
 #include "app/script_player.h"
-#include "platform/base/log.h"
-#include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 
 namespace dd::app {
-
-Automation::~Automation() {
-    stop();
-    trace::close();
-}
 
 bool Automation::open(const Options& options) {
     headless_ = options.headless;
@@ -29,17 +23,24 @@ bool Automation::open(const Options& options) {
         }
         script_ = std::move(*parsed);
     }
-    if (!options.traceFile.empty() && !trace::open(options.traceFile)) {
-        std::fprintf(stderr, "depotdrive: cannot write trace file %s\n", options.traceFile.c_str());
-        return false;
+    if (!options.traceFile.empty()) {
+        // Opened before the engine starts, so a file that cannot be written ends the run first.
+        traceFile_ = std::make_unique<std::ofstream>(options.traceFile, std::ios::trunc);
+        if (!*traceFile_) {
+            std::fprintf(stderr, "depotdrive: cannot write trace file %s\n",
+                         options.traceFile.c_str());
+            return false;
+        }
     }
     return true;
 }
 
 ScriptPlayer& Automation::attach(Engine& engine) {
-    logSink_ = log::addSink([](log::Level level, std::string_view text) {
-        trace::event("log", {{"level", log::levelName(level)}, {"text", std::string(text)}});
-    });
+    engine_ = &engine;
+    if (traceFile_) {
+        engine.trace().open(std::move(traceFile_));
+        engine.trace().recordLog();
+    }
     player_ = &static_cast<ScriptPlayer&>(
         engine.addSystem(std::make_unique<ScriptPlayer>(engine, std::move(script_))));
     return *player_;
@@ -60,10 +61,9 @@ bool Automation::scriptDone() const {
 }
 
 void Automation::stop() {
-    if (logSink_) {
-        log::removeSink(*logSink_);
-        logSink_.reset();
-    }
+    if (engine_)
+        engine_->trace().stopRecordingLog();
+    engine_ = nullptr;
 }
 
 }  // namespace dd::app

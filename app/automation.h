@@ -4,7 +4,9 @@
 // devices feed it; the game's log and events go to the trace; the run ends after --seconds
 // (headless: that many seconds of whole 1/60 s frames; windowed: of real time), or, with a
 // script and no --seconds, once its last line has been played.
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "app/options.h"
@@ -23,15 +25,14 @@ class Automation {
     Automation() = default;
     Automation(const Automation&) = delete;
     Automation& operator=(const Automation&) = delete;
-    /// Closes the trace.
-    ~Automation();
 
     /// Reads --script and opens --trace; false, after a message on stderr, when one of the
     /// files cannot be read or written.
     bool open(const Options& options);
     /// Starts playing into the engine. The player goes after the systems already there (the
     /// window), so a scripted input wins over the devices' in the same frame. From here on
-    /// the log goes to the trace.
+    /// the engine writes the trace, and the log goes into it too; the trace closes with the
+    /// engine.
     ScriptPlayer& attach(Engine& engine);
     /// --seconds have run (checked before each frame).
     bool timeUp(const Engine& engine) const;
@@ -46,7 +47,8 @@ class Automation {
     bool headless_ = false;
     std::optional<double> seconds_;
     ScriptPlayer* player_ = nullptr;
-    std::optional<int> logSink_;
+    std::unique_ptr<std::ostream> traceFile_;  ///< opened by open(), handed to the engine
+    Engine* engine_ = nullptr;                 ///< attached to, until stop()
 };
 
 }  // namespace dd::app

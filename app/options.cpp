@@ -5,6 +5,7 @@
 #include <cmath>
 
 namespace dd::app {
+
 namespace {
 
 // The headless runner counts --seconds in whole frames (a long long); a year of frames is far

@@ -4,6 +4,7 @@
 #include "platform/frame/engine.h"
 
 namespace dd::app {
+
 namespace {
 
 using json = nlohmann::json;
@@ -42,7 +43,7 @@ json probeValue(Engine& engine, const std::string& item) {
             return nullptr;
         const TypeInfo* type = TypeRegistry::instance().find(rest.substr(0, dot));
         const StaticInfo* s = type ? type->staticField(rest.substr(dot + 1)) : nullptr;
-        return s ? s->read() : json(nullptr);
+        return s ? s->read(engine) : json(nullptr);
     }
     const auto colon = item.rfind(':');
     if (colon == std::string::npos) {

@@ -4,7 +4,6 @@
 #include "platform/ads/ad_service.h"
 #include "platform/base/log.h"
 #include "platform/base/math.h"
-#include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 #include "platform/ui/widgets.h"
 #include "platform/window/window_system.h"
@@ -152,7 +151,7 @@ void ScriptPlayer::apply(const ScriptAction& a) {
             nlohmann::ordered_json values = nlohmann::ordered_json::object();
             for (const auto& item : a.items)
                 values[item] = probeValue(engine_, item);
-            trace::event("probe", {{"values", values}});
+            engine_.trace().event("probe", {{"values", values}});
             return;
         }
         case Kind::Quit:

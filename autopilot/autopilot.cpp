@@ -12,7 +12,6 @@
 #include "platform/ads/ad_service.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
-#include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/physics/collider.h"
@@ -36,9 +35,9 @@ double tenths(double x) {
 
 /// What the driver sees in one frame, gathered in one pass over the scene.
 struct Autopilot::Sight {
-    UIManager* hud = nullptr;
-    GamePlay* gamePlay = nullptr;
-    VehicleControl* truck = nullptr;
+    gameplay::UIManager* hud = nullptr;
+    gameplay::GamePlay* gamePlay = nullptr;
+    vehicle::VehicleControl* truck = nullptr;
     GameObject* checkpoint = nullptr;       ///< of the active task
     std::vector<GameObject*> handOverBays;  ///< active hand-over triggers
     std::vector<GameObject*> cars;          ///< other road users
@@ -61,9 +60,9 @@ void Autopilot::demo(int level) {
     nextLevel_ = level;
     quitAt_ = -1.0;
     watchdog_.reset();
-    trace::event("autopilot", {{"what", "demo"}, {"level", level}});
-    engine_.prefs().setInt(PrefKeys::FreeMode, 0);
-    engine_.prefs().setInt(PrefKeys::LevelID, level);
+    engine_.trace().event("autopilot", {{"what", "demo"}, {"level", level}});
+    engine_.prefs().setInt(core::PrefKeys::FreeMode, 0);
+    engine_.prefs().setInt(core::PrefKeys::LevelID, level);
     engine_.scenes().load("GamePlay");
 }
 
@@ -82,14 +81,14 @@ void Autopilot::poll() {
         const Text* shown = countdown ? countdown->getComponent<Text>() : nullptr;
         const bool rewardComing = shown && shown->text.rfind("Reward in", 0) == 0;
         if (!rewardComing && hands_.click("AdClose"))
-            trace::event("autopilot", {{"what", "tap"}, {"button", "AdClose"}});
+            engine_.trace().event("autopilot", {{"what", "tap"}, {"button", "AdClose"}});
         menus_.covered();
         return;
     }
     Sight sight;
-    sight.hud = findHud();
+    sight.hud = gameplay::findHud(engine_);
     if (sight.hud)
-        sight.gamePlay = sight.hud->gameObject().getComponent<GamePlay>();
+        sight.gamePlay = sight.hud->gameObject().getComponent<gameplay::GamePlay>();
     if (options_.label)
         showLabel();
     if (!sight.hud || !sight.gamePlay) {
@@ -103,24 +102,13 @@ void Autopilot::poll() {
         menus_.walk(nextLevel_);
         return;
     }
-    VehicleControl* truck = GamePlay::vehicleControl.get();
+    vehicle::VehicleControl* truck = gameplay::GamePlay::vehicleControl(engine_);
     if (truck && truck->gameObject().activeInHierarchy())
         sight.truck = truck;
-    for (GameObject* o : world.activeObjects()) {
-        const std::string& tag = o->tag();
-        if (tag == "Task") {
-            for (Transform* c : o->transform().children()) {
-                GameObject& child = c->gameObject();
-                if (!sight.checkpoint && child.activeInHierarchy() &&
-                    child.name().find("ParkingPath") != std::string::npos)
-                    sight.checkpoint = &child;
-            }
-        } else if (tag == "shiftControl") {
-            sight.handOverBays.push_back(o);
-        } else if (tag.find("TrafficCar") != std::string::npos) {
-            sight.cars.push_back(o);
-        }
-    }
+    const Scan& scan = scanScene(world);
+    sight.checkpoint = scan.checkpoint;
+    sight.handOverBays = scan.handOverBays;
+    sight.cars = scan.cars;
     const double now = engine_.clock().timeSinceLevelLoad();
     const double dt = std::max(0.0, now - lastNow_);
     lastNow_ = now;
@@ -129,8 +117,13 @@ void Autopilot::poll() {
     livesSeen_ = sight.gamePlay->lifeCounter;
     if (current_->budget <= 0.0) {
         // The level clock takes its budget when it starts, a frame or so into the level.
-        if (const TimerPerLevel* timer = engine_.world().findObjectOfType<TimerPerLevel>();
-            timer && timer->time > 0.0f)
+        // (Free mode's clock never takes one: the clock found is kept, not looked for again.)
+        const gameplay::TimerPerLevel* timer = timer_.get();
+        if (!timer || !timer->gameObject().activeInHierarchy()) {
+            timer = engine_.world().findObjectOfType<gameplay::TimerPerLevel>();
+            timer_ = timer;
+        }
+        if (timer && timer->time > 0.0f)
             current_->budget = timer->time + now;
     }
     if (sight.truck)
@@ -138,7 +131,35 @@ void Autopilot::poll() {
     playLevel(sight, now, dt);
 }
 
-void Autopilot::feelKerbs(const VehicleControl& truck) {
+const Autopilot::Scan& Autopilot::scanScene(const World& world) {
+    // Names, tags and what is active change only with the hierarchy: the walk over the whole
+    // town is done again only after it changed (a destroy changes it too, so no pointer kept
+    // here outlives its object).
+    const std::uint64_t revision = GameObject::structureRevision();
+    if (scan_.revision == revision && scan_.world == world.id())
+        return scan_;
+    scan_ = Scan{};
+    scan_.revision = revision;
+    scan_.world = world.id();
+    for (GameObject* o : world.activeObjects()) {
+        const std::string& tag = o->tag();
+        if (tag == "Task") {
+            for (Transform* c : o->transform().children()) {
+                GameObject& child = c->gameObject();
+                if (!scan_.checkpoint && child.activeInHierarchy() &&
+                    child.name().find("ParkingPath") != std::string::npos)
+                    scan_.checkpoint = &child;
+            }
+        } else if (tag == "shiftControl") {
+            scan_.handOverBays.push_back(o);
+        } else if (tag.find("TrafficCar") != std::string::npos) {
+            scan_.cars.push_back(o);
+        }
+    }
+    return scan_;
+}
+
+void Autopilot::feelKerbs(const vehicle::VehicleControl& truck) {
     onKerb_.resize(truck.wheels.size(), false);
     for (std::size_t i = 0; i < truck.wheels.size(); ++i) {
         const WheelCollider* wheel = truck.wheels[i].collider.get();
@@ -148,10 +169,10 @@ void Autopilot::feelKerbs(const VehicleControl& truck) {
         if (up && !onKerb_[i]) {
             ++current_->kerbs;
             const glm::vec3 p = truck.transform().position();
-            trace::event("autopilot", {{"what", "kerb"},
-                                       {"wheel", i},
-                                       {"at", tenths(driver_.stats().distance)},
-                                       {"position", {tenths(p.x), tenths(p.z)}}});
+            engine_.trace().event("autopilot", {{"what", "kerb"},
+                                                {"wheel", i},
+                                                {"at", tenths(driver_.stats().distance)},
+                                                {"position", {tenths(p.x), tenths(p.z)}}});
         }
         onKerb_[i] = up;
     }
@@ -164,7 +185,7 @@ void Autopilot::playLevel(const Sight& sight, double now, double dt) {
         hands_.letGo();
         return;
     }
-    VehicleControl& truck = *sight.truck;
+    vehicle::VehicleControl& truck = *sight.truck;
     const glm::vec3 position = truck.gameObject().transform().position();
 
     // A hand-over: stand in the bay until the next truck is the one in play.
@@ -173,7 +194,8 @@ void Autopilot::playLevel(const Sight& sight, double now, double dt) {
             driver_.holdStill(*sight.hud, now);
             return;
         }
-        trace::event("autopilot", {{"what", "handed over"}, {"truck", truck.gameObject().name()}});
+        engine_.trace().event("autopilot",
+                              {{"what", "handed over"}, {"truck", truck.gameObject().name()}});
         handOverFrom_ = nullptr;
     }
     for (GameObject* bay : sight.handOverBays) {
@@ -183,15 +205,15 @@ void Autopilot::playLevel(const Sight& sight, double now, double dt) {
         if (glm::length(glm::vec2{d.x, d.z}) < 12.0f) {
             handedOver_.emplace_back(bay);
             handOverFrom_ = &truck;
-            trace::event("autopilot",
-                         {{"what", "hand-over"}, {"truck", truck.gameObject().name()}});
+            engine_.trace().event("autopilot",
+                                  {{"what", "hand-over"}, {"truck", truck.gameObject().name()}});
             driver_.holdStill(*sight.hud, now);
             return;
         }
     }
 
     if (!sight.checkpoint) {
-        if (engine_.prefs().getInt(PrefKeys::FreeMode) == 1)
+        if (engine_.prefs().getInt(core::PrefKeys::FreeMode) == 1)
             roam(truck, sight, now, dt);
         else
             driver_.holdStill(*sight.hud, now);
@@ -213,7 +235,7 @@ void Autopilot::playLevel(const Sight& sight, double now, double dt) {
     driver_.drive(truck, *sight.hud, roadUsers(sight, dt), now, dt);
 }
 
-void Autopilot::roam(VehicleControl& truck, const Sight& sight, double now, double dt) {
+void Autopilot::roam(vehicle::VehicleControl& truck, const Sight& sight, double now, double dt) {
     const bool there = driver_.hasPlan() && driver_.remaining() < 3.0f && truck.speed < 1.0f;
     if (truck_.get() != &truck || !driver_.hasPlan() || there) {
         truck_ = &truck;
@@ -235,8 +257,8 @@ void Autopilot::roam(VehicleControl& truck, const Sight& sight, double now, doub
                 continue;
             plan = planner_(engine_.world(), from, heading, goal);
             if (plan)
-                trace::event("autopilot",
-                             {{"what", "roam"}, {"goal", lane.name}, {"n", ++roamGoals_}});
+                engine_.trace().event("autopilot",
+                                      {{"what", "roam"}, {"goal", lane.name}, {"n", ++roamGoals_}});
         }
         if (!plan) {
             driver_.holdStill(*sight.hud, now);
@@ -254,7 +276,7 @@ void Autopilot::closeDialogs() {
         return;
     if (hands_.click("OK")) {
         lastDialogClick_ = now;
-        trace::event("autopilot", {{"what", "dialog closed"}});
+        engine_.trace().event("autopilot", {{"what", "dialog closed"}});
     }
 }
 
@@ -271,11 +293,11 @@ void Autopilot::answerSecondChance() {
     if (secondChanceAt_ < 0.0) {
         if (hands_.click("Watch")) {
             secondChanceAt_ = now;
-            trace::event("autopilot", {{"what", "second chance"}, {"answer", "watch"}});
+            engine_.trace().event("autopilot", {{"what", "second chance"}, {"answer", "watch"}});
         }
     } else if (now - secondChanceAt_ > kAdWait && hands_.click("Cross")) {
         secondChanceAt_ = -1.0;
-        trace::event("autopilot", {{"what", "second chance"}, {"answer", "decline"}});
+        engine_.trace().event("autopilot", {{"what", "second chance"}, {"answer", "decline"}});
     }
 }
 
@@ -287,7 +309,7 @@ bool Autopilot::stalled() {
     state.level = current_ ? current_->level : 0;
     const GameObject* goal = goal_.get();
     state.task = goal ? goal->name() : "";
-    const VehicleControl* truck = GamePlay::vehicleControl.get();
+    const vehicle::VehicleControl* truck = gameplay::GamePlay::vehicleControl(engine_);
     if (truck && truck->gameObject().activeInHierarchy())
         state.truck = truck->gameObject().transform().position();
     const double now = engine_.clock().realTime;
@@ -325,7 +347,7 @@ bool Autopilot::stalled() {
     log::error("Autopilot: nothing has moved for " +
                std::to_string(static_cast<int>(Watchdog::kLimit)) + " s (" + how +
                "); the run is stopped");
-    trace::event("autopilot", {{"what", "watchdog"}, {"state", how}});
+    engine_.trace().event("autopilot", {{"what", "watchdog"}, {"state", how}});
     failed_ = true;
     hands_.letGo();
     engine_.quit();
@@ -363,7 +385,7 @@ std::vector<RoadUser> Autopilot::roadUsers(const Sight& sight, double dt) {
 
 void Autopilot::startReport() {
     LevelReport r;
-    r.level = engine_.prefs().getInt(PrefKeys::LevelID);
+    r.level = engine_.prefs().getInt(core::PrefKeys::LevelID);
     current_ = r;
     driver_.reset();
     goal_ = nullptr;
@@ -372,14 +394,14 @@ void Autopilot::startReport() {
     handedOver_.clear();
     lastNow_ = engine_.clock().timeSinceLevelLoad();
     lastDialogClick_ = -1.0;
-    trace::event("autopilot", {{"what", "level start"}, {"level", r.level}});
+    engine_.trace().event("autopilot", {{"what", "level start"}, {"level", r.level}});
 }
 
 void Autopilot::endReport() {
     LevelReport r = *current_;
     current_.reset();
     hands_.letGo();
-    r.result = engine_.prefs().getString(PrefKeys::GameOver);
+    r.result = engine_.prefs().getString(core::PrefKeys::GameOver);
     r.timeUsed = lastNow_;
     r.distance = driver_.stats().distance;
     r.topSpeed = driver_.stats().topSpeed;
@@ -387,17 +409,17 @@ void Autopilot::endReport() {
     r.livesLeft = livesSeen_;
     r.maxOffset = driver_.stats().maxOffset;
     reports_.push_back(r);
-    trace::event("autopilot", {{"what", "level"},
-                               {"level", r.level},
-                               {"result", r.result},
-                               {"time", tenths(r.timeUsed)},
-                               {"budget", tenths(r.budget)},
-                               {"distance", tenths(r.distance)},
-                               {"topSpeed", tenths(r.topSpeed)},
-                               {"redStops", r.redStops},
-                               {"lives", r.livesLeft},
-                               {"kerbs", r.kerbs},
-                               {"offset", std::round(r.maxOffset * 100.0) / 100.0}});
+    engine_.trace().event("autopilot", {{"what", "level"},
+                                        {"level", r.level},
+                                        {"result", r.result},
+                                        {"time", tenths(r.timeUsed)},
+                                        {"budget", tenths(r.budget)},
+                                        {"distance", tenths(r.distance)},
+                                        {"topSpeed", tenths(r.topSpeed)},
+                                        {"redStops", r.redStops},
+                                        {"lives", r.livesLeft},
+                                        {"kerbs", r.kerbs},
+                                        {"offset", std::round(r.maxOffset * 100.0) / 100.0}});
     // The run goes on to the next level unless it was the one asked for, the last, or failed;
     // the result screen gets a moment to record its own events first.
     const bool complete = r.result == "LevelComplete";

@@ -13,6 +13,7 @@
 // button of a full-screen ad once it may be closed (a rewarded one only when its reward is
 // earned). A watchdog ends a run that stands still for a minute with an error line saying how
 // it looks, and failed() tells the app to exit with an error code.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,7 +32,12 @@ namespace dd {
 class Engine;
 class World;
 }  // namespace dd
+namespace dd::vehicle {
 class VehicleControl;
+}
+namespace dd::gameplay {
+class TimerPerLevel;
+}
 
 namespace dd::autopilot {
 
@@ -85,17 +91,27 @@ class Autopilot : public EngineSystem {
     struct Sight;  // what the driver sees this frame
     void playLevel(const Sight& sight, double now, double dt);
     /// Free mode: from one destination picked on the lane network to the next.
-    void roam(VehicleControl& truck, const Sight& sight, double now, double dt);
+    void roam(vehicle::VehicleControl& truck, const Sight& sight, double now, double dt);
     void closeDialogs();
     void answerSecondChance();
     /// The watchdog's look at the run; true (and the run ended) once it has stalled.
     bool stalled();
     /// Counts and traces each wheel of `truck` that has just gone up onto a sidewalk.
-    void feelKerbs(const VehicleControl& truck);
+    void feelKerbs(const vehicle::VehicleControl& truck);
     void startReport();
     void endReport();
     void showLabel();
     std::vector<RoadUser> roadUsers(const Sight& sight, double dt);
+    /// The active task's checkpoint, the hand-over bays and the other cars, as of the
+    /// hierarchy's current revision.
+    struct Scan {
+        std::uint64_t revision = UINT64_MAX;  ///< GameObject::structureRevision()
+        std::uint32_t world = 0;              ///< World::id()
+        GameObject* checkpoint = nullptr;
+        std::vector<GameObject*> handOverBays;
+        std::vector<GameObject*> cars;
+    };
+    const Scan& scanScene(const World& world);
 
     Engine& engine_;
     Options options_;
@@ -119,14 +135,16 @@ class Autopilot : public EngineSystem {
     Watchdog watchdog_;
     bool failed_ = false;
     ObjectRef goal_;
-    ComponentRef<VehicleControl> truck_;
-    ComponentRef<VehicleControl> handOverFrom_;  ///< the truck waiting to be handed over
+    ComponentRef<vehicle::VehicleControl> truck_;
+    ComponentRef<vehicle::VehicleControl> handOverFrom_;  ///< the truck waiting to be handed over
     std::vector<ObjectRef> handedOver_;          ///< hand-over bays already used
     struct Seen {
         ObjectRef object;
         glm::vec3 position;
     };
     std::vector<Seen> seen_;  ///< other cars' last positions, for their speed
+    Scan scan_;
+    ComponentRef<gameplay::TimerPerLevel> timer_;  ///< the level clock, once found
 };
 
 }  // namespace dd::autopilot

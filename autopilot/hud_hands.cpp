@@ -1,7 +1,6 @@
 #include "autopilot/hud_hands.h"
 
 #include "core/driver_input.h"
-#include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/ui/widgets.h"
@@ -27,19 +26,21 @@ Key HudHands::keyFor(const std::string& name, const Button& button) const {
     // below first, neutral between them).
     if (name.size() == 1 && name[0] >= '1' && name[0] <= '7') {
         const int wanted = name[0] == '7' ? 0 : name[0] - '0';
-        return wanted == 0 || wanted < driverInput().gear ? Key::PadBack : Key::PadY;
+        return wanted == 0 || wanted < core::driverInput().gear ? Key::PadBack : Key::PadY;
     }
     return button.shortcut;  // the controller's buttons stand for these keys themselves
 }
 
 void HudHands::keyDown(Key k) {
     engine_.input().pressKey(k);
-    trace::event("autopilot", {{"what", "key"}, {"key", Input::keyName(k)}, {"down", true}});
+    engine_.trace().event("autopilot",
+                          {{"what", "key"}, {"key", Input::keyName(k)}, {"down", true}});
 }
 
 void HudHands::keyUp(Key k) {
     engine_.input().releaseKey(k);
-    trace::event("autopilot", {{"what", "key"}, {"key", Input::keyName(k)}, {"down", false}});
+    engine_.trace().event("autopilot",
+                          {{"what", "key"}, {"key", Input::keyName(k)}, {"down", false}});
 }
 
 Button* HudHands::find(const std::string& name) const {
@@ -136,7 +137,7 @@ void HudHands::steer(float axis) {
         return;
     }
     if (hands_ == Hands::Pad && axis != stick_)
-        trace::event("autopilot", {{"what", "stick"}, {"axis", axis}});
+        engine_.trace().event("autopilot", {{"what", "stick"}, {"axis", axis}});
     stick_ = axis;
     in.setHorizontal(axis);
     in.setAcceleration({axis, -1.0f, 0.0f});

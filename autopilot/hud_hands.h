@@ -32,6 +32,7 @@ class HudHands {
   public:
     explicit HudHands(Engine& engine, Hands hands = Hands::Touch) : engine_(engine), hands_(hands) {}
     Hands hands() const { return hands_; }
+    Engine& engine() const { return engine_; }
 
     /// Presses and releases the active button named `name`; false if there is none.
     bool click(const std::string& name);

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 
 namespace dd::autopilot {
@@ -39,14 +38,15 @@ void MenuWalker::walk(int level) {
         if (hands_.click(std::to_string(level))) {
             pickedLevel_ = true;
             lastTap_ = now;
-            trace::event("autopilot", {{"what", "tap"}, {"button", std::to_string(level)}});
+            engine_.trace().event("autopilot",
+                                  {{"what", "tap"}, {"button", std::to_string(level)}});
         }
         return;
     }
     for (const std::string& name : buttons) {
         if (hands_.click(name)) {
             lastTap_ = now;
-            trace::event("autopilot", {{"what", "tap"}, {"button", name}});
+            engine_.trace().event("autopilot", {{"what", "tap"}, {"button", name}});
             return;
         }
     }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gameplay/ui_manager.h"
-#include "platform/base/trace.h"
+#include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "vehicle/speed_units.h"
 #include "vehicle/steering_input.h"
@@ -23,11 +23,11 @@ double tenths(double x) {
     return std::round(x * 10.0) / 10.0;
 }
 
-void note(const std::string& what,
+void note(Trace& trace, const std::string& what,
           nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
     nlohmann::ordered_json e = {{"what", what}};
     e.update(fields);
-    trace::event("autopilot", e);
+    trace.event("autopilot", e);
 }
 
 std::string gearButton(int gear) {
@@ -35,7 +35,7 @@ std::string gearButton(int gear) {
 }
 
 /// Front-to-rear axle distance of the truck, from its wheels (5 m when it has no four).
-float wheelbaseOf(const VehicleControl& truck) {
+float wheelbaseOf(const vehicle::VehicleControl& truck) {
     if (truck.wheels.size() < 4)
         return 5.0f;
     const float d = std::fabs(truck.wheels[0].startPos.z - truck.wheels[2].startPos.z);
@@ -67,14 +67,15 @@ void TruckDriver::begin(Plan plan) {
     stopDecision_.reset();
     standingAtLight_ = false;
     yielding_ = false;
-    note("route", {{"plan", plan_.description},
-                   {"length", tenths(plan_.line.length())},
-                   {"turns", plan_.turns.size()},
-                   {"stops", plan_.stops.size()},
-                   {"lanes", plan_.route}});
+    note(hands_.engine().trace(), "route",
+         {{"plan", plan_.description},
+          {"length", tenths(plan_.line.length())},
+          {"turns", plan_.turns.size()},
+          {"stops", plan_.stops.size()},
+          {"lanes", plan_.route}});
 }
 
-void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
+void TruckDriver::drive(vehicle::VehicleControl& truck, const gameplay::UIManager& hud,
                         const std::vector<RoadUser>& others, double now, double dt) {
     const Transform& t = truck.gameObject().transform();
     const glm::vec3 position = t.position();
@@ -129,7 +130,7 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
     signal(hud, wantedIndicator(plan_.turns, s_), now, v < 0.3f || stoppingForLight, v);
 }
 
-void TruckDriver::holdStill(const UIManager& hud, double now) {
+void TruckDriver::holdStill(const gameplay::UIManager& hud, double now) {
     pedals_ = {false, true};
     hands_.hold("Race", false);
     hands_.hold("Brake", true);
@@ -137,8 +138,8 @@ void TruckDriver::holdStill(const UIManager& hud, double now) {
     signal(hud, Turn::Straight, now, true, 0.0f);
 }
 
-void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool stopping,
-                             double now) {
+void TruckDriver::shiftGears(vehicle::VehicleControl& truck, const gameplay::UIManager& hud,
+                             bool stopping, double now) {
     if (hud.clutch) {
         // The clutch is down: choose the gear, which lets it up again.
         if (!clutchForShift_)
@@ -146,10 +147,11 @@ void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool s
         const int from = hud.input().gear;
         if (hands_.click(gearButton(shiftTarget_))) {
             nextShiftAt_ = now + (shiftTarget_ > from ? shifting.upPause : shifting.downPause);
-            note("shift", {{"from", from},
-                           {"to", shiftTarget_},
-                           {"rpm", std::lround(truck.motorRPM)},
-                           {"kmh", tenths(dd::vehicle::kmhOf(truck.speed))}});
+            note(hands_.engine().trace(), "shift",
+                 {{"from", from},
+                  {"to", shiftTarget_},
+                  {"rpm", std::lround(truck.motorRPM)},
+                  {"kmh", tenths(dd::vehicle::kmhOf(truck.speed))}});
         }
         clutchForShift_ = false;
         return;
@@ -166,7 +168,7 @@ void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool s
     }
 }
 
-void TruckDriver::signal(const UIManager& hud, Turn wanted, double now, bool standing,
+void TruckDriver::signal(const gameplay::UIManager& hud, Turn wanted, double now, bool standing,
                          float speed) {
     // An indicator left on for 15 s is a fault, and a wait at a red light can be longer: it
     // is off while the truck stands and on again as it moves off toward the turn.
@@ -210,7 +212,7 @@ void TruckDriver::signal(const UIManager& hud, Turn wanted, double now, bool sta
     } else {
         click(wanted);
     }
-    note("signal", {{"turn", turnName(wanted)}, {"at", tenths(s_)}});
+    note(hands_.engine().trace(), "signal", {{"turn", turnName(wanted)}, {"at", tenths(s_)}});
 }
 
 float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
@@ -236,16 +238,17 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
         const bool canStop = v * v <= 2.0f * follow.comfortBrake * 2.0f * std::max(d, 0.01f);
         if (!busy.empty() && (yielding_ || canStop)) {
             if (!yielding_)
-                note("give way", {{"light", mark.name},
-                                  {"why", busy},
-                                  {"distance", tenths(d)},
-                                  {"speed", tenths(v)}});
+                note(hands_.engine().trace(), "give way",
+                     {{"light", mark.name},
+                      {"why", busy},
+                      {"distance", tenths(d)},
+                      {"speed", tenths(v)}});
             yielding_ = true;
             stoppingForLight = true;
             return stopAccel(follow, v, std::max(0.0f, d));
         }
         if (stopDecision_.value_or(false) || yielding_)
-            note(mark.giveWay || yielding_ ? "clear" : "go",
+            note(hands_.engine().trace(), mark.giveWay || yielding_ ? "clear" : "go",
                  {{"light", mark.name}, {"lamp", lampName(lamp)}});
         stopDecision_.reset();
         yielding_ = false;
@@ -256,7 +259,8 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
     if (!stopDecision_ || (lamp == Lamp::Red && !*stopDecision_ && d > v * 2.0f + 5.0f)) {
         // Decide once per lamp: going on through amber stays gone unless the line is still far.
         stopDecision_ = stopForLamp(lamp, d, v, follow.comfortBrake * 2.0f);
-        note(mark.giveWay ? (*stopDecision_ ? "give way" : "clear")
+        note(hands_.engine().trace(),
+             mark.giveWay ? (*stopDecision_ ? "give way" : "clear")
                           : (*stopDecision_ ? "stop for light" : "through amber"),
              {{"light", mark.name},
               {"lamp", lampName(lamp)},

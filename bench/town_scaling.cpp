@@ -26,6 +26,9 @@
 #include "tools/town/scene.h"
 #include "vehicle/vehicle_control.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,7 +126,7 @@ std::optional<Figures> drive(const fs::path& scenes, double seconds) {
         return std::nullopt;
     engine.frame(1.0 / 60.0);
     f.loadMs = (cpuSeconds() - l0) * 1e3;
-    VehicleControl* truck = GamePlay::vehicleControl.get();
+    VehicleControl* truck = GamePlay::vehicleControl(engine);
     if (!truck)
         return std::nullopt;
     const dd::ObjectRef body = truck->gameObject().ref();

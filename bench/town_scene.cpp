@@ -46,6 +46,9 @@
 #include "vehicle/vehicle_control.h"
 #include "platform/window/window_system.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace {
 
 // One store per run: a benchmark of another checkout running at the same time would otherwise
@@ -193,7 +196,7 @@ void BM_TownPlayed(benchmark::State& state) {
     engine.frame(1.0 / 60.0);
     if (dd::GameObject* objective = engine.world().findByPath("/Canvas/ObjectiveDialog"))
         objective->setActive(false);
-    VehicleControl* truck = GamePlay::vehicleControl.get();
+    VehicleControl* truck = GamePlay::vehicleControl(engine);
     if (!truck) {
         state.SkipWithError("no truck in play");
         return;

@@ -2,13 +2,15 @@
 
 #include "platform/frame/engine.h"
 
+namespace dd::core {
+
 namespace byname {
 
-bool call(std::string_view type, std::string_view op, const dd::OpArg& arg) {
+bool call(dd::Engine& engine, std::string_view type, std::string_view op, const dd::OpArg& arg) {
     const dd::TypeInfo* info = dd::TypeRegistry::instance().find(type);
-    if (!info || !dd::Engine::exists())
+    if (!info)
         return false;
-    dd::Component* component = dd::Engine::current().world().findComponentOfType(*info);
+    dd::Component* component = engine.world().findComponentOfType(*info);
     const dd::OpInfo* operation = component ? info->op(op) : nullptr;
     if (!operation)
         return false;
@@ -17,3 +19,5 @@ bool call(std::string_view type, std::string_view op, const dd::OpArg& arg) {
 }
 
 }  // namespace byname
+
+}  // namespace dd::core

@@ -6,10 +6,19 @@
 
 #include "platform/object/type_registry.h"
 
+namespace dd {
+class Engine;
+}
+
+namespace dd::core {
+
 namespace byname {
 
-/// Calls operation `op` on the first active component of the registered type `type`; false
-/// when there is no such type, instance or operation.
-bool call(std::string_view type, std::string_view op, const dd::OpArg& arg = {});
+/// Calls operation `op` on the first active component of the registered type `type` in the
+/// engine's world; false when there is no such type, instance or operation.
+bool call(dd::Engine& engine, std::string_view type, std::string_view op,
+          const dd::OpArg& arg = {});
 
 }  // namespace byname
+
+}  // namespace dd::core

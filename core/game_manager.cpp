@@ -10,35 +10,24 @@
 #include "platform/frame/singleton.h"
 #include "platform/object/type_registry.h"
 
-dd::ComponentRef<GameManager> GameManager::_instance;
+namespace dd::core {
 
-bool GameManager::isActive() {
-    return _instance.get() != nullptr;
+GameManager* GameManager::_instance(dd::Engine& engine) {
+    return dd::Singleton<GameManager>::get(engine.world());
 }
 
-GameManager& GameManager::instance() {
-    if (GameManager* live = _instance.get())
-        return *live;
-    dd::Engine& engine = dd::Engine::current();
-    GameManager* found = engine.world().findObjectOfType<GameManager>();
-    if (!found) {
-        dd::GameObject& object = engine.world().createObject("_gamemanager");
-        object.markSurvivesLoad();
-        found = &object.addComponent<GameManager>();
-    }
-    _instance = found;
-    return *found;
+bool GameManager::isActive(dd::Engine& engine) {
+    return _instance(engine) != nullptr;
+}
+
+GameManager& GameManager::instance(dd::Engine& engine) {
+    return dd::Singleton<GameManager>::createdOnFirstUse(engine.world(), "_gamemanager");
 }
 
 void GameManager::start() {
     dd::log::info("GameManager StartCalled From Scene: " + engine().scenes().activeName());
     dd::log::info("Initilizing GameManager");
     LoadPersistantProperites();
-}
-
-void GameManager::onDestroy() {
-    if (_instance.get() == this)
-        _instance = {};
 }
 
 void GameManager::LoadPersistantProperites() {
@@ -80,3 +69,5 @@ static const dd::Register<GameManager> registerGameManager("GameManager", [](aut
     t.op("Rateus", &GameManager::Rateus);
     t.op("LevelCompleted", &GameManager::LevelCompleted);
 });
+
+}  // namespace dd::core

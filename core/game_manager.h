@@ -4,13 +4,18 @@
 #include "core/game_over_state.h"
 #include "platform/object/component.h"
 
+namespace dd::core {
+
 class GameManager : public dd::Behaviour {
   public:
-    /// True while the single instance is alive.
-    static bool isActive();
-    /// The single instance: the live one, else one found in the scene, else a new persistent
-    /// object "_gamemanager" (which starts on a later frame step, not during this call).
-    static GameManager& instance();
+    /// The engine's single instance, or nullptr until instance() has been asked.
+    static GameManager* _instance(dd::Engine& engine);
+    /// True while the engine's single instance is alive.
+    static bool isActive(dd::Engine& engine);
+    /// The single instance: the live one, else one found in the engine's scene, else a new
+    /// persistent object "_gamemanager" (which starts on a later frame step, not during this
+    /// call).
+    static GameManager& instance(dd::Engine& engine);
 
     int LevelNumber() const { return _levelNumber; }
     void LevelNumber(int value) { _levelNumber = value; }
@@ -34,7 +39,6 @@ class GameManager : public dd::Behaviour {
     void LevelCompleted();
 
     void start() override;
-    void onDestroy() override;
 
     // Fields (registered for scene data and probes).
     int _levelNumber = 1;
@@ -46,7 +50,6 @@ class GameManager : public dd::Behaviour {
     bool _rated = false;
     bool _testMode = false;
     GameOverState _gameOverState = GameOverState::success;
-
-  private:
-    static dd::ComponentRef<GameManager> _instance;
 };
+
+}  // namespace dd::core

@@ -7,23 +7,25 @@
 #include "platform/object/game_object.h"
 #include "platform/ui/widgets.h"
 
+namespace dd::core {
+
 namespace scene {
 
-dd::PreferenceStore& prefs() {
-    return dd::Engine::current().prefs();
+dd::PreferenceStore& prefs(dd::Engine& engine) {
+    return engine.prefs();
 }
 
-int prefInt(const char* key) {
-    return prefs().getInt(key);
+int prefInt(dd::Engine& engine, const char* key) {
+    return prefs(engine).getInt(key);
 }
 
-int prefIndex(const char* key) {
-    const int number = prefInt(key);
+int prefIndex(dd::Engine& engine, const char* key) {
+    const int number = prefInt(engine, key);
     return number >= 1 ? number - 1 : -1;
 }
 
-bool freeMode() {
-    return prefInt(PrefKeys::FreeMode) == 1;
+bool freeMode(dd::Engine& engine) {
+    return prefInt(engine, PrefKeys::FreeMode) == 1;
 }
 
 void setActive(const dd::ObjectRef& object, bool active) {
@@ -47,34 +49,35 @@ dd::GameObject* child(const dd::GameObject* object, int index) {
     return &object->transform().child(index)->gameObject();
 }
 
-dd::GameObject* find(std::string_view name) {
-    return dd::Engine::current().world().find(name);
+dd::GameObject* find(dd::Engine& engine, std::string_view name) {
+    return engine.world().find(name);
 }
 
 dd::Text* textOn(const dd::GameObject* object) {
     return object ? object->getComponent<dd::Text>() : nullptr;
 }
 
-dd::Image* imageNamed(std::string_view name) {
-    dd::GameObject* o = find(name);
+dd::Image* imageNamed(dd::Engine& engine, std::string_view name) {
+    dd::GameObject* o = find(engine, name);
     return o ? o->getComponent<dd::Image>() : nullptr;
 }
 
-void endLevel(const char* resultCode) {
-    prefs().setString(PrefKeys::GameOver, resultCode);
-    dd::Engine::current().scenes().load("GameOver");
+void endLevel(dd::Engine& engine, const char* resultCode) {
+    prefs(engine).setString(PrefKeys::GameOver, resultCode);
+    engine.scenes().load("GameOver");
 }
 
-void hideRectBanner() {
-    byname::call("AdsManagerWrapper", "HideRectBanner");
+void hideRectBanner(dd::Engine& engine) {
+    byname::call(engine, "AdsManagerWrapper", "HideRectBanner");
 }
 
-void restartLevel() {
-    hideRectBanner();
-    dd::Engine& engine = dd::Engine::current();
+void restartLevel(dd::Engine& engine) {
+    hideRectBanner(engine);
     engine.scenes().load(engine.scenes().activeIndex());
     engine.setTimeScale(1.0);
     engine.setVolume(1.0);
 }
 
 }  // namespace scene
+
+}  // namespace dd::core

@@ -14,9 +14,12 @@
 #include "gameplay/vehicle_link.h"
 #include "platform/audio/audio_source.h"
 #include "platform/base/log.h"
+#include "platform/object/component.h"
 #include "platform/object/game_object.h"
 #include "platform/ui/widgets.h"
 #include "vehicle/vehicle_control.h"
+
+namespace dd::gameplay {
 
 namespace {
 
@@ -56,7 +59,8 @@ void DrivingControls::brakeReleased() {
 
 bool DrivingControls::clickClutch() {
     parts_.clutch = !parts_.clutch;
-    hud::setSprite("Clutch", parts_.clutch ? "2D/GamePlay/Clutch2" : "2D/GamePlay/Clutch1");
+    hud::setSprite(owner_.engine(), "Clutch",
+                   parts_.clutch ? "2D/GamePlay/Clutch2" : "2D/GamePlay/Clutch1");
     return parts_.clutch;
 }
 
@@ -74,16 +78,17 @@ bool DrivingControls::chooseGear(dd::GameObject* button) {
         dd::log::error("Gear button \"" + name + "\" is not named by its gear number 1 to 7");
         return false;
     }
-    const bool career = !scene::freeMode();
-    const int m = scene::prefIndex(career ? PrefKeys::CarID : PrefKeys::FreeModeCarID);
+    const bool career = !core::scene::freeMode(owner_.engine());
+    const int m = core::scene::prefIndex(
+        owner_.engine(), career ? core::PrefKeys::CarID : core::PrefKeys::FreeModeCarID);
     VehicleCockpit::of(parts_.mirrors, parts_.reverseCameras, m)
-        .suitGear(a, vehicle::mainCamera(), career);
+        .suitGear(a, mainCamera(owner_.engine()), career);
     if (a == 7)
         a = 0;  // button "7" is reverse
 
     const int old = input_.gear;
     input_.gear = a;
-    if (VehicleControl* control = GamePlay::vehicleControl.get()) {
+    if (vehicle::VehicleControl* control = GamePlay::vehicleControl(owner_.engine())) {
         if (old < a)
             control->ShiftUp(input_.gear);
         else if (a < old)
@@ -92,16 +97,17 @@ bool DrivingControls::chooseGear(dd::GameObject* button) {
 
     dd::Image* image = button->getComponent<dd::Image>();
     dd::log::info("Button Name" + name + alphaText(image ? image->color.a : 0.0f));
-    if (dd::Image* own = scene::imageNamed(name))
+    if (dd::Image* own = core::scene::imageNamed(owner_.engine(), name))
         own->color = dd::Color{1.0f, 1.0f, 1.0f, 1.0f};
     for (char digit = '1'; digit <= '7'; ++digit) {
         if (name.find(digit) != std::string::npos)
             continue;
-        if (dd::Image* other = scene::imageNamed(std::string("Gear") + digit))
+        if (dd::Image* other =
+                core::scene::imageNamed(owner_.engine(), std::string("Gear") + digit))
             other->color = dd::Color{0.0f, 0.0f, 0.0f, 0.0f};
     }
     parts_.clutch = false;
-    hud::setSprite("Clutch", "2D/GamePlay/Clutch1");
+    hud::setSprite(owner_.engine(), "Clutch", "2D/GamePlay/Clutch1");
     return true;
 }
 
@@ -117,7 +123,7 @@ bool DrivingControls::stepGear(int direction) {
     if (next == gear)
         return false;
     dd::GameObject* button = nullptr;
-    if (dd::GameObject* panel = scene::find("Gear"))
+    if (dd::GameObject* panel = core::scene::find(owner_.engine(), "Gear"))
         if (dd::Transform* t = panel->transform().find(std::to_string(next)))
             button = &t->gameObject();
     if (!parts_.clutch || button)
@@ -128,3 +134,5 @@ bool DrivingControls::stepGear(int direction) {
 void DrivingControls::camera() {
     input_.cameraPressed = true;
 }
+
+}  // namespace dd::gameplay

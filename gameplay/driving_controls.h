@@ -11,9 +11,15 @@
 
 namespace dd {
 class AudioSource;
+class Behaviour;
 class GameObject;
 }  // namespace dd
+namespace dd::core {
 struct DriverInput;
+}
+
+namespace dd::gameplay {
+
 class HudDialogs;
 
 class DrivingControls {
@@ -24,11 +30,13 @@ class DrivingControls {
         const std::vector<dd::ObjectRef>& mirrors;         ///< back-view mirror per vehicle
         const std::vector<dd::ObjectRef>& reverseCameras;  ///< reverse camera per vehicle
         const dd::ComponentRef<dd::AudioSource>& audioSource;
-        const std::string& brakeSound;                     ///< clip resource path
+        const std::string& brakeSound;  ///< clip resource path
     };
-    /// Writes `input`; refusals go to `dialogs` as hints.
-    DrivingControls(DriverInput& input, HudDialogs& dialogs, Parts parts)
-        : input_(input), dialogs_(dialogs), parts_(parts) {}
+    /// `owner` is the HUD (its engine's objects and vehicle); writes `input`; refusals go to
+    /// `dialogs` as hints.
+    DrivingControls(const dd::Behaviour& owner, core::DriverInput& input, HudDialogs& dialogs,
+                    Parts parts)
+        : owner_(owner), input_(input), dialogs_(dialogs), parts_(parts) {}
 
     /// Accelerator down: race 1 in a forward gear, -1 in reverse; refused with the clutch
     /// down or in neutral (race unchanged).
@@ -50,7 +58,10 @@ class DrivingControls {
     void camera();
 
   private:
-    DriverInput& input_;
+    const dd::Behaviour& owner_;
+    core::DriverInput& input_;
     HudDialogs& dialogs_;
     Parts parts_;
 };
+
+}  // namespace dd::gameplay

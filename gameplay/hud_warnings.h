@@ -9,7 +9,10 @@
 
 namespace dd {
 class AudioSource;
-}
+class Behaviour;
+}  // namespace dd
+
+namespace dd::gameplay {
 
 class HudWarnings {
   public:
@@ -23,7 +26,8 @@ class HudWarnings {
         const dd::ComponentRef<dd::AudioSource>& audioSource;
         const std::string& collisionSound;  ///< clip resource path
     };
-    explicit HudWarnings(Parts parts) : parts_(parts) {}
+    /// `owner` is the HUD (its engine's camera).
+    HudWarnings(const dd::Behaviour& owner, Parts parts) : owner_(owner), parts_(parts) {}
 
     /// All four banners hidden.
     void hideAll();
@@ -35,5 +39,8 @@ class HudWarnings {
     void indicatorLeftOn(bool shown);
 
   private:
+    const dd::Behaviour& owner_;
     Parts parts_;
 };
+
+}  // namespace dd::gameplay

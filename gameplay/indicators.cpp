@@ -2,14 +2,17 @@
 
 #include "core/driver_input.h"
 #include "core/scene_helpers.h"
+#include "core/turn.h"
 #include "gameplay/hud_objects.h"
 #include "platform/object/component.h"
 #include "platform/object/game_object.h"
 
+namespace dd::gameplay {
+
 namespace {
 // The HUD's blinker images: the first child of "IndicatorLights" is the left one.
-dd::GameObject* blinker(bool right) {
-    return scene::child(scene::find("IndicatorLights"), right ? 1 : 0);
+dd::GameObject* blinker(dd::Engine& engine, bool right) {
+    return core::scene::child(core::scene::find(engine, "IndicatorLights"), right ? 1 : 0);
 }
 }  // namespace
 
@@ -28,25 +31,26 @@ void Indicators::click(Side side) {
 
     if (mine) {
         mine = false;
-        input_.turn = "Straight";
-        hud::setSprite(myButton,
+        input_.turn = dd::core::turnName(dd::core::Turn::Straight);
+        hud::setSprite(owner_.engine(), myButton,
                        right ? "2D/GamePlay/RightIndicator1" : "2D/GamePlay/LeftIndicator1");
-        scene::setActive(blinker(right), false);
+        core::scene::setActive(blinker(owner_.engine(), right), false);
         stopTimers();
-        scene::setActive(myLight, false);
+        core::scene::setActive(myLight, false);
         return;
     }
     mine = true;
-    input_.turn = right ? "Right" : "Left";
-    hud::setSprite(myButton, right ? "2D/GamePlay/RightIndicator2" : "2D/GamePlay/LeftIndicator2");
-    scene::setActive(blinker(right), true);
-    scene::setActive(myLight, true);
+    input_.turn = dd::core::turnName(right ? dd::core::Turn::Right : dd::core::Turn::Left);
+    hud::setSprite(owner_.engine(), myButton,
+                   right ? "2D/GamePlay/RightIndicator2" : "2D/GamePlay/LeftIndicator2");
+    core::scene::setActive(blinker(owner_.engine(), right), true);
+    core::scene::setActive(myLight, true);
     if (other) {
-        hud::setSprite(otherButton,
+        hud::setSprite(owner_.engine(), otherButton,
                        right ? "2D/GamePlay/LeftIndicator1" : "2D/GamePlay/RightIndicator1");
-        scene::setActive(blinker(!right), false);
-        scene::setActive(parts_.rightLight, false);
-        scene::setActive(parts_.leftLight, false);
+        core::scene::setActive(blinker(owner_.engine(), !right), false);
+        core::scene::setActive(parts_.rightLight, false);
+        core::scene::setActive(parts_.leftLight, false);
         other = false;
         stopTimers();
     }
@@ -67,7 +71,9 @@ void Indicators::blink() {
     for (const bool right : {false, true}) {
         if (!(right ? parts_.right : parts_.left))
             continue;
-        if (dd::GameObject* b = blinker(right))
+        if (dd::GameObject* b = blinker(owner_.engine(), right))
             b->setActive(!b->activeSelf());
     }
 }
+
+}  // namespace dd::gameplay

@@ -5,11 +5,13 @@
 #include "platform/base/math.h"
 #include "platform/object/type_registry.h"
 
+namespace dd::gameplay {
+
 namespace {
 
-void put(const dd::ObjectRef& object, glm::vec3 position, float yaw) {
+void put(dd::Engine& engine, const dd::ObjectRef& object, glm::vec3 position, float yaw) {
     if (dd::GameObject* o = object.get())
-        dd::Engine::current().place(*o, position, dd::math::fromEuler({0.0f, yaw, 0.0f}));
+        engine.place(*o, position, dd::math::fromEuler({0.0f, yaw, 0.0f}));
 }
 
 }  // namespace
@@ -17,8 +19,8 @@ void put(const dd::ObjectRef& object, glm::vec3 position, float yaw) {
 // The layout is switched on before its vehicle (GamePlay: level, then vehicle), so the
 // vehicle's body is made where it is put here.
 void LevelStart::onEnable() {
-    put(vehicle, position, yaw);
-    put(waitingVehicle, waitingPosition, waitingYaw);
+    put(engine(), vehicle, position, yaw);
+    put(engine(), waitingVehicle, waitingPosition, waitingYaw);
 }
 
 static const dd::Register<LevelStart> registerLevelStart("LevelStart", [](auto& t) {
@@ -29,3 +31,5 @@ static const dd::Register<LevelStart> registerLevelStart("LevelStart", [](auto& 
     t.field("waitingPosition", &LevelStart::waitingPosition);
     t.field("waitingYaw", &LevelStart::waitingYaw);
 });
+
+}  // namespace dd::gameplay

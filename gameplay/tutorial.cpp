@@ -5,6 +5,9 @@
 #include "core/preference_keys.h"
 #include "core/scene_helpers.h"
 #include "gameplay/hud_objects.h"
+#include "platform/object/component.h"
+
+namespace dd::gameplay {
 
 namespace {
 
@@ -27,7 +30,8 @@ const char* controlKeys(std::string_view control) {
 }  // namespace
 
 bool Tutorial::applies() const {
-    return !complete_ && (scene::prefInt(PrefKeys::LevelID) == 1 || scene::freeMode());
+    return !complete_ && (core::scene::prefInt(owner_.engine(), core::PrefKeys::LevelID) == 1 ||
+                          core::scene::freeMode(owner_.engine()));
 }
 
 void Tutorial::enter(Step step, const char* text, const char* control) {
@@ -36,7 +40,7 @@ void Tutorial::enter(Step step, const char* text, const char* control) {
     reached_ = step;
     dialogs_.showHint(text);
     dialogs_.setHintKeys(controlKeys(control));
-    hud::show(control);
+    hud::show(owner_.engine(), control);
 }
 
 void Tutorial::objectiveClosed() {
@@ -47,41 +51,43 @@ void Tutorial::objectiveClosed() {
 void Tutorial::clutchPressed() {
     if (!applies())
         return;
-    hud::hide("Clutch");
-    if (!hud::shown("Race") && !hud::shown("Camera"))
+    hud::hide(owner_.engine(), "Clutch");
+    if (!hud::shown(owner_.engine(), "Race") && !hud::shown(owner_.engine(), "Camera"))
         enter(Step::Gear, "PLEASE SHIFT GEAR.", "Gear");
 }
 
 void Tutorial::clutchReleased() {
     if (!applies())
         return;
-    hud::hide("Clutch");
-    if (!hud::shown("Gear"))
+    hud::hide(owner_.engine(), "Clutch");
+    if (!hud::shown(owner_.engine(), "Gear"))
         enter(Step::Camera, "NOW PRESS CAMERA TO SWITCH CAMERA.", "Camera");
 }
 
 void Tutorial::gearChosen() {
     if (!applies())
         return;
-    hud::hide("Gear");
+    hud::hide(owner_.engine(), "Gear");
     enter(Step::Camera, "NOW PRESS CAMERA TO SWITCH CAMERA.", "Camera");
 }
 
 void Tutorial::cameraPressed() {
-    if (applies() && hud::shown("Camera")) {
-        hud::hide("Camera");
+    if (applies() && hud::shown(owner_.engine(), "Camera")) {
+        hud::hide(owner_.engine(), "Camera");
         enter(Step::Race, "NOW PRESS RACE AND USE TILT TO STEER.", "Race");
     }
 }
 
 void Tutorial::raceReleased() {
-    if (applies() && hud::shown("Race")) {
-        hud::hide("Race");
+    if (applies() && hud::shown(owner_.engine(), "Race")) {
+        hud::hide(owner_.engine(), "Race");
         enter(Step::Complete, "USE INDICATORS TO TURN LEFT OR RIGHT.", "IndicatorL");
         complete_ = true;
     }
 }
 
 void Tutorial::hintClosed() {
-    hud::hide("IndicatorL");
+    hud::hide(owner_.engine(), "IndicatorL");
 }
+
+}  // namespace dd::gameplay

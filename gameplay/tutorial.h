@@ -5,10 +5,14 @@
 // again. The controls tell it what the driver did; it changes nothing of the driving.
 #include "gameplay/hud_dialogs.h"
 
+namespace dd::gameplay {
+
 class Tutorial {
   public:
-    /// `complete` is the HUD's isTutorialComplete; the hints go to `dialogs`.
-    Tutorial(bool& complete, HudDialogs& dialogs) : complete_(complete), dialogs_(dialogs) {}
+    /// `owner` is the HUD (its engine's preferences and objects); `complete` is its
+    /// isTutorialComplete; the hints go to `dialogs`.
+    Tutorial(const dd::Behaviour& owner, bool& complete, HudDialogs& dialogs)
+        : owner_(owner), complete_(complete), dialogs_(dialogs) {}
 
     /// Not yet complete, in career level 1 or in free mode.
     bool applies() const;
@@ -29,7 +33,10 @@ class Tutorial {
     /// buttons of `control` under it, and that control's highlight.
     void enter(Step step, const char* text, const char* control);
 
+    const dd::Behaviour& owner_;
     bool& complete_;
     HudDialogs& dialogs_;
     Step reached_ = Step::Objective;
 };
+
+}  // namespace dd::gameplay

@@ -7,10 +7,12 @@
 #include "platform/physics/collider.h"
 #include "rules/heading.h"
 
+namespace dd::rules {
+
 namespace {
 
-bool playerInEitherMode(const dd::GameObject& object) {
-    const int mode = scene::prefInt(PrefKeys::FreeMode);
+bool playerInEitherMode(dd::Engine& engine, const dd::GameObject& object) {
+    const int mode = core::scene::prefInt(engine, core::PrefKeys::FreeMode);
     return object.compareTag("Player") && (mode == 0 || mode == 1);
 }
 
@@ -21,14 +23,14 @@ bool lit(const dd::ObjectRef& lamp) {
 }  // namespace
 
 void SignalDetector::showSigns(bool redOn, bool yellowOn, bool greenOn) {
-    scene::setActive(redSign, redOn);
-    scene::setActive(yellowSign, yellowOn);
-    scene::setActive(greenSign, greenOn);
+    core::scene::setActive(redSign, redOn);
+    core::scene::setActive(yellowSign, yellowOn);
+    core::scene::setActive(greenSign, greenOn);
 }
 
 void SignalDetector::onTriggerStay(dd::Collider& other) {
     const dd::GameObject& object = other.gameObject();
-    if (!playerInEitherMode(object) || !headingMatches(object.transform(), transform()))
+    if (!playerInEitherMode(engine(), object) || !headingMatches(object.transform(), transform()))
         return;
     // Each lit lamp overrides the one before; with none lit the signs stay as they are.
     if (lit(red))
@@ -40,7 +42,7 @@ void SignalDetector::onTriggerStay(dd::Collider& other) {
 }
 
 void SignalDetector::onTriggerExit(dd::Collider& other) {
-    if (playerInEitherMode(other.gameObject()))
+    if (playerInEitherMode(engine(), other.gameObject()))
         showSigns(false, false, false);
 }
 
@@ -52,3 +54,5 @@ static const dd::Register<SignalDetector> registerSignalDetector("SignalDetector
     t.field("yellowSign", &SignalDetector::yellowSign);
     t.field("greenSign", &SignalDetector::greenSign);
 });
+
+}  // namespace dd::rules

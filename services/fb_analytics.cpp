@@ -2,14 +2,18 @@
 
 #include "platform/analytics/analytics_client.h"
 #include "platform/frame/engine.h"
+#include "platform/frame/singleton.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 
-dd::ComponentRef<FbAnalytics> FbAnalytics::ins;
+namespace dd::services {
+
+FbAnalytics* FbAnalytics::ins(dd::Engine& engine) {
+    return dd::Singleton<FbAnalytics>::get(engine.world());
+}
 
 void FbAnalytics::awake() {
-    ins = this;
-    gameObject().transform().root().gameObject().markSurvivesLoad();
+    dd::Singleton<FbAnalytics>::takeNewest(*this);
     dd::ComponentRef<FbAnalytics> self = this;
     engine().analytics().checkAndFixDependencies([self](int status) {
         if (FbAnalytics* logger = self.get())
@@ -42,3 +46,5 @@ static const dd::Register<FbAnalytics> registerFbAnalytics("FbAnalytics", [](aut
          static_cast<void (FbAnalytics::*)(const std::string&)>(&FbAnalytics::LogEvent));
     t.staticField("ins", &FbAnalytics::ins);
 });
+
+}  // namespace dd::services

@@ -6,10 +6,12 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::services {
+
 class FbAnalytics : public dd::Behaviour {
   public:
-    /// The logger created most recently.
-    static dd::ComponentRef<FbAnalytics> ins;
+    /// The engine's logger created most recently, or nullptr.
+    static FbAnalytics* ins(dd::Engine& engine);
 
     /// The client's dependency status; 7 (unavailable for another reason) until the check ends.
     int dependencyStatus = 7;
@@ -27,3 +29,5 @@ class FbAnalytics : public dd::Behaviour {
     void onDependencies(int status);
     bool ready_ = false;
 };
+
+}  // namespace dd::services

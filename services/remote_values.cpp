@@ -4,11 +4,13 @@
 
 #include "platform/base/log.h"
 #include "platform/frame/engine.h"
+#include "platform/frame/singleton.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/object/type_registry.h"
 
-dd::ComponentRef<RemoteValues> RemoteValues::Instance;
+namespace dd::services {
+
 std::optional<double> RemoteValues::Time1ForAds;
 
 namespace {
@@ -27,9 +29,12 @@ std::string number(double v) {
 
 }  // namespace
 
+RemoteValues* RemoteValues::Instance(dd::Engine& engine) {
+    return dd::Singleton<RemoteValues>::get(engine.world());
+}
+
 void RemoteValues::awake() {
-    Instance = this;
-    gameObject().transform().root().gameObject().markSurvivesLoad();
+    dd::Singleton<RemoteValues>::takeNewest(*this);
 }
 
 void RemoteValues::start() {
@@ -137,3 +142,5 @@ static const dd::Register<RemoteValues> registerRemoteValues("RemoteValues", [](
     t.op("setTime1ForAds", &RemoteValues::setTime1ForAds);
     t.staticField("Instance", &RemoteValues::Instance);
 });
+
+}  // namespace dd::services

@@ -10,10 +10,12 @@
 #include "platform/object/handle.h"
 #include "platform/remote_config/remote_config_client.h"
 
+namespace dd::services {
+
 class RemoteValues : public dd::Behaviour {
   public:
-    /// The component created most recently.
-    static dd::ComponentRef<RemoteValues> Instance;
+    /// The engine's component created most recently, or nullptr.
+    static RemoteValues* Instance(dd::Engine& engine);
     /// Start of the current ad-delay period (engine real-time seconds); unset: long ago.
     static std::optional<double> Time1ForAds;
 
@@ -44,3 +46,5 @@ class RemoteValues : public dd::Behaviour {
   private:
     void fetch();
 };
+
+}  // namespace dd::services

@@ -10,6 +10,8 @@
 #include "vehicle/vehicle_control.h"
 #include "vehicle/wheel_effects.h"
 
+namespace dd::vehicle {
+
 namespace wheel_effects = dd::vehicle::wheel_effects;
 
 void VehicleControl::groundContact(int i, WheelComponent& w, float dt) {
@@ -97,3 +99,5 @@ void VehicleControl::groundContact(int i, WheelComponent& w, float dt) {
         visual->transform().setLocalPosition(p);
     }
 }
+
+}  // namespace dd::vehicle

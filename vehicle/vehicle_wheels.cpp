@@ -7,6 +7,8 @@
 #include "vehicle/tyres.h"
 #include "vehicle/vehicle_control.h"
 
+namespace dd::vehicle {
+
 namespace tyres = dd::vehicle::tyres;
 
 void VehicleControl::brakesAndSlip(int i, WheelComponent& w) {
@@ -57,3 +59,5 @@ void VehicleControl::motorAndSteer(WheelComponent& w, float torque) {
     c.steerAngle = dd::vehicle::steering::wheelAngle(
         c.steerAngle, steer, w.maxSteer, speed, carSetting.maxSteerAngle, brake || slip2 > 2.0f);
 }
+
+}  // namespace dd::vehicle

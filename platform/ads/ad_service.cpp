@@ -8,17 +8,17 @@
 #include "platform/base/data_folder.h"
 #include "platform/base/json_text.h"
 #include "platform/base/log.h"
-#include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 
 namespace dd::ads {
 namespace {
 
-void traceAd(const std::string& op, nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
+void traceAd(Trace& trace, const std::string& op,
+             nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
     nlohmann::ordered_json line = {{"op", op}};
     line.update(fields);
-    trace::event("ad", line);
+    trace.event("ad", line);
 }
 
 AdConfig loadConfig(const Engine& engine) {
@@ -69,13 +69,13 @@ void AdService::schedule(double latency, std::function<void()> deliver, std::uin
 }
 
 void AdService::initialize(InitDone done) {
-    traceAd("initialize");
+    traceAd(engine_.trace(), "initialize");
     AdapterStatusMap adapters = config_.adapters;
-    schedule(0.0, [done = std::move(done), adapters] {
+    schedule(0.0, [this, done = std::move(done), adapters] {
         nlohmann::ordered_json states = nlohmann::ordered_json::object();
         for (const auto& [name, state] : adapters)
             states[name] = state;
-        traceAd("initialized", {{"adapters", states}});
+        traceAd(engine_.trace(), "initialized", {{"adapters", states}});
         if (done)
             done(adapters);
     });
@@ -83,11 +83,11 @@ void AdService::initialize(InitDone done) {
 
 void AdService::setRequestConfiguration(const std::vector<std::string>& testDeviceIds) {
     testDevices_ = testDeviceIds;
-    traceAd("requestConfiguration", {{"testDeviceIds", testDeviceIds}});
+    traceAd(engine_.trace(), "requestConfiguration", {{"testDeviceIds", testDeviceIds}});
 }
 
 void AdService::setMediationConsent(bool consented) {
-    traceAd("mediationConsent", {{"consent", consented}});
+    traceAd(engine_.trace(), "mediationConsent", {{"consent", consented}});
 }
 
 AdSize AdService::landscapeAnchoredAdaptiveBannerSize() const {
@@ -106,17 +106,19 @@ bool AdService::fills(const UnitBehaviour& unit) {
 }
 
 void AdService::load(AdFormat format, const std::string& unitId, LoadDone done) {
-    traceAd("load", {{"format", formatName(format)}, {"unit", unitId}});
+    traceAd(engine_.trace(), "load", {{"format", formatName(format)}, {"unit", unitId}});
     const UnitBehaviour& unit = config_.unit(unitId);
     const bool fill = fills(unit);
     auto ad = std::make_shared<FullScreenAd>(FullScreenAd{++nextId_, format, unitId, false});
-    schedule(unit.latency, [format, unitId, fill, ad, error = unit.error, done = std::move(done)] {
+    schedule(unit.latency, [this, format, unitId, fill, ad, error = unit.error,
+                            done = std::move(done)] {
         if (fill) {
-            traceAd("loaded", {{"format", formatName(format)}, {"unit", unitId}});
+            traceAd(engine_.trace(), "loaded", {{"format", formatName(format)}, {"unit", unitId}});
             if (done)
                 done(ad, std::nullopt);
         } else {
-            traceAd("failed", {{"format", formatName(format)}, {"unit", unitId}, {"error", error}});
+            traceAd(engine_.trace(), "failed",
+                    {{"format", formatName(format)}, {"unit", unitId}, {"error", error}});
             if (done)
                 done(nullptr, AdError{error});
         }
@@ -128,7 +130,7 @@ void AdService::show(const FullScreenAdPtr& ad, std::function<void()> onReward,
     if (!ad || ad->shown || current_)
         return;  // an ad shows once, and one at a time
     ad->shown = true;
-    traceAd("show", {{"format", formatName(ad->format)}, {"unit", ad->unitId}});
+    traceAd(engine_.trace(), "show", {{"format", formatName(ad->format)}, {"unit", ad->unitId}});
     Showing s;
     s.ad = ad;
     s.since = engine_.clock().realTime;
@@ -150,8 +152,10 @@ double AdService::shownFor() const {
 bool AdService::close(bool force) {
     if (!current_ || (!force && shownFor() < config_.closeDelay))
         return false;
-    traceAd("close", {{"format", formatName(current_->ad->format)}, {"unit", current_->ad->unitId},
-                      {"rewarded", current_->rewardEarned}});
+    traceAd(engine_.trace(), "close",
+            {{"format", formatName(current_->ad->format)},
+             {"unit", current_->ad->unitId},
+             {"rewarded", current_->rewardEarned}});
     endShowing();
     return true;
 }
@@ -162,7 +166,8 @@ bool AdService::finishRewarded() {
     const AdFormat f = current_->ad->format;
     if ((f == AdFormat::Rewarded || f == AdFormat::RewardedInterstitial) && !current_->rewardEarned) {
         current_->rewardEarned = true;
-        traceAd("reward", {{"format", formatName(f)}, {"unit", current_->ad->unitId}});
+        traceAd(engine_.trace(), "reward",
+                {{"format", formatName(f)}, {"unit", current_->ad->unitId}});
         if (current_->onReward)
             current_->onReward();
     }
@@ -189,7 +194,8 @@ void AdService::updateShowing() {
     const bool rewarded = f == AdFormat::Rewarded || f == AdFormat::RewardedInterstitial;
     if (rewarded && !current_->rewardEarned && t >= config_.rewardedLength) {
         current_->rewardEarned = true;
-        traceAd("reward", {{"format", formatName(f)}, {"unit", current_->ad->unitId}});
+        traceAd(engine_.trace(), "reward",
+                {{"format", formatName(f)}, {"unit", current_->ad->unitId}});
         if (current_->onReward)
             current_->onReward();
         if (!current_)
@@ -215,14 +221,14 @@ BannerViewPtr AdService::createBanner(const std::string& unitId, AdSize size, Ad
     view->service_ = this;
     view->id_ = ++nextId_;
     banners_.push_back(view);
-    traceAd("bannerCreate", {{"unit", unitId},
-                             {"size", {size.width, size.height}},
-                             {"anchor", anchorName(anchor)}});
+    traceAd(
+        engine_.trace(), "bannerCreate",
+        {{"unit", unitId}, {"size", {size.width, size.height}}, {"anchor", anchorName(anchor)}});
     return view;
 }
 
 void AdService::bannerLoad(BannerView& view) {
-    traceAd("load", {{"format", "banner"}, {"unit", view.unitId}});
+    traceAd(engine_.trace(), "load", {{"format", "banner"}, {"unit", view.unitId}});
     const UnitBehaviour& unit = config_.unit(view.unitId);
     const bool fill = fills(unit);
     view.loading_ = true;
@@ -240,11 +246,12 @@ void AdService::bannerLoad(BannerView& view) {
             if (fill) {
                 v->loaded_ = true;
                 v->visual_ = buildBanner(engine_.world(), v->unitId, v->size, v->anchor).ref();
-                traceAd("loaded", {{"format", "banner"}, {"unit", v->unitId}});
+                traceAd(engine_.trace(), "loaded", {{"format", "banner"}, {"unit", v->unitId}});
                 if (v->onLoaded)
                     v->onLoaded();
             } else {
-                traceAd("failed", {{"format", "banner"}, {"unit", v->unitId}, {"error", error}});
+                traceAd(engine_.trace(), "failed",
+                        {{"format", "banner"}, {"unit", v->unitId}, {"error", error}});
                 if (v->onFailed)
                     v->onFailed(AdError{error});
             }
@@ -261,7 +268,7 @@ void AdService::bannerDestroy(BannerView& view) {
         engine_.world().destroy(*visual);
     view.visual_ = {};
     std::erase_if(pending_, [&](const Pending& p) { return p.banner == view.id_; });
-    traceAd("bannerDestroy", {{"unit", view.unitId}});
+    traceAd(engine_.trace(), "bannerDestroy", {{"unit", view.unitId}});
 }
 
 std::vector<BannerViewPtr> AdService::visibleBanners() const {

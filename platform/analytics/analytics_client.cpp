@@ -2,10 +2,9 @@
 
 #include <fstream>
 
-#include "platform/base/log.h"
 #include "platform/base/data_folder.h"
+#include "platform/base/log.h"
 #include "platform/base/preference_store.h"
-#include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 
 namespace dd {
@@ -47,7 +46,7 @@ void AnalyticsClient::record(const std::string& name, const std::string* paramet
     nlohmann::ordered_json fields = {{"name", name}};
     if (parameter)
         fields["parameters"] = {{*parameter, value}};
-    trace::event("analytics", fields);
+    engine_.trace().event("analytics", fields);
     nlohmann::ordered_json line = {{"time", engine_.clock().realTime}};
     line.update(fields);
     const std::string file = paths::dataFolderFor(engine_.options().prefsFile) + "/analytics.jsonl";

@@ -1,30 +1,23 @@
 #include "platform/frame/engine.h"
 
-#include <cassert>
-
 #include "platform/analytics/analytics_client.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/base/paths.h"
 #include "platform/base/preference_store.h"
-#include "platform/base/trace.h"
 #include "platform/physics/physics_system.h"
 #include "platform/url/url_opener.h"
 
 namespace dd {
-namespace {
-Engine* g_current = nullptr;
-}  // namespace
 
 Engine::Engine(const EngineOptions& options)
     : options_(options),
+      trace_(clock_),
       world_(*this, scheduler_, scenes_),
       scheduler_(clock_),
-      scenes_(world_, clock_, options.scenesDir.empty() ? paths::scenesDir() : options.scenesDir),
-      random_(options.seed),
-      previous_(g_current) {
-    g_current = this;
-    trace::bindClock(&clock_);
+      scenes_(world_, clock_, trace_,
+              options.scenesDir.empty() ? paths::scenesDir() : options.scenesDir),
+      random_(options.seed) {
     log::bindToThisThread();
     physics_ = std::make_unique<PhysicsSystem>();
     audio_ = std::make_unique<audio::Mixer>();
@@ -38,17 +31,6 @@ Engine::~Engine() {
     analytics_.reset();
     audio_.reset();
     physics_.reset();
-    g_current = previous_;
-    trace::bindClock(previous_ ? &previous_->clock_ : nullptr);
-}
-
-Engine& Engine::current() {
-    assert(g_current && "no engine is running");
-    return *g_current;
-}
-
-bool Engine::exists() {
-    return g_current != nullptr;
 }
 
 PreferenceStore& Engine::prefs() {
@@ -58,8 +40,8 @@ PreferenceStore& Engine::prefs() {
         // Only files in the game's own data folder are its by place; a file named by
         // --prefs elsewhere must prove it is a store of ours before anything changes it.
         prefs_ = std::make_unique<PreferenceStore>(file, paths::dataDir());
-        prefs_->setWriteObserver([](const std::string& key, const nlohmann::json& value) {
-            trace::event("pref", {{"key", key}, {"value", value}});
+        prefs_->setWriteObserver([this](const std::string& key, const nlohmann::json& value) {
+            trace_.event("pref", {{"key", key}, {"value", value}});
         });
     }
     return *prefs_;
@@ -83,7 +65,7 @@ void Engine::quit() {
     if (quitRequested_)
         return;
     quitRequested_ = true;
-    trace::event("quit");
+    trace_.event("quit");
 }
 
 void Engine::openUrl(const std::string& url) {
@@ -91,7 +73,7 @@ void Engine::openUrl(const std::string& url) {
         log::error("Refused to open \"" + url + "\": only http and https addresses are opened");
         return;
     }
-    trace::event("url", {{"url", url}});
+    trace_.event("url", {{"url", url}});
     if (urlOpener_)
         urlOpener_(url);
 }

@@ -35,6 +35,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/random.h"
+#include "platform/base/trace.h"
 #include "platform/frame/engine_system.h"
 #include "platform/frame/input.h"
 #include "platform/object/scheduler.h"
@@ -65,10 +66,6 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    /// The running engine (the last one constructed and not yet destroyed).
-    static Engine& current();
-    static bool exists();
-
     /// Runs one frame that took `realDelta` seconds of real time.
     void frame(double realDelta);
 
@@ -79,6 +76,9 @@ class Engine {
     SceneManager& scenes() { return scenes_; }
     Input& input() { return input_; }
     Random& random() { return random_; }
+    /// What the game did, stamped with this engine's real time and frame (closed until the
+    /// runner opens it).
+    Trace& trace() { return trace_; }
     PreferenceStore& prefs();
     const EngineOptions& options() const { return options_; }
 
@@ -126,6 +126,7 @@ class Engine {
 
     EngineOptions options_;
     Clock clock_;
+    Trace trace_;  // before the world: its objects may still write while they go
     World world_;
     Scheduler scheduler_;
     SceneManager scenes_;
@@ -141,7 +142,6 @@ class Engine {
     bool focused_ = true;
     bool quitRequested_ = false;
     std::function<void(const std::string&)> urlOpener_;
-    Engine* previous_ = nullptr;
 };
 
 }  // namespace dd

@@ -18,7 +18,7 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
-    GameObject::structureChanged();
+    GameObject::flagsChanged();
     auto* self = dynamic_cast<Behaviour*>(this);
     if (!self || !object_->activeInHierarchy() || destroyed_)
         return;

@@ -27,12 +27,12 @@ class GameObject {
     const std::string& name() const { return name_; }
     void setName(std::string name) {
         name_ = std::move(name);
-        structureChanged();
+        flagsChanged();
     }
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) {
         tag_ = std::move(tag);
-        structureChanged();
+        flagsChanged();
     }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     /// Collision layer, 0..31.
@@ -125,12 +125,25 @@ class GameObject {
     static std::uint64_t structureRevision() {
         return structureRevision_.load(std::memory_order_relaxed);
     }
+    /// Counts the changes of structureRevision() other than names, tags, activity and enabled
+    /// flags: parents, children, components and world roots. A collider's rigid body and a
+    /// transform's root depend only on those, and lamps and brake lights switching on and off
+    /// do not touch them.
+    static std::uint64_t hierarchyRevision() {
+        return hierarchyRevision_.load(std::memory_order_relaxed);
+    }
 
   private:
     // Atomic because games may run side by side on threads (the career test runs two): a
     // lost increment could hand out a number a cache already holds.
-    static void structureChanged() { structureRevision_.fetch_add(1, std::memory_order_relaxed); }
+    static void structureChanged() {
+        hierarchyRevision_.fetch_add(1, std::memory_order_relaxed);
+        structureRevision_.fetch_add(1, std::memory_order_relaxed);
+    }
+    // A name, tag, activity or enabled flag changed: the hierarchy stays as it was.
+    static void flagsChanged() { structureRevision_.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<std::uint64_t> structureRevision_{0};
+    static inline std::atomic<std::uint64_t> hierarchyRevision_{0};
     friend class World;
     friend class Transform;
     friend class ObjectRef;

@@ -57,7 +57,8 @@ struct FieldProblem {
 
 struct StaticInfo {
     std::string name;
-    std::function<nlohmann::json()> read;
+    /// Its value in this engine (a plain static has one value for every engine).
+    std::function<nlohmann::json(Engine&)> read;
 };
 
 struct TypeInfo {
@@ -288,7 +289,19 @@ class TypeBuilder {
     template <class V>
     TypeBuilder& staticField(const std::string& name, V* variable) {
         info_.statics.push_back(StaticInfo{
-            name, [variable] { return FieldCodec<std::remove_cv_t<V>>::read(*variable); }});
+            name,
+            [variable](Engine&) { return FieldCodec<std::remove_cv_t<V>>::read(*variable); }});
+        return *this;
+    }
+
+    /// A game-wide instance (singleton.h) that probes read as "static:Type.name", through the
+    /// accessor that names it.
+    template <class C>
+    TypeBuilder& staticField(const std::string& name, C* (*accessor)(Engine&)) {
+        info_.statics.push_back(StaticInfo{name, [accessor](Engine& engine) {
+                                               return FieldCodec<ComponentRef<C>>::read(
+                                                   ComponentRef<C>(accessor(engine)));
+                                           }});
         return *this;
     }
 

@@ -57,6 +57,15 @@ World::~World() {
     objects_.clear();
 }
 
+Component* World::instance(std::type_index type) const {
+    const auto it = instances_.find(type);
+    return it == instances_.end() ? nullptr : it->second.get();
+}
+
+void World::setInstance(std::type_index type, const Component* component) {
+    instances_[type] = component;
+}
+
 World* World::byId(std::uint32_t id) {
     const auto& worlds = worldsById();
     return id < worlds.size() ? worlds[id] : nullptr;
@@ -124,7 +133,7 @@ void World::refreshActive(GameObject& object, bool parentActive) {
     const bool now = object.inWorld_ && object.activeSelf_ && parentActive;
     if (now != object.activeInHierarchy_) {
         object.activeInHierarchy_ = now;
-        GameObject::structureChanged();
+        GameObject::flagsChanged();
         if (now) {
             activateComponents(object);
         } else {

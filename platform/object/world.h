@@ -130,6 +130,12 @@ class World {
     /// Objects alive (in the world or being built), for diagnostics and benchmarks.
     std::size_t objectCount() const { return liveObjects_; }
 
+    // --- used by Singleton (singleton.h) ---
+    /// The game-wide instance of a type in this world, or nullptr (never set, or destroyed).
+    Component* instance(std::type_index type) const;
+    /// Makes `component` (nullptr: none) the game-wide instance of `type` in this world.
+    void setInstance(std::type_index type, const Component* component);
+
     // --- used by GameObject and Component ---
     /// Recomputes whether the object and its descendants are active in the hierarchy and runs
     /// the moments of those that changed (awake and onEnable, or onDisable).
@@ -197,6 +203,7 @@ class World {
     std::vector<AnyComponentRef> componentDestroyQueue_;
     std::uint64_t componentIds_ = 0;
     std::size_t liveObjects_ = 0;
+    std::unordered_map<std::type_index, AnyComponentRef> instances_;  // Singleton slots
 };
 
 }  // namespace dd

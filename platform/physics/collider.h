@@ -56,7 +56,7 @@ class Collider : public Component {
     physics::Pose lastPose_;
     // When the physics step last looked at the transform (see PhysicsSystem::unmovedSince).
     struct TransformStamp {
-        std::uint64_t structure = UINT64_MAX;  // GameObject::structureRevision()
+        std::uint64_t structure = UINT64_MAX;  // GameObject::hierarchyRevision()
         std::uint64_t tree = UINT64_MAX;       // the tree's Transform::treeRevision()
         std::uint64_t chain = UINT64_MAX;      // Transform::chainRevision()
     };
@@ -65,6 +65,7 @@ class Collider : public Component {
     mutable Rigidbody* attachedBody_ = nullptr;  // attachedRigidbody() as of bodyRevision_
     mutable std::uint64_t bodyRevision_ = UINT64_MAX;
     const Transform* treeRoot_ = nullptr;  // the root of its object's tree as of rootRevision_
+    // (a GameObject::hierarchyRevision())
     std::uint64_t rootRevision_ = UINT64_MAX;
 };
 

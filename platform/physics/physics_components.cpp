@@ -61,9 +61,9 @@ Collider::~Collider() {
 Rigidbody* Collider::attachedRigidbody() const {
     // The physics step asks this of every collider each step; the walk up the parents is
     // done again only after some object's components or parent changed.
-    if (bodyRevision_ != GameObject::structureRevision()) {
+    if (bodyRevision_ != GameObject::hierarchyRevision()) {
         attachedBody_ = gameObject().getComponentInParent<Rigidbody>();
-        bodyRevision_ = GameObject::structureRevision();
+        bodyRevision_ = GameObject::hierarchyRevision();
     }
     return attachedBody_;
 }
@@ -200,9 +200,9 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
 }
 
 Rigidbody* WheelCollider::attachedRigidbody() const {
-    if (bodyRevision_ != GameObject::structureRevision()) {  // as Collider::attachedRigidbody
+    if (bodyRevision_ != GameObject::hierarchyRevision()) {  // as Collider::attachedRigidbody
         attachedBody_ = gameObject().getComponentInParent<Rigidbody>();
-        bodyRevision_ = GameObject::structureRevision();
+        bodyRevision_ = GameObject::hierarchyRevision();
     }
     return attachedBody_;
 }

@@ -199,7 +199,18 @@ void PhysicsSystem::syncMembership() {
             t.moved = now != t.shapesSeen;
             t.shapesSeen = now;
         }
-        for (const Placed& p : placed_) {
+        // Each collider is its own allocation, and its numbers and the ones its shape was built
+        // from sit a few cache lines apart: the loads of a collider a few places on are started
+        // early, so that the town's hundreds of checks do not each wait on memory.
+        constexpr std::size_t kAhead = 6;
+        const std::size_t count = placed_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) {
+                const char* ahead = reinterpret_cast<const char*>(placed_[i + kAhead].collider);
+                for (std::size_t line = 0; line < sizeof(BoxCollider); line += 64)
+                    __builtin_prefetch(ahead + line);
+            }
+            const Placed& p = placed_[i];
             Collider& c = *p.collider;
             if (trees_[p.tree].moved || !builtFromCurrentNumbers(c)) {
                 reshapeIfChanged(c, c.staticBody_ != nullptr ? nullptr : &c.fixture_->body());
@@ -315,7 +326,7 @@ physics::Pose PhysicsSystem::localPose(const Collider& c, const physics::Body* c
 bool PhysicsSystem::unmovedSince(Collider& c, Collider::TransformStamp& stamp) {
     // The town's colliders sit in trees where nothing moves: one look at the root does. (A
     // stamp taken at this hierarchy revision found the root at it, so the root is current.)
-    const std::uint64_t structure = GameObject::structureRevision();
+    const std::uint64_t structure = GameObject::hierarchyRevision();
     if (stamp.structure == structure && stamp.tree == c.treeRoot_->treeRevision()) {
         return true;
     }
@@ -323,7 +334,7 @@ bool PhysicsSystem::unmovedSince(Collider& c, Collider::TransformStamp& stamp) {
 }
 
 bool PhysicsSystem::restamp(Collider& c, Collider::TransformStamp& stamp) {
-    const std::uint64_t structure = GameObject::structureRevision();
+    const std::uint64_t structure = GameObject::hierarchyRevision();
     if (c.rootRevision_ != structure) {
         c.treeRoot_ = &c.transform().root();
         c.rootRevision_ = structure;

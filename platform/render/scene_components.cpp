@@ -11,6 +11,11 @@ namespace dd {
 
 MeshPtr MeshRenderer::currentMesh() {
     if (mesh_) {
+        if (fill_) {
+            const auto fill = std::move(fill_);
+            fill_ = nullptr;
+            fill(*mesh_);
+        }
         return mesh_;
     }
     const glm::vec4 detail(cornerRadius, topScale, topShift);

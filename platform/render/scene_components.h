@@ -1,6 +1,7 @@
 #pragma once
 // What scene objects show in the 3D view: meshes, cameras, lights and particles. The render
 // system (platform/window/window_system.h) gathers them every rendered frame.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,22 @@ class MeshRenderer : public Behaviour {
     /// The mesh drawn: the one code set, else the generated one (made on first use).
     MeshPtr currentMesh();
     /// Replaces the drawn mesh (nullptr returns to the generator).
-    void setMesh(MeshPtr mesh) { mesh_ = std::move(mesh); }
+    void setMesh(MeshPtr mesh) {
+        mesh_ = std::move(mesh);
+        fill_ = nullptr;
+    }
+    /// Replaces the drawn mesh with one that `fill` fills in when it is first asked for (a
+    /// run without a window never asks, so it never pays for the filling).
+    void setMesh(MeshPtr mesh, std::function<void(Mesh&)> fill) {
+        mesh_ = std::move(mesh);
+        fill_ = std::move(fill);
+    }
     /// The texture image, loaded on first use; empty when `texture` is "".
     BitmapPtr currentTexture();
 
   private:
     MeshPtr mesh_, generated_;
+    std::function<void(Mesh&)> fill_;  // fills mesh_ at its first use
     std::string generatedShape_;
     glm::vec3 generatedSize_{0.0f};
     glm::vec4 generatedDetail_{0.0f};

@@ -84,8 +84,15 @@ bool mergeable(const GameObject& o, const MeshRenderer& m) {
 
 void StaticBatch::start() {
     const glm::mat4 toRoot = glm::inverse(transform().localToWorld());
-    // (cell x, cell z, unlit) → merged mesh
-    std::map<std::tuple<int, int, bool>, MeshPtr> cells;
+    // What a cell is merged from. The merging waits for the cell's first draw: a run without
+    // a window never draws, and a big town's merge is a good part of its load.
+    struct Part {
+        MeshPtr mesh;
+        glm::mat4 toBatch;
+        glm::vec4 color;
+    };
+    // (cell x, cell z, unlit) → its parts
+    std::map<std::tuple<int, int, bool>, std::vector<Part>> cells;
     std::vector<GameObject*> spent;
     for (MeshRenderer* m : gameObject().getComponentsInChildren<MeshRenderer>()) {
         GameObject& o = m->gameObject();
@@ -98,32 +105,33 @@ void StaticBatch::start() {
         const glm::vec3 at = o.transform().position();
         const auto key = std::make_tuple(static_cast<int>(std::floor(at.x / cellSize)),
                                          static_cast<int>(std::floor(at.z / cellSize)), m->unlit);
-        MeshPtr& cell = cells[key];
-        if (!cell) {
-            cell = std::make_shared<Mesh>();
-            cell->name = gameObject().name() + " batch";
-            cell->distant = std::make_shared<Mesh>();
-            cell->distant->name = gameObject().name() + " batch (distant)";
-        }
-        append(*cell, *part, toRoot * model, m->color.vec());
-        append(*cell->distant, *part, toRoot * model, m->color.vec(), kDistantDetail);
+        cells[key].push_back({part, toRoot * model, m->color.vec()});
         m->setEnabled(false);
         ++merged_;
         if (onlyItsMesh(o))
             spent.push_back(&o);
     }
-    for (auto& [key, mesh] : cells) {
+    for (auto& [key, parts] : cells) {
         const auto& [x, z, unlit] = key;
         GameObject& holder = gameObject().world().createObject(
             "Batch" + std::to_string(x) + "_" + std::to_string(z) + (unlit ? "_unlit" : ""));
         holder.transform().setParent(&transform(), false);
         auto& r = holder.addComponent<MeshRenderer>();
         r.unlit = unlit;
-        mesh->markChanged();
-        mesh->distant->markChanged();
-        mesh->distantDetail = kDistantDetail;
-        mesh->distantFor = mesh->revision;
-        r.setMesh(mesh);
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = gameObject().name() + " batch";
+        mesh->distant = std::make_shared<Mesh>();
+        mesh->distant->name = gameObject().name() + " batch (distant)";
+        r.setMesh(mesh, [parts = std::move(parts)](Mesh& cell) {
+            for (const Part& p : parts) {
+                append(cell, *p.mesh, p.toBatch, p.color);
+                append(*cell.distant, *p.mesh, p.toBatch, p.color, kDistantDetail);
+            }
+            cell.markChanged();
+            cell.distant->markChanged();
+            cell.distantDetail = kDistantDetail;
+            cell.distantFor = cell.revision;
+        });
     }
     for (GameObject* o : spent)
         gameObject().world().destroy(*o);

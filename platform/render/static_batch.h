@@ -1,9 +1,10 @@
 #pragma once
 // Static geometry merged for drawing. A town is thousands of boxes and planes that never
 // move; drawn one by one they cost a draw call each. `StaticBatch` on the root of such a
-// group merges, when it starts, the meshes of its descendants into one mesh per grid cell
-// (and per lit/unlit), with each part's colour baked into the vertices, and switches the
-// parts' own renderers off. Parts that carry nothing but their mesh are then removed, so
+// group merges the meshes of its descendants into one mesh per grid cell (and per
+// lit/unlit), with each part's colour baked into the vertices, and switches the parts' own
+// renderers off. It sorts the parts into cells when it starts; a cell's mesh is filled in
+// when it is first drawn (or asked for), so a run without a window does not merge at all. Parts that carry nothing but their mesh are then removed, so
 // look-ups walk fewer objects; parts with a tag, colliders, other components or children stay
 // as ordinary scene objects.
 //

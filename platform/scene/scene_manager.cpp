@@ -11,8 +11,8 @@
 
 namespace dd {
 
-SceneManager::SceneManager(World& world, Clock& clock, std::string scenesDir)
-    : world_(world), clock_(clock), scenesDir_(std::move(scenesDir)) {}
+SceneManager::SceneManager(World& world, Clock& clock, Trace& trace, std::string scenesDir)
+    : world_(world), clock_(clock), trace_(trace), scenesDir_(std::move(scenesDir)) {}
 
 const std::vector<std::string>& SceneManager::buildOrder() {
     static const std::vector<std::string> order = {"Splash",       "MainMenu", "LevelSelection",
@@ -101,7 +101,7 @@ bool SceneManager::loadNow(const std::string& requested) {
     activeName_ = name;
     activeIndex_ = buildIndexOf(name);
     clock_.levelLoadTime = clock_.time;
-    trace::event("scene", {{"name", name}, {"index", activeIndex_}});
+    trace_.event("scene", {{"name", name}, {"index", activeIndex_}});
     for (GameObject* root : result.roots)
         world_.addToWorld(*root);
     return true;

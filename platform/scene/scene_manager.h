@@ -8,12 +8,13 @@
 namespace dd {
 
 struct Clock;
+class Trace;
 class World;
 
 class SceneManager {
   public:
-    /// Loads scenes into `world`; a load sets `clock`'s level load time.
-    SceneManager(World& world, Clock& clock, std::string scenesDir);
+    /// Loads scenes into `world`; a load sets `clock`'s level load time and goes to `trace`.
+    SceneManager(World& world, Clock& clock, Trace& trace, std::string scenesDir);
 
     /// The build order: 0 consent splash, 1 "MainMenu", 2 "LevelSelection", 3 "CarSelection",
     /// 4 "GamePlay", 5 "GameOver", 6 "FreeMode2", then "Demo" (a development scene) and
@@ -51,6 +52,7 @@ class SceneManager {
   private:
     World& world_;
     Clock& clock_;
+    Trace& trace_;
     std::string scenesDir_;
     std::string pending_;
     std::string activeName_;

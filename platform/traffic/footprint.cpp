@@ -39,10 +39,15 @@ Footprint footprintOf(const BoxCollider& box) {
     const glm::vec3 fwd = t.forward();
     const glm::vec2 flat{fwd.x, fwd.z};
     f.forward = glm::length(flat) > 1e-4f ? glm::normalize(flat) : glm::vec2(0.0f, 1.0f);
-    const glm::vec3 scale = t.lossyScale();
-    f.halfLength = 0.5f * box.size.z * std::fabs(scale.z);
-    f.halfWidth = 0.5f * box.size.x * std::fabs(scale.x);
+    const glm::vec2 half = halfSizesOf(box);
+    f.halfLength = half.x;
+    f.halfWidth = half.y;
     return f;
+}
+
+glm::vec2 halfSizesOf(const BoxCollider& box) {
+    const glm::vec3 scale = box.transform().lossyScale();
+    return {0.5f * box.size.z * std::fabs(scale.z), 0.5f * box.size.x * std::fabs(scale.x)};
 }
 
 std::vector<Footprint> solidFootprints(const GameObject& root) {

@@ -23,6 +23,8 @@ struct Footprint {
 bool overlaps(const Footprint& a, const Footprint& b);
 /// The footprint of a box collider on the ground.
 Footprint footprintOf(const BoxCollider& box);
+/// The half length and half width (metres) of a box collider's footprint, without its place.
+glm::vec2 halfSizesOf(const BoxCollider& box);
 /// The footprints of the solid box colliders of an object and its children.
 std::vector<Footprint> solidFootprints(const GameObject& root);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <queue>
 
 namespace dd::traffic {
@@ -181,11 +182,18 @@ void LaneNetwork::findConflicts() {
         const float angle = glm::degrees(std::atan2(cross, in.x * out.x + in.z * out.z));
         l.turn = angle > 30.0f ? TurnKind::Right : angle < -30.0f ? TurnKind::Left : TurnKind::Straight;
     }
+    // The lanes of each junction, in the network's order: a lane meets only its own junction's
+    // (a 12 x 12 town has some two thousand turn paths).
+    std::map<int, std::vector<const Lane*>> byJunction;
+    for (const Lane& l : lanes_)
+        if (l.junction >= 0)
+            byJunction[l.junction].push_back(&l);
     for (Lane& a : lanes_) {
         if (a.junction < 0)
             continue;
-        for (const Lane& b : lanes_) {
-            if (b.id == a.id || b.junction != a.junction)
+        for (const Lane* other : byJunction[a.junction]) {
+            const Lane& b = *other;
+            if (b.id == a.id)
                 continue;
             const bool sameSource = !a.prev.empty() && !b.prev.empty() && a.prev == b.prev;
             const bool sameTarget = !a.next.empty() && a.next == b.next;
@@ -230,7 +238,12 @@ void LaneNetwork::buildGrid() {
             const glm::vec2 mx = (glm::max(a, b) - gridMin_) / cell_;
             for (int y = static_cast<int>(mn.y); y <= static_cast<int>(mx.y); ++y)
                 for (int x = static_cast<int>(mn.x); x <= static_cast<int>(mx.x); ++x)
-                    grid_[static_cast<std::size_t>(y * gridW_ + x)].push_back({l.id, i});
+                    grid_[static_cast<std::size_t>(y * gridW_ + x)].push_back(
+                        {l.id, l.points[static_cast<std::size_t>(i)],
+                         l.points[static_cast<std::size_t>(i) + 1],
+                         l.distance[static_cast<std::size_t>(i)],
+                         l.distance[static_cast<std::size_t>(i) + 1] -
+                             l.distance[static_cast<std::size_t>(i)]});
         }
     }
 }
@@ -246,8 +259,8 @@ void LaneNetwork::forSegmentsNear(glm::vec3 p, float radius, Fn&& fn) const {
     const int y1 = std::min(gridH_ - 1, static_cast<int>((q.y + radius) / cell_));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
-            for (const auto& [lane, seg] : grid_[static_cast<std::size_t>(y * gridW_ + x)])
-                fn(lane, seg);
+            for (const GridSegment& g : grid_[static_cast<std::size_t>(y * gridW_ + x)])
+                fn(g);
 }
 
 namespace {
@@ -283,21 +296,20 @@ glm::vec3 LaneNetwork::directionAt(int id, float s) const {
 
 std::vector<LanePosition> LaneNetwork::near(glm::vec3 position, float maxDistance) const {
     std::vector<LanePosition> out;
-    forSegmentsNear(position, maxDistance, [&](int id, int seg) {
-        const Lane& l = lane(id);
-        const glm::vec3 a = l.points[static_cast<std::size_t>(seg)];
+    forSegmentsNear(position, maxDistance, [&](const GridSegment& g) {
+        const int id = g.lane;
+        const glm::vec3 a = g.a;
         // Farther from its start than its length and the reach (and a centimetre for rounding):
         // no point of the segment is near enough. Most of a junction's curve pieces end here.
-        const float within = maxDistance + (l.distance[static_cast<std::size_t>(seg) + 1] -
-                                            l.distance[static_cast<std::size_t>(seg)]) + 0.01f;
+        const float within = maxDistance + g.length + 0.01f;
         if (glm::dot(position - a, position - a) > within * within)
             return;
-        const glm::vec3 b = l.points[static_cast<std::size_t>(seg) + 1];
+        const glm::vec3 b = g.b;
         const float t = closestT(position, a, b);
         const float d = glm::length(position - (a + (b - a) * t));
         if (d > maxDistance)
             return;
-        const float s = l.distance[static_cast<std::size_t>(seg)] + glm::length(b - a) * t;
+        const float s = g.s0 + glm::length(b - a) * t;
         for (LanePosition& p : out) {
             if (p.lane == id) {
                 if (d < p.distance)

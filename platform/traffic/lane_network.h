@@ -137,11 +137,18 @@ class LaneNetwork {
     std::vector<Junction> junctions_;
     std::vector<StopLine> stopLines_;
     std::function<Signal(int)> signals_;
-    // A grid of cells over the xz plane listing the segments (lane, index) that touch them.
+    // A grid of cells over the xz plane listing the segments that touch them. Each entry
+    // carries a copy of its segment's ends and arc lengths: every traffic step asks near() for
+    // each vehicle, and the lane's own arrays are a pointer chase away.
+    struct GridSegment {
+        int lane;          // lane id
+        glm::vec3 a, b;    // points[i], points[i + 1] of the lane
+        float s0, length;  // distance[i], distance[i + 1] - distance[i]
+    };
     float cell_ = 16.0f;
     glm::vec2 gridMin_{0.0f};
     int gridW_ = 0, gridH_ = 0;
-    std::vector<std::vector<std::pair<int, int>>> grid_;
+    std::vector<std::vector<GridSegment>> grid_;
 };
 
 /// A smooth turn from `from` (heading `fromDir`) to `to` (heading `toDir`): a cubic curve that

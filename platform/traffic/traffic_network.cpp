@@ -197,12 +197,20 @@ std::vector<traffic::Obstacle> TrafficNetwork::playerObstacles() const {
         const glm::vec3 vel = follower ? fwd * follower->currentSpeed()
                               : body   ? body->velocity()
                                        : glm::vec3(0.0f);
+        const glm::vec3 position = t.position();
+        // A vehicle standing where it stood last step (a scripted van waiting to set off, the
+        // truck parked) covers the same stretches of the same lanes: the look-ups are kept.
+        if (p.kept.valid && p.kept.position == position && p.kept.forward == fwd &&
+            p.kept.velocity == vel) {
+            out.insert(out.end(), p.kept.obstacles.begin(), p.kept.obstacles.end());
+            continue;
+        }
         const std::size_t first = out.size();
         const float span = p.front - p.rear;
         const int samples = std::max(2, static_cast<int>(span / 1.5f) + 2);
         for (int i = 0; i < samples; ++i) {
             const float z = p.rear + span * static_cast<float>(i) / static_cast<float>(samples - 1);
-            const glm::vec3 at = t.position() + fwd * z;
+            const glm::vec3 at = position + fwd * z;
             for (const traffic::LanePosition& lp : net.near(at, p.halfWidth + kObstacleReach)) {
                 auto it =
                     std::find_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
@@ -216,6 +224,11 @@ std::vector<traffic::Obstacle> TrafficNetwork::playerObstacles() const {
                 }
             }
         }
+        p.kept.valid = true;
+        p.kept.position = position;
+        p.kept.forward = fwd;
+        p.kept.velocity = vel;
+        p.kept.obstacles.assign(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
     }
     return out;
 }

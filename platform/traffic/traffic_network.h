@@ -58,6 +58,13 @@ class TrafficNetwork : public Behaviour {
         ObjectRef root;
         float rear = -3.0f, front = 3.0f;  // metres along its forward axis
         float halfWidth = 1.25f;
+        // Its obstacles as of the pose and velocity they were worked out for.
+        struct Kept {
+            bool valid = false;
+            glm::vec3 position{0.0f}, forward{0.0f}, velocity{0.0f};
+            std::vector<traffic::Obstacle> obstacles;
+        };
+        mutable Kept kept;
     };
     void build();
     void findPlayers();

@@ -1,5 +1,6 @@
 #include "platform/traffic/waypoint_follower.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -21,10 +22,17 @@ constexpr float kMargin = 0.5f;   // metres either side of its own width that it
 // What a scripted vehicle keeps clear of: where the players' vehicles and the other cars
 // stand this physics step, as footprints. Every follower asks every step, so the objects are
 // looked up again only when the hierarchy, a tag or an activity changed, and their footprints
-// once a step.
+// once a step (and only for a box whose transform or sizes changed: see KeptPrint).
 struct Vehicle {
     GameObject* object;
     traffic::Footprint print;
+};
+// This step's vehicles in order of their footprints' x, so that a follower tests only those
+// within reach of its way ahead (a town with 200 cars has 200 to pass over otherwise).
+struct Around {
+    std::vector<Vehicle> byX;
+    float widest = 0.0f;            // the largest half length plus half width among them, metres
+    std::vector<Vehicle> unplaced;  // footprints with a NaN or infinite number: tested always
 };
 // The box colliders on an object and its children as getComponentsInChildren finds them: the
 // list changes only with the hierarchy, so it is looked up again only then (whether each box
@@ -48,31 +56,64 @@ const std::vector<BoxCollider*>& boxesUnder(const GameObject& object) {
     return it->second;
 }
 
-const std::vector<Vehicle>& vehiclesIn(Engine& engine) {
+// A box's footprint as of the transform chain revision and the sizes it was worked out at: a
+// car standing at a light, and every part of the town, keep theirs from step to step.
+struct KeptPrint {
+    GameObject* object;
+    const BoxCollider* box;
+    std::uint64_t chain = UINT64_MAX;
+    glm::vec3 center{0.0f}, size{0.0f};
+    traffic::Footprint print;
+};
+
+const Around& vehiclesIn(Engine& engine) {
     struct Cache {
         const World* world = nullptr;
         std::uint64_t revision = 0;
         long long step = -1;
-        std::vector<GameObject*> objects;
-        std::vector<Vehicle> vehicles;
+        std::vector<KeptPrint> boxes;
+        Around vehicles;
     };
     thread_local Cache cache;  // each game runs on its own thread (the career test runs two)
     const World& world = engine.world();
     if (cache.world != &world || cache.revision != GameObject::structureRevision()) {
         cache.world = &world;
         cache.revision = GameObject::structureRevision();
-        cache.objects = world.findAllWithTag("Player");
+        std::vector<GameObject*> objects = world.findAllWithTag("Player");
         const std::vector<GameObject*> cars = world.findAllWithTag("TrafficCar");
-        cache.objects.insert(cache.objects.end(), cars.begin(), cars.end());
+        objects.insert(objects.end(), cars.begin(), cars.end());
+        cache.boxes.clear();
+        for (GameObject* o : objects)
+            for (const BoxCollider* box : boxesUnder(*o))
+                cache.boxes.push_back({o, box, UINT64_MAX, {}, {}, {}});
         cache.step = -1;
     }
     if (cache.step != engine.clock().fixedSteps) {
         cache.step = engine.clock().fixedSteps;
-        cache.vehicles.clear();
-        for (GameObject* o : cache.objects)
-            for (const BoxCollider* box : boxesUnder(*o))
-                if (!box->isTrigger)
-                    cache.vehicles.push_back({o, traffic::footprintOf(*box)});
+        Around& around = cache.vehicles;
+        around.byX.clear();
+        around.unplaced.clear();
+        around.widest = 0.0f;
+        for (KeptPrint& k : cache.boxes) {
+            if (k.box->isTrigger)
+                continue;
+            const std::uint64_t chain = k.box->transform().chainRevision();
+            if (k.chain != chain || k.center != k.box->center || k.size != k.box->size) {
+                k.print = traffic::footprintOf(*k.box);
+                k.chain = chain;
+                k.center = k.box->center;
+                k.size = k.box->size;
+            }
+            const float reach = k.print.halfLength + k.print.halfWidth;
+            const bool placed = std::isfinite(k.print.centre.x) &&
+                                std::isfinite(k.print.centre.y) && std::isfinite(reach);
+            (placed ? around.byX : around.unplaced).push_back({k.object, k.print});
+            if (placed)
+                around.widest = std::max(around.widest, reach);
+        }
+        std::sort(around.byX.begin(), around.byX.end(), [](const Vehicle& a, const Vehicle& b) {
+            return a.print.centre.x < b.print.centre.x;
+        });
     }
     return cache.vehicles;
 }
@@ -94,9 +135,9 @@ bool WaypointFollower::wayAheadBlocked(glm::vec3 position, glm::vec3 heading) co
     for (const BoxCollider* box : boxesUnder(gameObject())) {
         if (box->isTrigger)
             continue;
-        const traffic::Footprint own = traffic::footprintOf(*box);
-        halfLength = own.halfLength;
-        halfWidth = own.halfWidth;
+        const glm::vec2 half = traffic::halfSizesOf(*box);  // its own size, not its place
+        halfLength = half.x;
+        halfWidth = half.y;
         break;
     }
     const float reach = keepClear + v_ * v_ / (2.0f * kBrake);
@@ -105,10 +146,24 @@ bool WaypointFollower::wayAheadBlocked(glm::vec3 position, glm::vec3 heading) co
     ahead.halfLength = reach * 0.5f;
     ahead.halfWidth = halfWidth + kMargin;
     ahead.centre = glm::vec2{position.x, position.z} + h * (halfLength + reach * 0.5f);
-    for (const Vehicle& o : vehiclesIn(engine())) {
-        if (traffic::overlaps(ahead, o.print) && !isInside(o.object->transform(), transform()))
+    const auto inTheWay = [&](const Vehicle& o) {
+        return traffic::overlaps(ahead, o.print) && !isInside(o.object->transform(), transform());
+    };
+    const Around& around = vehiclesIn(engine());
+    // A footprint whose centre is farther off in x than both reaches (and a metre for rounding)
+    // cannot overlap: overlaps() turns it away at its first test.
+    const float reachX = ahead.halfLength + ahead.halfWidth + around.widest + 1.0f;
+    const float fromX = ahead.centre.x - reachX, toX = ahead.centre.x + reachX;
+    auto it = std::lower_bound(around.byX.begin(), around.byX.end(), fromX,
+                               [](const Vehicle& v, float x) { return v.print.centre.x < x; });
+    // (With no number for the way's place or length, every vehicle is tested: a NaN bound
+    // stops neither the search nor the walk.)
+    for (; it != around.byX.end() && !(it->print.centre.x > toX); ++it)
+        if (inTheWay(*it))
             return true;
-    }
+    for (const Vehicle& o : around.unplaced)
+        if (inTheWay(o))
+            return true;
     return false;
 }
 

@@ -7,6 +7,8 @@
 #include "platform/object/type_registry.h"
 #include "services/ads/ads_manager_wrapper.h"
 
+namespace dd::services {
+
 namespace {
 
 using dd::ads::AdAnchor;
@@ -14,8 +16,8 @@ using dd::ads::AdSize;
 
 // The manager the placements expect to exist; without one the call is skipped with an error
 // line rather than failing the screen.
-AdsManagerWrapper* expectedManager(const char* placement) {
-    AdsManagerWrapper* manager = AdsManagerWrapper::Instance.get();
+AdsManagerWrapper* expectedManager(dd::Engine& engine, const char* placement) {
+    AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine);
     if (!manager)
         dd::log::error(std::string(placement) + ": no AdsManagerWrapper in the game; ad request skipped");
     return manager;
@@ -27,7 +29,7 @@ AdsManagerWrapper* expectedManager(const char* placement) {
 class BannerCall : public dd::Behaviour {
   public:
     void start() override {
-        if (AdsManagerWrapper* m = expectedManager("BannerCall"))
+        if (AdsManagerWrapper* m = expectedManager(engine(), "BannerCall"))
             m->ShowBanner(AdAnchor::Top, m->adaptiveSize);
     }
 };
@@ -42,11 +44,11 @@ class dummyBanner : public dd::Behaviour {
 class RectBanner : public dd::Behaviour {
   public:
     void onEnable() override {
-        if (AdsManagerWrapper* m = AdsManagerWrapper::Instance.get())
+        if (AdsManagerWrapper* m = AdsManagerWrapper::Instance(engine()))
             m->ShowRectBanner(AdAnchor::BottomRight, AdSize::mediumRectangle());
     }
     void onDisable() override {
-        if (AdsManagerWrapper* m = AdsManagerWrapper::Instance.get())
+        if (AdsManagerWrapper* m = AdsManagerWrapper::Instance(engine()))
             m->HideRectBanner();
     }
 };
@@ -55,13 +57,13 @@ class RectBanner : public dd::Behaviour {
 class ShowRectBanner : public dd::Behaviour {
   public:
     void onEnable() override {
-        if (AdsManagerWrapper* m = expectedManager("ShowRectBanner")) {
+        if (AdsManagerWrapper* m = expectedManager(engine(), "ShowRectBanner")) {
             m->ShowInterstitial();
             m->ShowRectBanner(AdAnchor::BottomRight, AdSize::mediumRectangle());
         }
     }
     void onDisable() override {
-        if (AdsManagerWrapper* m = expectedManager("ShowRectBanner"))
+        if (AdsManagerWrapper* m = expectedManager(engine(), "ShowRectBanner"))
             m->HideRectBanner();
     }
 };
@@ -73,7 +75,7 @@ class OnEventAd : public dd::Behaviour {
     AdType type = AdType::RectBanner;
 
     void onEnable() override {
-        AdsManagerWrapper* m = expectedManager("OnEventAd");
+        AdsManagerWrapper* m = expectedManager(engine(), "OnEventAd");
         if (!m)
             return;
         if (type == AdType::Int)
@@ -84,16 +86,23 @@ class OnEventAd : public dd::Behaviour {
     void onDisable() override {
         if (type != AdType::RectBanner)
             return;
-        if (AdsManagerWrapper* m = expectedManager("OnEventAd"))
+        if (AdsManagerWrapper* m = expectedManager(engine(), "OnEventAd"))
             m->HideRectBanner();
     }
 };
 
+}  // namespace dd::services
+
+namespace dd {
 template <>
-struct dd::EnumNames<OnEventAd::AdType> {
-    static constexpr std::pair<const char*, OnEventAd::AdType> values[] = {
-        {"RectBanner", OnEventAd::AdType::RectBanner}, {"Int", OnEventAd::AdType::Int}};
+struct EnumNames<services::OnEventAd::AdType> {
+    static constexpr std::pair<const char*, services::OnEventAd::AdType> values[] = {
+        {"RectBanner", services::OnEventAd::AdType::RectBanner},
+        {"Int", services::OnEventAd::AdType::Int}};
 };
+}  // namespace dd
+
+namespace dd::services {
 
 static const dd::Register<BannerCall> registerBannerCall("BannerCall", [](auto&) {});
 static const dd::Register<dummyBanner> registerDummyBanner("dummyBanner", [](auto&) {});
@@ -101,3 +110,5 @@ static const dd::Register<RectBanner> registerRectBanner("RectBanner", [](auto&)
 static const dd::Register<ShowRectBanner> registerShowRectBanner("ShowRectBanner", [](auto&) {});
 static const dd::Register<OnEventAd> registerOnEventAd("OnEventAd",
                                                        [](auto& t) { t.field("type", &OnEventAd::type); });
+
+}  // namespace dd::services

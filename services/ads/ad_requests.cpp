@@ -2,30 +2,34 @@
 
 #include "services/ads/ads_manager_wrapper.h"
 
+namespace dd::services {
+
 namespace ads {
 
-bool managerExists() {
-    return AdsManagerWrapper::Instance.get() != nullptr;
+bool managerExists(dd::Engine& engine) {
+    return AdsManagerWrapper::Instance(engine) != nullptr;
 }
 
-void showInterstitial() {
-    if (AdsManagerWrapper* m = AdsManagerWrapper::Instance.get())
+void showInterstitial(dd::Engine& engine) {
+    if (AdsManagerWrapper* m = AdsManagerWrapper::Instance(engine))
         m->ShowInterstitial();
 }
 
-void showTopBanner() {
-    if (AdsManagerWrapper* m = AdsManagerWrapper::Instance.get())
+void showTopBanner(dd::Engine& engine) {
+    if (AdsManagerWrapper* m = AdsManagerWrapper::Instance(engine))
         m->ShowBanner(dd::ads::AdAnchor::Top, m->adaptiveSize);
 }
 
-void initialize(bool consent) {
-    if (AdsManagerWrapper* m = AdsManagerWrapper::Instance.get())
+void initialize(dd::Engine& engine, bool consent) {
+    if (AdsManagerWrapper* m = AdsManagerWrapper::Instance(engine))
         m->initialize(consent);
 }
 
-void showAppOpen() {
-    if (AdsManagerWrapper* m = AdsManagerWrapper::Instance.get())
+void showAppOpen(dd::Engine& engine) {
+    if (AdsManagerWrapper* m = AdsManagerWrapper::Instance(engine))
         m->ShowAppOpen();
 }
 
 }  // namespace ads
+
+}  // namespace dd::services

@@ -3,28 +3,23 @@
 #include "platform/ads/ad_service.h"
 #include "platform/base/log.h"
 #include "platform/frame/engine.h"
+#include "platform/frame/singleton.h"
 #include "platform/object/game_object.h"
 #include "platform/object/transform.h"
 #include "platform/object/type_registry.h"
 #include "platform/object/world.h"
 
-dd::ComponentRef<AdsManagerWrapper> AdsManagerWrapper::Instance;
+namespace dd::services {
 
-void AdsManagerWrapper::awake() {
-    if (AdsManagerWrapper* live = Instance.get(); live && live != this) {
-        // The first manager keeps its state and its loaded ads; a later one removes itself.
-        duplicate_ = true;
-        engine().world().destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    gameObject().transform().root().gameObject().markSurvivesLoad();
-    adaptiveSize = dd::ads::AdService::of(engine()).landscapeAnchoredAdaptiveBannerSize();
+AdsManagerWrapper* AdsManagerWrapper::Instance(dd::Engine& engine) {
+    return dd::Singleton<AdsManagerWrapper>::get(engine.world());
 }
 
-void AdsManagerWrapper::onDestroy() {
-    if (!duplicate_ && Instance.get() == this)
-        Instance = {};
+void AdsManagerWrapper::awake() {
+    // The first manager keeps its state and its loaded ads; a later one removes itself.
+    if (!dd::Singleton<AdsManagerWrapper>::keepFirst(*this))
+        return;
+    adaptiveSize = dd::ads::AdService::of(engine()).landscapeAnchoredAdaptiveBannerSize();
 }
 
 void AdsManagerWrapper::initialize(bool /*agree*/) {
@@ -179,3 +174,5 @@ static const dd::Register<AdsManagerWrapper> registerAdsManagerWrapper("AdsManag
     t.op("OnInitSuccessHandler", &AdsManagerWrapper::OnInitSuccessHandler);
     t.staticField("Instance", &AdsManagerWrapper::Instance);
 });
+
+}  // namespace dd::services

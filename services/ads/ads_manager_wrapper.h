@@ -16,10 +16,12 @@
 #include "services/ads/full_screen_unit.h"
 #include "services/ads/reward_panels.h"
 
+namespace dd::services {
+
 class AdsManagerWrapper : public dd::Behaviour {
   public:
-    /// The live manager; empty until the first one has been created.
-    static dd::ComponentRef<AdsManagerWrapper> Instance;
+    /// The engine's live manager; nullptr until the first one has been created.
+    static AdsManagerWrapper* Instance(dd::Engine& engine);
 
     dd::ComponentRef<Interstitial> _inter;
     dd::ComponentRef<Rewarded> _rewarded;
@@ -40,7 +42,6 @@ class AdsManagerWrapper : public dd::Behaviour {
     dd::ComponentRef<dd::Text> _log;
 
     void awake() override;
-    void onDestroy() override;
 
     void initialize(bool agree);
     void ShowBanner(dd::ads::AdAnchor anchor, dd::ads::AdSize size);
@@ -74,5 +75,6 @@ class AdsManagerWrapper : public dd::Behaviour {
   private:
     void onInitComplete(const dd::ads::AdapterStatusMap& adapters);
     static void hideUnit(BannerAd& unit);
-    bool duplicate_ = false;
 };
+
+}  // namespace dd::services

@@ -6,13 +6,15 @@
 #include "platform/object/type_registry.h"
 #include "services/ads/ads_manager_wrapper.h"
 
+namespace dd::services {
+
 double AppOpen::Time1ForAds = 0.0;
 
 namespace {
 
 // The manager's diagnostics label; the units write there, never to the engine log.
-void managerLog(const std::string& text) {
-    if (AdsManagerWrapper* manager = AdsManagerWrapper::Instance.get())
+void managerLog(dd::Engine& engine, const std::string& text) {
+    if (AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine))
         manager->Log(text);
 }
 
@@ -29,7 +31,7 @@ void FullScreenUnit::LoadAd() {
         AdCount = 0;
     AdLoading = true;
     if (logs_)
-        managerLog("interstitial Loading ID Number" + std::to_string(AdCount));
+        managerLog(engine(), "interstitial Loading ID Number" + std::to_string(AdCount));
     const std::uint64_t chain = ++chain_;
     dd::ComponentRef<FullScreenUnit> self = this;
     auto done = [self, chain](dd::ads::FullScreenAdPtr ad, std::optional<dd::ads::AdError> error) {
@@ -41,8 +43,8 @@ void FullScreenUnit::LoadAd() {
             return;
         }
         if (unit->logs_)
-            managerLog("interstitial failed Loading ID Number" + std::to_string(unit->AdCount) +
-                       error->message);
+            managerLog(unit->engine(), "interstitial failed Loading ID Number" +
+                                           std::to_string(unit->AdCount) + error->message);
         if (unit->AdCount < static_cast<int>(unit->AdUnitID.size()) - 1) {
             ++unit->AdCount;
             unit->LoadAd();
@@ -58,7 +60,7 @@ void FullScreenUnit::LoadAd() {
 void FullScreenUnit::showLoaded(std::function<void()> onRewardEarned, bool setsAdShown) {
     if (AdView) {
         if (setsAdShown)
-            if (AdsManagerWrapper* manager = AdsManagerWrapper::Instance.get())
+            if (AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine()))
                 manager->AdShown = true;
         AdLoading = false;
         dd::ads::FullScreenAdPtr ad = std::move(AdView);
@@ -132,7 +134,7 @@ void AppOpen::start() {
 void AppOpen::onApplicationPause(bool paused) {
     if (paused)
         return;
-    AdsManagerWrapper* manager = AdsManagerWrapper::Instance.get();
+    AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine());
     if (!manager) {
         dd::log::error("AppOpen: no AdsManagerWrapper in the game; the app-open ad is skipped");
         return;
@@ -170,3 +172,5 @@ static const dd::Register<AppOpen> registerAppOpen("AppOpen", [](auto& t) {
     t.op("ShowAd", &AppOpen::ShowAd);
     t.staticField("Time1ForAds", &AppOpen::Time1ForAds);
 });
+
+}  // namespace dd::services

@@ -18,13 +18,16 @@
 #include "core/shared_flags.h"
 #include "gameplay/game_play.h"
 #include "gameplay/ui_manager.h"
-#include "platform/base/log.h"
 #include "platform/base/preference_store.h"
-#include "platform/base/trace.h"
+#include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "tests/support/test_support.h"
 #include "vehicle/speed_units.h"
 #include "vehicle/vehicle_control.h"
+
+using namespace dd::core;
+using namespace dd::vehicle;
+using namespace dd::gameplay;
 
 namespace autopilot_test {
 
@@ -62,7 +65,6 @@ class AutopilotDrive : public ::testing::Test {
   protected:
     void SetUp() override {
         UIManager::ResetStaticVariables();
-        GamePlay::vehicleControl = nullptr;
         sharedFlags.violationPending = false;
         const std::string root = dd::test::repoRoot() + "/tests/fixtures/drive/";
         fixture_.writeScene("GameOver", readFile(root + "GameOver.json"));
@@ -70,7 +72,7 @@ class AutopilotDrive : public ::testing::Test {
         tracePath_ = (fixture_.dir().path() / "trace.jsonl").string();
     }
     void TearDown() override {
-        dd::trace::close();
+        fixture_.engine().trace().close();
         if (const char* keep = std::getenv("AUTOPILOT_KEEP_TRACE"))
             std::filesystem::copy_file(tracePath_, keep,
                                        std::filesystem::copy_options::overwrite_existing);
@@ -86,12 +88,8 @@ class AutopilotDrive : public ::testing::Test {
         engine.prefs().setInt("FreeMode", freeMode ? 1 : 0);
         engine.prefs().setInt("FreeModeCarID", 3);  // the fuel truck
         engine.prefs().setInt("LevelID", level);
-        EXPECT_TRUE(dd::trace::open(tracePath_));
-        // The game's log into the trace, as the runners do.
-        const int sink = dd::log::addSink([](dd::log::Level level, std::string_view text) {
-            dd::trace::event("log",
-                             {{"level", dd::log::levelName(level)}, {"text", std::string(text)}});
-        });
+        EXPECT_TRUE(engine.trace().open(tracePath_));
+        engine.trace().recordLog();  // the game's log into the trace, as the runners do
         dd::autopilot::Autopilot::Options options;
         options.level = level;
         auto& pilot = static_cast<dd::autopilot::Autopilot&>(
@@ -104,16 +102,18 @@ class AutopilotDrive : public ::testing::Test {
             fixture_.frames(1);
             if (onFrame)
                 onFrame(engine);
-            if (VehicleControl* truck = GamePlay::vehicleControl.get();
+            if (VehicleControl* truck = GamePlay::vehicleControl(engine);
                 truck && engine.scenes().activeName() == "GamePlay") {
                 lastSpeed = truck->speed;
                 maxRpm = std::max(maxRpm, truck->motorRPM);
                 gearsSeen.push_back(UIManager::gear);
                 turnsSeen[UIManager::turn] += 1;
+                if (dd::GameObject* manager = engine.world().findByPath("/_Manager"))
+                    if (const GamePlay* play = manager->getComponent<GamePlay>())
+                        tasksReached = play->currentTaskIndex;
             }
         }
-        dd::log::removeSink(sink);
-        dd::trace::close();
+        engine.trace().close();
         return dd::test::readTrace(tracePath_);
     }
 
@@ -135,6 +135,7 @@ class AutopilotDrive : public ::testing::Test {
     float maxRpm = 0;
     std::vector<int> gearsSeen;
     std::map<std::string, int> turnsSeen;
+    int tasksReached = 0;  ///< the level's current task index, last seen in play
 };
 
 }  // namespace autopilot_test

@@ -5,6 +5,8 @@
 #include "gameplay/ui_manager.h"
 #include "tests/autopilot/drive_fixture.h"
 
+using namespace dd::gameplay;
+
 namespace autopilot_test {
 namespace {
 
@@ -35,9 +37,9 @@ std::string redLightScene(bool watchWorks) {
 class SecondChance : public AutopilotDrive {
   protected:
     std::vector<nlohmann::json> playRedLight(bool watchWorks) {
-        onFrame = [this](dd::Engine&) {
+        onFrame = [this](dd::Engine& engine) {
             if (++frame_ == 60)
-                if (UIManager* hud = findHud())
+                if (UIManager* hud = findHud(engine))
                     hud->OnRewardedVideoLoad();
         };
         return play(1, redLightScene(watchWorks), nullptr, 120);

@@ -7,6 +7,8 @@
 #include "platform/object/game_object.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::core;
+
 namespace {
 
 TEST(GameManager, FirstUseCreatesOnePersistentObjectThatStartsOnALaterFrame) {
@@ -15,8 +17,8 @@ TEST(GameManager, FirstUseCreatesOnePersistentObjectThatStartsOnALaterFrame) {
     fx.writeScene("LevelSelection", R"({ "objects": [ { "name": "Levels" } ] })");
     ASSERT_TRUE(fx.engine().scenes().loadNow("MainMenu"));
 
-    GameManager& gm = GameManager::instance();
-    EXPECT_TRUE(GameManager::isActive());
+    GameManager& gm = GameManager::instance(fx.engine());
+    EXPECT_TRUE(GameManager::isActive(fx.engine()));
     EXPECT_EQ(gm.gameObject().name(), "_gamemanager");
     EXPECT_EQ(fx.engine().prefs().getInt(PrefKeys::gamecountkey), 0)
         << "start has not run during the call";
@@ -31,7 +33,7 @@ TEST(GameManager, FirstUseCreatesOnePersistentObjectThatStartsOnALaterFrame) {
 
     fx.engine().scenes().load("LevelSelection");
     fx.frames(1);
-    EXPECT_EQ(&GameManager::instance(), &gm) << "it survives the load";
+    EXPECT_EQ(&GameManager::instance(fx.engine()), &gm) << "it survives the load";
     EXPECT_EQ(fx.world().findAllWithTag("Untagged").size(), 2u) << "Levels and one _gamemanager";
 }
 

@@ -6,6 +6,11 @@
 #include "gameplay/ui_manager.h"
 #include "platform/object/type_registry.h"
 #include "rules/violation_detector.h"
+#include "tests/support/test_support.h"
+
+using namespace dd::core;
+using namespace dd::gameplay;
+using namespace dd::rules;
 
 namespace {
 
@@ -25,16 +30,19 @@ TEST(SharedFlags, ResetReturnsInputToNeutralButKeepsTheRewardedVideoFlag) {
     EXPECT_TRUE(UIManager::rewardedVideoLoaded);
     UIManager::rewardedVideoLoaded = false;
 
-    // Probes read the statics through the registry.
+    // Probes read the statics through the registry (the same in every engine).
+    dd::test::EngineFixture fx;
     const dd::TypeInfo* t = dd::TypeRegistry::instance().find("UIManager");
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->staticField("turn")->read(), "Straight");
+    EXPECT_EQ(t->staticField("turn")->read(fx.engine()), "Straight");
     EXPECT_EQ(dd::TypeRegistry::instance()
                   .find("ViolationDetector")
                   ->staticField("isViolationTrue")
-                  ->read(),
+                  ->read(fx.engine()),
               false);
-    EXPECT_EQ(dd::TypeRegistry::instance().find("Arrow")->staticField("isCamera")->read(), false);
+    EXPECT_EQ(
+        dd::TypeRegistry::instance().find("Arrow")->staticField("isCamera")->read(fx.engine()),
+        false);
 }
 
 // Each owner's static is the shared record's field: what the HUD writes, the vehicle, the
@@ -54,7 +62,9 @@ TEST(SharedFlags, TheOwnersStaticsAreTheSharedRecord) {
     EXPECT_TRUE(sharedFlags.violationPending);
     Arrow::isCamera = true;
     EXPECT_TRUE(sharedFlags.vehicleInPlay);
-    EXPECT_EQ(dd::TypeRegistry::instance().find("UIManager")->staticField("gear")->read(), 4);
+    dd::test::EngineFixture fx;
+    EXPECT_EQ(
+        dd::TypeRegistry::instance().find("UIManager")->staticField("gear")->read(fx.engine()), 4);
     UIManager::ResetStaticVariables();
     EXPECT_EQ(driverInput().gear, -1);
     EXPECT_EQ(driverInput().turn, "Straight");

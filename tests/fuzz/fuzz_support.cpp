@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/base/clock.h"
 #include "platform/base/log.h"
 #include "platform/base/trace.h"
 #include "platform/base/utf8.h"
@@ -15,14 +16,17 @@ namespace dd::fuzz {
 void traceEveryLogLine() {
     static const bool done = [] {
         log::setStderr(false);
-        trace::open("/dev/null");
-        log::addSink([](log::Level level, std::string_view text) {
+        log::addSink([](log::Level, std::string_view text) {
             if (!utf8::valid(text)) {
                 std::fprintf(stderr, "fuzz: a log sink was handed a line that is not UTF-8\n");
                 std::abort();
             }
-            trace::event("log", {{"level", log::levelName(level)}, {"text", std::string(text)}});
         });
+        // A trace of its own on a clock that stays at 0: most targets run without an engine.
+        static const Clock clock;
+        static Trace trace(clock);
+        trace.open("/dev/null");
+        trace.recordLog();
         return true;
     }();
     (void)done;

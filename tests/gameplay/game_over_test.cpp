@@ -9,11 +9,13 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/base/preference_store.h"
-#include "platform/base/trace.h"
+#include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/ui/widgets.h"
 #include "services/fb_analytics.h"
 #include "tests/support/test_support.h"
+
+using namespace dd::services;
 
 namespace dd {
 namespace {
@@ -43,11 +45,10 @@ class ResultScreen : public test::EngineFixture {
         world().createObject("_Analytics").addComponent<FbAnalytics>();
         frames(1);
         traceFile_ = (dir().path() / "trace.jsonl").string();
-        ASSERT_TRUE(trace::open(traceFile_));
+        ASSERT_TRUE(engine().trace().open(traceFile_));
         ASSERT_TRUE(engine().scenes().loadNow("GameOver"));
         frames(2);
     }
-    ~ResultScreen() { trace::close(); }
 
     bool active(const std::string& path) {
         GameObject* o = world().findByPath(path);
@@ -61,7 +62,7 @@ class ResultScreen : public test::EngineFixture {
         return out;
     }
     std::vector<std::string> analytics() {
-        trace::close();
+        engine().trace().close();
         std::vector<std::string> names;
         for (const auto& e : test::readTrace(traceFile_))
             if (e["event"] == "analytics")

@@ -9,6 +9,9 @@
 #include "rules/vehicle_collision.h"
 #include "vehicle/speed_units.h"
 
+using namespace dd::gameplay;
+using namespace dd::rules;
+
 namespace gameplay_test {
 namespace {
 
@@ -249,7 +252,7 @@ TEST_F(GamePlayTest, UnknownLevelOrVehicleKeepsTheLevelRunning) {
         EXPECT_EQ(scene(), "GamePlay");
         EXPECT_FALSE(prefs().hasKey("GameOver"));
         EXPECT_EQ(text("/Canvas/Speed"), "0 Km/Hr");  // as authored: no vehicle, no speed
-        EXPECT_EQ(GamePlay::vehicleControl.get(), nullptr);
+        EXPECT_EQ(GamePlay::vehicleControl(engine()), nullptr);
         EXPECT_FALSE(Arrow::isCamera);
     }
 }

@@ -19,6 +19,9 @@
 #include "platform/ui/widgets.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::core;
+using namespace dd::gameplay;
+
 namespace {
 
 // Stands in for the HUD component: the concerns schedule on it and reach its engine.
@@ -68,7 +71,7 @@ TEST_F(HudParts, ControlsWriteTheRecordTheyAreHanded) {
     const dd::ComponentRef<dd::AudioSource> noSource;
     const std::string noClip;
     HudDialogs dialogs(owner, none, none);
-    DrivingControls controls(input, dialogs, {clutch, noLists, noLists, noSource, noClip});
+    DrivingControls controls(owner, input, dialogs, {clutch, noLists, noLists, noSource, noClip});
 
     EXPECT_TRUE(controls.clickClutch());
     EXPECT_TRUE(controls.stepGear(+1));  // neutral to first
@@ -98,7 +101,7 @@ TEST_F(HudParts, TheTutorialNeverReturnsToAStepItHasLeft) {
     dd::ObjectRef hint = &hintDialog();
     HudDialogs dialogs(owner, hint, none);
     bool complete = false;
-    Tutorial tutorial(complete, dialogs);
+    Tutorial tutorial(owner, complete, dialogs);
 
     tutorial.objectiveClosed();
     EXPECT_TRUE(shown("Clutch"));

@@ -34,6 +34,10 @@
 #include "vehicle/vehicle_control.h"
 #include "vehicle/vehicle_gui.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+using namespace dd::rules;
+
 namespace {
 
 using dd::GameObject;
@@ -288,7 +292,6 @@ INSTANTIATE_TEST_SUITE_P(BothScenes, TownScene, ::testing::Values("GamePlay", "F
 // statics back as at start-up; the caller loads "GamePlay".
 std::unique_ptr<dd::Engine> careerEngine(const dd::test::TempDir& dir, int level) {
     UIManager::ResetStaticVariables();
-    GamePlay::vehicleControl = nullptr;
     dd::EngineOptions options;
     options.prefsFile = (dir.path() / ("prefs" + std::to_string(level) + ".sqlite")).string();
     auto engine = std::make_unique<dd::Engine>(options);
@@ -314,7 +317,8 @@ TEST(TownCareer, LevelsStartTheirTrucksAtTheirOwnPoses) {
         ASSERT_TRUE(start && start->vehicle.get());
         GameObject& truck = *start->vehicle.get();
         EXPECT_TRUE(truck.activeInHierarchy()) << "level " << level;
-        EXPECT_EQ(GamePlay::vehicleControl.get(), truck.getComponent<VehicleControl>()) << "level " << level;
+        EXPECT_EQ(GamePlay::vehicleControl(engine), truck.getComponent<VehicleControl>())
+            << "level " << level;
         const glm::vec3 at = truck.transform().position();
         EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(start->position.x, start->position.z)), 0.5f)
             << "level " << level;
@@ -345,7 +349,7 @@ TEST(TownCareer, MinimapFollowsTheTruckTheTaskAndTheLights) {
     ASSERT_NE(map, nullptr);
     const glm::vec2 size = map->gameObject().getComponent<dd::RectTransform>()->size;
     auto offsetOf = [&](const char* path) { return w.findByPath(path)->getComponent<dd::RectTransform>()->offset; };
-    GameObject* truck = &GamePlay::vehicleControl.get()->gameObject();
+    GameObject* truck = &GamePlay::vehicleControl(engine)->gameObject();
     EXPECT_LT(glm::distance(offsetOf("/Canvas/Minimap/Truck"), map->toMap(truck->transform().position(), size)), 0.01f);
     // Level 7 starts heading east: the marker's east-pointing picture is not turned.
     EXPECT_NEAR(std::remainder(dd::math::toEuler(w.findByPath("/Canvas/Minimap/Truck")->transform().rotation()).z, 360.0f),

@@ -9,6 +9,9 @@
 #include "platform/object/game_object.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::core;
+using namespace dd::menus;
+
 namespace dd {
 namespace {
 
@@ -33,9 +36,9 @@ TEST(UIButtonHelper, LoadNextLevelStepsTheLevelNumberAndLoadsTheSceneItIsGiven) 
     };
     for (const Case c : {Case{10, 1}, Case{3, 4}}) {
         Helper h;
-        GameManager::instance().LevelNumber(c.before);
+        GameManager::instance(h.engine()).LevelNumber(c.before);
         h.helper->LoadNext_Level(2);
-        EXPECT_EQ(GameManager::instance().LevelNumber(), c.after);
+        EXPECT_EQ(GameManager::instance(h.engine()).LevelNumber(), c.after);
         h.frames(1);
         EXPECT_EQ(h.engine().scenes().activeName(), "LevelSelection");
         EXPECT_EQ(h.logLines().front(), "info: [UIButtonHelper]           LoadNext_Level");

@@ -5,6 +5,10 @@
 #include "services/ads/ads_manager_wrapper.h"
 #include "gameplay/rewarded_video_offer.h"
 
+using namespace dd::services;
+using namespace dd::gameplay;
+using namespace dd::rules;
+
 namespace gameplay_test {
 namespace {
 
@@ -33,7 +37,6 @@ TEST_F(PauseTest, EveryExitHidesTheRectangleBannerThroughTheAdManager) {
     showRect();
     click("/Canvas/GPHome");
     EXPECT_FALSE(rect.AdLoading);
-    AdsManagerWrapper::Instance = {};
 }
 
 TEST_F(PauseTest, ARewardedAdWatchedToTheEndGivesTheSecondChance) {
@@ -72,7 +75,6 @@ TEST_F(PauseTest, ARewardedAdWatchedToTheEndGivesTheSecondChance) {
     EXPECT_EQ(engine().clock().timeScale, 1.0);
     EXPECT_EQ(scene(), "GamePlay");
     ViolationDetector::isViolationTrue = false;
-    AdsManagerWrapper::Instance = {};
 }
 
 }  // namespace

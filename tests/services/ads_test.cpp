@@ -12,6 +12,8 @@
 #include "services/ads/ads_manager_wrapper.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::services;
+
 namespace {
 
 using dd::ads::AdAnchor;
@@ -20,11 +22,7 @@ using dd::ads::AdSize;
 
 class Ads : public ::testing::Test, public dd::test::EngineFixture {
   protected:
-    Ads() {
-        AdsManagerWrapper::Instance = {};
-        AppOpen::Time1ForAds = 0.0;
-    }
-    ~Ads() override { AdsManagerWrapper::Instance = {}; }
+    Ads() { AppOpen::Time1ForAds = 0.0; }
 
     // A manager with every unit and a diagnostics label whose every text is recorded.
     void build(const std::string& configJson = "{}") {
@@ -374,7 +372,7 @@ TEST_F(Ads, ASecondManagerRemovesItselfAndTheFirstKeepsItsAds) {
     dd::GameObject& other = world().createObject("AdsManager2");
     other.addComponent<AdsManagerWrapper>();
     frames(1);
-    EXPECT_EQ(AdsManagerWrapper::Instance.get(), manager);
+    EXPECT_EQ(AdsManagerWrapper::Instance(engine()), manager);
     EXPECT_EQ(world().find("AdsManager2"), nullptr);
     EXPECT_TRUE(manager->IsInterstitialAvailable());
 }

@@ -3,7 +3,9 @@
 
 #include "../gameplay/gameplay_scene.h"
 #include "platform/analytics/analytics_client.h"
-#include "platform/base/trace.h"
+#include "platform/frame/engine.h"
+
+using namespace dd::services;
 
 namespace gameplay_test {
 namespace {
@@ -29,7 +31,7 @@ class AnalyticsTest : public GameplayScene {
 TEST_F(AnalyticsTest, EventsBeforeTheDependencyCheckCompletesAreLost) {
     load({{"FreeMode", 1}, {"FreeModeCarID", 1}});
     FbAnalytics& logger = addLogger();
-    EXPECT_EQ(FbAnalytics::ins.get(), &logger);
+    EXPECT_EQ(FbAnalytics::ins(engine()), &logger);
     EXPECT_EQ(logger.dependencyStatus, 7);
     logger.LogEvent("Early");
     frames(1);
@@ -43,11 +45,11 @@ TEST_F(AnalyticsTest, EventsBeforeTheDependencyCheckCompletesAreLost) {
 
 TEST_F(AnalyticsTest, RecordedEventsGoToTheTraceToo) {
     const std::string file = std::string(std::getenv("XDG_DATA_HOME")) + "/trace.jsonl";
-    ASSERT_TRUE(dd::trace::open(file));
     load({{"FreeMode", 0}, {"LevelID", 3}});
+    ASSERT_TRUE(engine().trace().open(file));
     addLogger();
     frames(2);
-    dd::trace::close();
+    engine().trace().close();
     std::ifstream in(file);
     std::vector<std::string> traced;
     for (std::string line; std::getline(in, line);) {
@@ -73,11 +75,11 @@ TEST_F(AnalyticsTest, ANewerLoggerTakesOverAndStartsNotReady) {
     FbAnalytics& first = addLogger();
     frames(1);
     FbAnalytics& second = addLogger();
-    EXPECT_EQ(FbAnalytics::ins.get(), &second);
-    FbAnalytics::ins->LogEvent("Dropped");
+    EXPECT_EQ(FbAnalytics::ins(engine()), &second);
+    FbAnalytics::ins(engine())->LogEvent("Dropped");
     first.LogEvent("FromTheFirst");
     frames(1);
-    FbAnalytics::ins->LogEvent("FromTheSecond");
+    FbAnalytics::ins(engine())->LogEvent("FromTheSecond");
     EXPECT_EQ(recorded(),
               (std::vector<std::string>{"Level_0_Started", "FromTheFirst", "FromTheSecond"}));
 }

@@ -21,6 +21,8 @@
 #include "tests/support/slow_server.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::services;
+
 namespace {
 
 using dd::remote::FailureReason;
@@ -67,10 +69,7 @@ class ConfigServer {
 // An engine whose client talks to the test's server (or to none).
 class RemoteConfig : public ::testing::Test {
   protected:
-    void SetUp() override {
-        RemoteValues::Instance = {};
-        RemoteValues::Time1ForAds.reset();
-    }
+    void SetUp() override { RemoteValues::Time1ForAds.reset(); }
     std::unique_ptr<dd::Engine> makeEngine(const std::string& url) {
         dd::EngineOptions o;
         o.scenesDir = dir.path().string();
@@ -260,7 +259,6 @@ TEST_F(RemoteConfig, QuittingDuringAFetchWaitsOnlyTheQuitBound) {
     dd::test::SlowServer drip(dd::test::SlowServer::Mode::Headers);
     LogLines log;
     auto engine = makeEngine(drip.url());
-    RemoteValues::Instance = {};
     engine->world().createObject("RemoteValues").addComponent<RemoteValues>().iniliaze();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // bytes are arriving
     const auto started = std::chrono::steady_clock::now();

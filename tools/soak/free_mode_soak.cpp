@@ -8,11 +8,13 @@
 #include "gameplay/game_play.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
-#include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "tools/soak/resident_memory.h"
 #include "vehicle/vehicle_control.h"
+
+using namespace dd::vehicle;
+using namespace dd::gameplay;
 
 namespace dd::soak {
 
@@ -50,9 +52,9 @@ bool waitingAtLight(const autopilot::TruckDriver& driver) {
 /// moves, the destinations it reaches, and what the stuck watch needs to see.
 class DriveTracker {
   public:
-    DriveGlance look(const autopilot::TruckDriver& driver, MinuteSample& counts) {
+    DriveGlance look(Engine& engine, const autopilot::TruckDriver& driver, MinuteSample& counts) {
         DriveGlance glance;
-        if (const VehicleControl* truck = GamePlay::vehicleControl.get()) {
+        if (const VehicleControl* truck = GamePlay::vehicleControl(engine)) {
             glance.position = truck->gameObject().transform().position();
             if (lastPosition_) {
                 const glm::vec3 d = glance.position - *lastPosition_;
@@ -94,8 +96,6 @@ SoakResult runSoak(const SoakOptions& options,
     SoakResult result;
     MinuteSample now;
     const int sink = log::addSink([&](log::Level level, std::string_view text) {
-        if (!options.traceFile.empty())
-            trace::event("log", {{"level", log::levelName(level)}, {"text", std::string(text)}});
         if (level == log::Level::Error) {
             // The first few say what went wrong; keeping every one would skew the memory.
             if (++now.errors <= kErrorLinesKept)
@@ -106,9 +106,6 @@ SoakResult runSoak(const SoakOptions& options,
             ++now.carTouches;
         }
     });
-    if (!options.traceFile.empty() && !trace::open(options.traceFile))
-        log::error("Soak: cannot write the trace " + options.traceFile);
-
     {
         EngineOptions engineOptions;
         engineOptions.scenesDir = options.scenesDir;
@@ -117,6 +114,12 @@ SoakResult runSoak(const SoakOptions& options,
         engineOptions.headless = true;
         std::filesystem::remove(options.prefsFile);
         Engine engine(engineOptions);
+        if (!options.traceFile.empty()) {
+            if (engine.trace().open(options.traceFile))
+                engine.trace().recordLog();
+            else
+                log::error("Soak: cannot write the trace " + options.traceFile);
+        }
         // What the car selection stores before it opens free mode.
         engine.prefs().setInt("FreeMode", 1);
         engine.prefs().setInt("FreeModeCarID", options.truck);
@@ -159,7 +162,7 @@ SoakResult runSoak(const SoakOptions& options,
                     "the game left free mode for \"" + engine.scenes().activeName() + "\"";
                 break;
             }
-            watch.update(tracker.look(pilot.driver(), now), engine.clock().time - before);
+            watch.update(tracker.look(engine, pilot.driver(), now), engine.clock().time - before);
             audit.look(engine);
             now.traffic = audit.counts();
             if (watch.stuck() && result.stuck.empty()) {
@@ -173,8 +176,6 @@ SoakResult runSoak(const SoakOptions& options,
         }
     }
     log::removeSink(sink);
-    if (!options.traceFile.empty())
-        trace::close();
     return result;
 }
 

@@ -15,6 +15,9 @@
 #include "platform/traffic/waypoint_follower.h"
 #include "vehicle/vehicle_control.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace dd::soak {
 
 namespace {
@@ -124,7 +127,7 @@ void TrafficAudit::look(Engine& engine) {
         for (const Footprint& print : solidFootprints(*o))
             bodies.push_back({reinterpret_cast<std::uintptr_t>(o), 1, print});
     }
-    if (const VehicleControl* truck = GamePlay::vehicleControl.get();
+    if (const VehicleControl* truck = GamePlay::vehicleControl(engine);
         truck && truck->gameObject().activeInHierarchy())
         for (const Footprint& print : solidFootprints(truck->gameObject()))
             bodies.push_back({reinterpret_cast<std::uintptr_t>(truck), 2, print});

@@ -1,8 +1,9 @@
-// The engine's own systems and their order, per-engine physics lists, and handles that keep
-// to their own world, with two engines alive at once.
+// The engine's own systems and their order, per-engine physics lists, handles that keep to
+// their own world, and traces that keep to their own engine, with two engines alive at once.
 #include <gtest/gtest.h>
 
 #include "platform/analytics/analytics_client.h"
+#include "platform/base/log.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/physics/collider.h"
@@ -65,7 +66,7 @@ GameObject& fallingBox(World& world) {
 TEST(EngineSystems, PhysicsComponentsBelongToTheEngineOfTheirWorld) {
     test::TempDir dir;
     Engine first(optionsIn(dir, "first"));
-    Engine second(optionsIn(dir, "second"));  // the current engine from here on
+    Engine second(optionsIn(dir, "second"));
     GameObject& inFirst = fallingBox(first.world());
     GameObject& inSecond = fallingBox(second.world());
     frames(first, 30);
@@ -92,6 +93,38 @@ TEST(EngineSystems, AHandleResolvesOnlyInItsOwnWorld) {
     EXPECT_EQ(ref.get(), &original);
     first.reset();
     EXPECT_EQ(ref.get(), nullptr) << "a handle that outlives its world finds nothing";
+}
+
+TEST(EngineSystems, EachEngineStampsItsOwnTraceAndOnlyARecordingOneTakesTheLog) {
+    test::TempDir dir;
+    const std::string firstFile = (dir.path() / "first.jsonl").string();
+    const std::string secondFile = (dir.path() / "second.jsonl").string();
+    {
+        Engine first(optionsIn(dir, "first"));
+        Engine second(optionsIn(dir, "second"));
+        ASSERT_TRUE(first.trace().open(firstFile));
+        ASSERT_TRUE(second.trace().open(secondFile));
+        first.trace().recordLog();
+        frames(first, 3);
+        frames(second, 1);
+        log::info("only the first records the log");
+        first.quit();
+        second.openUrl("https://example.org/");
+    }
+    const auto firstLines = test::readTrace(firstFile);
+    ASSERT_EQ(firstLines.size(), 2u);
+    EXPECT_EQ(firstLines[0]["event"], "log");
+    EXPECT_EQ(firstLines[0]["text"], "only the first records the log");
+    EXPECT_EQ(firstLines[1]["event"], "quit");
+    EXPECT_EQ(firstLines[1]["frame"], 3);
+    EXPECT_DOUBLE_EQ(firstLines[1]["t"].get<double>(), 0.05);
+    const auto secondLines = test::readTrace(secondFile);
+    ASSERT_EQ(secondLines.size(), 1u);
+    EXPECT_EQ(secondLines[0]["event"], "url");
+    EXPECT_EQ(secondLines[0]["frame"], 1);
+    // The engine is gone and its trace with it: a line now reaches no file.
+    log::info("after both engines");
+    EXPECT_EQ(test::readTrace(firstFile).size(), 2u);
 }
 
 }  // namespace

@@ -181,6 +181,48 @@ TEST_F(PhysicsScene, StaticColliderFollowsItsAncestorsAndAGainedRigidbody) {
     EXPECT_LT(crate.transform().position().y, 2.0f);  // now carried by a falling body
 }
 
+// A collider's rigid body is kept between changes of parents and components; each such change
+// is seen by the next question, and switches (activity, enabled flags, tags) keep the answer.
+TEST_F(PhysicsScene, ACollidersRigidbodyFollowsEveryChangeOfParentsAndComponents) {
+    World& world = engine.world();
+    GameObject& crate = world.createObject("Crate");
+    GameObject& cart = world.createObject("Cart");
+    Rigidbody& cartBody = cart.addComponent<Rigidbody>();
+    GameObject& lid = world.createObject("Lid");
+    lid.transform().setParent(&crate.transform(), false);
+    const Collider& box = lid.addComponent<BoxCollider>();
+    Rigidbody* crateBody = nullptr;
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::function<Rigidbody*()> carrier;
+    };
+    const Case cases[] = {
+        {"none yet", [] {}, [] { return nullptr; }},
+        {"the crate gains one", [&] { crateBody = &crate.addComponent<Rigidbody>(); },
+         [&] { return crateBody; }},
+        {"the crate switched off", [&] { crate.setActive(false); }, [&] { return crateBody; }},
+        {"and on, retagged", [&] { crate.setActive(true), crate.setTag("Box"); },
+         [&] { return crateBody; }},
+        {"the lid moved onto the cart", [&] { lid.transform().setParent(&cart.transform()); },
+         [&] { return &cartBody; }},
+        {"and back", [&] { lid.transform().setParent(&crate.transform()); },
+         [&] { return crateBody; }},
+        {"the crate's destroyed",
+         [&] {
+             world.destroy(*crateBody);
+             frames(1);
+         },
+         [] { return nullptr; }},
+        {"the lid gains its own", [&] { crateBody = &lid.addComponent<Rigidbody>(); },
+         [&] { return crateBody; }},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_EQ(box.attachedRigidbody(), c.carrier()) << c.change;
+    }
+}
+
 // While the hierarchy stays as it is, the step looks only at shapes: a switch that changes
 // no object's place in it (a collider's enabled flag, a body made kinematic) is still seen.
 TEST_F(PhysicsScene, SwitchesInASettledSceneAreSeenAtTheNextStep) {
