@@ -19,9 +19,6 @@
 
 namespace dd::vehicle {
 
-namespace drivetrain = dd::vehicle::drivetrain;
-namespace steering = dd::vehicle::steering;
-namespace lights_sound = dd::vehicle::lights_sound;
 using dd::math::stepToward;
 
 bool VehicleControl::anyAxleDriven() const {

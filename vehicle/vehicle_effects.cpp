@@ -12,8 +12,6 @@
 
 namespace dd::vehicle {
 
-namespace wheel_effects = dd::vehicle::wheel_effects;
-
 void VehicleControl::groundContact(int i, WheelComponent& w, float dt) {
     dd::WheelCollider& c = *w.collider;
     dd::GameObject* visual = w.wheel.get();

@@ -9,8 +9,6 @@
 
 namespace dd::vehicle {
 
-namespace tyres = dd::vehicle::tyres;
-
 void VehicleControl::brakesAndSlip(int i, WheelComponent& w) {
     dd::WheelCollider& c = *w.collider;
     switch (tyres::braking(accel, brake, i < 2)) {

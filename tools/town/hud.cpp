@@ -73,10 +73,16 @@ Json& holdButton(Json& o, const std::string& press, const std::string& release, 
                              {"onRelease", Json::array({action(release)})}});
     return o;
 }
-// The tutorial highlight: the first child of a control, off until the tutorial shows it.
+// A picture over a button (its last image) that lets taps through to the button under it.
+Json& tapsThrough(Json& o) {
+    components(o).back()["raycastTarget"] = false;
+    return o;
+}
+// The tutorial highlight: the first child of a control, off until the tutorial shows it; the
+// tutorial asks for a tap on the control it lies over.
 Json highlight() {
     Json h = fill("Highlight", {-10, -10});
-    image(h, "2D/GamePlay/Highlight", "#ffd000");
+    tapsThrough(image(h, "2D/GamePlay/Highlight", "#ffd000"));
     h["active"] = false;
     return h;
 }
@@ -345,7 +351,7 @@ void addGearControls(Json& canvas) {
         image(b, "2D/GamePlay/GearButton");
         clickButton(b, "OnGearPressed", std::to_string(g), true);  // keys 1 … 6, 7 reverse
         Json sel = fill("Gear" + std::to_string(g));
-        image(sel, "2D/GamePlay/GearSelected", "#00000000");
+        tapsThrough(image(sel, "2D/GamePlay/GearSelected", "#00000000"));
         add(b, std::move(sel));
         add(b, label("Caption", captions[g - 1], 28));
         add(gears, std::move(b));
