@@ -23,6 +23,11 @@ constexpr float kClaimTime = 6.0f;         // seconds before its line (at its sp
                                            // an obstacle takes the ways on, if that is further:
                                            // the time a bus takes to cross
 constexpr float kOncomingGap = 5.0f;       // seconds a left turn leaves to oncoming traffic
+constexpr float kSweptSetback = 3.0f;      // metres further back a car rests at a line beside
+                                           // the end of an obstacle's left turn (its rear cuts
+                                           // that corner)
+constexpr float kBesideReach = 5.0f;       // metres from a line within which a turn path ends
+                                           // in the lane beside it
 
 bool contains(const std::vector<int>& v, int x) {
     return std::find(v.begin(), v.end(), x) != v.end();
@@ -164,6 +169,33 @@ void TrafficSim::claimForObstacles() {
     }
 }
 
+// Whether an obstacle takes a left turn that ends in the lane beside the line of `from`: the
+// truck's rear cuts that corner toward a car waiting at the line.
+bool TrafficSim::lineSwept(int from) const {
+    const Lane& approach = net_.lane(from);
+    const glm::vec3 line = approach.points.back();
+    for (int c : claimed_) {
+        const Lane& path = net_.lane(c);
+        if (path.turn != TurnKind::Left || contains(approach.next, c))
+            continue;
+        const glm::vec3 d = path.points.back() - line;
+        if (d.x * d.x + d.z * d.z < kBesideReach * kBesideReach)
+            return true;
+    }
+    return false;
+}
+
+// Whether an obstacle is in the junction on a path that crosses, merges with or passes close
+// to `turn`.
+bool TrafficSim::crossedByObstacle(int turn) const {
+    const Lane& path = net_.lane(turn);
+    for (const Obstacle& o : obstacles_)
+        if (o.lane != turn && net_.lane(o.lane).junction >= 0 &&
+            (contains(path.conflicts, o.lane) || contains(path.closeBy, o.lane)))
+            return true;
+    return false;
+}
+
 bool TrafficSim::crossesClaimed(int turn) const {
     const Lane& path = net_.lane(turn);
     for (int c : claimed_)
@@ -280,8 +312,18 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
             return Gate::Closed;
         }
     }
-    if (holding)
+    if (holding) {
+        // Given the junction but not yet over the line: a driver about to move off waits for a
+        // truck already in the junction across its way.
+        if (lineDist > 0.0f && car.v * car.v <= 2.0f * kMaxBrake * lineDist &&
+            crossedByObstacle(turn)) {
+            release(car, turn);
+            blockedByOthers = true;
+            car.heldBy = HeldBy::Crossing;
+            return Gate::Closed;
+        }
         return Gate::Open;
+    }
     const float reach =
         approach.stop == StopRule::GiveWay ? kGiveWayReach : car.v * car.v / (2.0f * brake) + 10.0f;
     if (lineDist > reach)
@@ -380,7 +422,13 @@ float TrafficSim::decide(Car& car, float& maxMove) {
             }
             const Gate gate = mayEnter(car, car.path[k - 1], id, after, base, others);
             if (gate == Gate::Closed) {
-                ahead(base + d.minGap - kLineSetback, 0.0f);
+                // Out of a turning truck's inside sweep, if the car can still stop short of
+                // where it would then be held at the latest (one at a standstill stays put).
+                const float back = kLineSetback + kSweptSetback;
+                const float room = std::max(base + d.minGap - back - kHardMargin, 0.0f);
+                const bool keepBack = lineSwept(car.path[k - 1]) &&
+                                      car.v * car.v <= 2.0f * kMaxBrake * room;
+                ahead(base + d.minGap - (keepBack ? back : kLineSetback), 0.0f);
                 maxMove = std::min(maxMove, std::max(base - 0.05f, 0.0f));
                 if (others) {
                     waiting = true;

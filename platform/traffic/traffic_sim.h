@@ -21,7 +21,9 @@
 // the junction as a careful driver gives it to a lorry: every turn path an obstacle covers is
 // taken, and so is every way on from the lane of an obstacle about to cross its line (not at
 // a give-way line, nor at red); a car not yet holding its own path does not enter one that
-// crosses or passes close to a taken one.
+// crosses or passes close to a taken one, and one holding it but still at its line gives it
+// back while an obstacle is in the junction across it. Cars coming to rest at the line beside
+// the end of a taken left turn stop further back, out of the truck's inside sweep.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -135,6 +137,8 @@ class TrafficSim {
     bool oncomingClear(int turn) const;
     void claimForObstacles();
     bool crossesClaimed(int turn) const;
+    bool lineSwept(int from) const;
+    bool crossedByObstacle(int turn) const;
     void reserve(Car& car, int turn);
     void release(Car& car, int turn);
     void releaseBehind(Car& car);

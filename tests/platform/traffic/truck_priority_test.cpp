@@ -1,6 +1,9 @@
 // The cars leave the junction to a player's truck (an obstacle on the lanes): they do not
 // enter a turn path that crosses one the truck covers, or one it is about to take from the
-// lane it is on near its line; at red or at a give-way line the truck takes nothing.
+// lane it is on near its line; at red or at a give-way line the truck takes nothing. A car
+// waiting at the line beside the road the truck turns left into waits further back, out of
+// its inside sweep, and one given the junction but still at its line waits for a truck that
+// is already crossing in front of it.
 #include "traffic_scene.h"
 
 namespace traffic_test {
@@ -67,6 +70,68 @@ TEST_F(TruckPriorityTest, ATruckWaitingAtAGiveWayLineTakesNothing) {
     load("TJunction");
     EXPECT_TRUE(carEnters(lanes(), "W_in", onLane("S_in", 1.0f)));
     EXPECT_FALSE(carEnters(lanes(), "W_in", onLane("J_S_W", 5.0f))) << "once in, it is in";
+}
+
+TEST_F(TruckPriorityTest, CarsAtTheLineBesideARoadATruckTurnsLeftIntoWaitFurtherBack) {
+    load("Junction4");
+    // The car's approach (W_in) shows red, the others green.
+    dd::traffic::LaneNetwork net = lanes();
+    const int carHead = net.lane(lane("W_in")).lightHead;
+    net.setSignalSource([=](int head) { return head == carHead ? Signal::Red : Signal::Green; });
+    const float lineAt = net.lane(lane("W_in")).length;
+    struct Case {
+        const char* what;
+        Obstacle truck;
+        bool furtherBack;
+    };
+    const Case cases[] = {
+        {"rolling up to its line, may turn left into W_out", onLane("S_in", 20.0f, 8.0f), true},
+        {"turning left into W_out", onLane("J_S_W", 5.0f, 4.0f), true},
+        {"at its line opposite: its left turn goes the other way", onLane("N_in", 1.0f), false},
+        {"far back, standing", onLane("S_in", 60.0f), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrafficSim sim(net, 1);
+        ASSERT_TRUE(sim.spawn(VehicleKind::Bus, lane("W_in"), lineAt - 30.0f));
+        sim.setObstacles({c.truck});
+        for (int i = 0; i < 20 * 50; ++i)
+            sim.step(0.02f);
+        const dd::traffic::Car& bus = sim.cars()[0];
+        ASSERT_EQ(bus.path[0], lane("W_in"));
+        EXPECT_LT(bus.v, 0.05f);
+        const float setback = lineAt - bus.s;
+        if (c.furtherBack)
+            EXPECT_GT(setback, 3.5f);
+        else
+            EXPECT_LT(setback, 1.5f);
+    }
+}
+
+TEST_F(TruckPriorityTest, ACarGivenTheJunctionWaitsAtItsLineForATruckAlreadyCrossing) {
+    load("Junction4");
+    dd::traffic::LaneNetwork net = lanes();
+    net.setSignalSource([](int) { return Signal::Green; });
+    TrafficSim sim(net, 1);
+    const int from = lane("N_in");
+    ASSERT_TRUE(sim.spawn(VehicleKind::Bus, from, net.lane(from).length - 1.5f));
+    sim.step(0.02f);
+    const dd::traffic::Car& bus = sim.cars()[0];
+    ASSERT_FALSE(bus.holds.empty()) << "a clear junction on green is the bus's";
+    // Before it has crept over its line, the truck drives into a path across its own.
+    const int turn = bus.holds.front();
+    ASSERT_FALSE(net.lane(turn).conflicts.empty());
+    sim.setObstacles({{net.lane(turn).conflicts.front(), 2.0f, 8.0f, 4.0f}});
+    for (int i = 0; i < 8 * 50; ++i) {
+        sim.step(0.02f);
+        ASSERT_EQ(bus.path[0], from) << "drove into the junction after " << i * 0.02 << " s";
+    }
+    EXPECT_TRUE(bus.holds.empty());
+    // Once the truck is through, the bus goes.
+    sim.setObstacles({});
+    for (int i = 0; i < 5 * 50 && bus.path[0] == from; ++i)
+        sim.step(0.02f);
+    EXPECT_NE(bus.path[0], from);
 }
 
 }  // namespace
