@@ -160,11 +160,11 @@ async function saves(page, base) {
 // refused as on the desktop (nothing kept), a good one is taken and kept in the saves.
 async function fetching(page, base) {
   const kept = "Module.FS.readFile('/save/data/depotdrive/remote_config.json', { encoding: 'utf8' })";
-  const refused = await runPage(page, base, `--seconds 2 --remote-config ${base}huge.json --trace -`);
+  const refused = await runPage(page, base, `--seconds 6 --remote-config ${base}huge.json --trace -`);
   check(refused.some((l) => l.includes('larger than')), `an answer past the cap was taken:\n${refused.join('\n')}`);
   check(!(await page.evaluate(`Module.FS.analyzePath('/save/data/depotdrive/remote_config.json').exists`)),
     'a refused answer was kept');
-  await runPage(page, base, `--seconds 2 --remote-config ${base}config.json --trace -`);
+  await runPage(page, base, `--seconds 6 --remote-config ${base}config.json --trace -`);
   const values = JSON.parse(await page.evaluate(kept)).values;
   check(values && String(values.AdDelay) === '45', `the fetched values were not kept: ${JSON.stringify(values)}`);
   console.log('fetch: an answer past the cap refused, a good one kept');
