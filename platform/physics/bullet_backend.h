@@ -18,7 +18,7 @@ struct BulletUserData {
     Body* body = nullptr;
     Fixture* single = nullptr;
     const std::vector<Fixture*>* children = nullptr;  // compound child index -> fixture
-    bool heard = true;  // the fixture, or any of the compound's, is heard (FixtureDesc::heard)
+    bool heard = true;  // the fixture, or any of the compound's, is heard (Hearing::heard)
 };
 
 struct FixtureBackend {
