@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 
 #include "app/headless_runner.h"
 #include "app/script_player.h"
@@ -23,7 +24,11 @@ bool Automation::open(const Options& options) {
         }
         script_ = std::move(*parsed);
     }
-    if (!options.traceFile.empty()) {
+    if (options.traceFile == "-") {
+        // Standard output (the browser's console in the page), through a stream of its own
+        // over its buffer: the engine closing its trace leaves standard output open.
+        traceFile_ = std::make_unique<std::ostream>(std::cout.rdbuf());
+    } else if (!options.traceFile.empty()) {
         // Opened before the engine starts, so a file that cannot be written ends the run first.
         traceFile_ = std::make_unique<std::ofstream>(options.traceFile, std::ios::trunc);
         if (!*traceFile_) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 namespace dd::app {
+
 namespace {
 
 // The headless runner counts --seconds in whole frames (a long long); a year of frames is far
@@ -44,7 +45,7 @@ std::string usage() {
          {{"--headless", "run without a window or sound, 1/60 s a frame"},
           {"--seconds S", "stop after S seconds of game time"},
           {"--script FILE", "play the timed inputs of a JSON lines file"},
-          {"--trace FILE", "write what the game does to FILE as JSON lines"},
+          {"--trace FILE", "JSON lines of what the game does to FILE (- for stdout)"},
           {"--seed N", "seed the game's random numbers"},
           {"--autopilot", "let the autopilot play, through the HUD's buttons"},
           {"--hands HOW", "the autopilot's hands: touch (the default), keys or pad"},

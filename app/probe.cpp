@@ -4,6 +4,7 @@
 #include "platform/frame/engine.h"
 
 namespace dd::app {
+
 namespace {
 
 using json = nlohmann::json;

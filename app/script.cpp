@@ -8,6 +8,7 @@
 #include "platform/object/field_codec.h"
 
 namespace dd::app {
+
 namespace {
 
 using json = nlohmann::json;

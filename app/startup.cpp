@@ -49,7 +49,7 @@ bool openPreferences(Engine& engine) {
 
 bool loadFirstScene(Engine& engine, const Options& options) {
     // The player's volume and steering settings hold from the first frame on.
-    PlayerSettings::load(engine).apply(engine);
+    menus::PlayerSettings::load(engine).apply(engine);
     std::string name = options.scene;
     if (options.level) {
         // What the level selection stores before it opens a career level.

@@ -3,6 +3,7 @@
 #include "platform/base/preference_store.h"
 
 namespace dd::app {
+
 namespace {
 
 constexpr const char* kFullscreen = "WindowFullscreen";

@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "app/window_settings.h"
 #include "platform/audio/audio.h"
+#include "platform/base/background.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
 #include "platform/frame/engine.h"
@@ -27,7 +28,7 @@ int runWindowed(const Options& options) {
     }
     // The font atlas bakes while the window and its GL context come up (tens of milliseconds
     // each, and the first frame needs both).
-    auto fontBaked = std::async(std::launch::async, [] { text::Font::defaultFont(); });
+    auto fontBaked = runBeside([] { text::Font::defaultFont(); });
     const bool screenshot = !options.screenshotFile.empty();
     EngineOptions eo = engineOptionsFrom(options);
     eo.headless = false;

@@ -35,9 +35,9 @@ double tenths(double x) {
 
 /// What the driver sees in one frame, gathered in one pass over the scene.
 struct Autopilot::Sight {
-    UIManager* hud = nullptr;
-    GamePlay* gamePlay = nullptr;
-    VehicleControl* truck = nullptr;
+    gameplay::UIManager* hud = nullptr;
+    gameplay::GamePlay* gamePlay = nullptr;
+    vehicle::VehicleControl* truck = nullptr;
     GameObject* checkpoint = nullptr;       ///< of the active task
     std::vector<GameObject*> handOverBays;  ///< active hand-over triggers
     std::vector<GameObject*> cars;          ///< other road users
@@ -61,8 +61,8 @@ void Autopilot::demo(int level) {
     quitAt_ = -1.0;
     watchdog_.reset();
     engine_.trace().event("autopilot", {{"what", "demo"}, {"level", level}});
-    engine_.prefs().setInt(PrefKeys::FreeMode, 0);
-    engine_.prefs().setInt(PrefKeys::LevelID, level);
+    engine_.prefs().setInt(core::PrefKeys::FreeMode, 0);
+    engine_.prefs().setInt(core::PrefKeys::LevelID, level);
     engine_.scenes().load("GamePlay");
 }
 
@@ -86,9 +86,9 @@ void Autopilot::poll() {
         return;
     }
     Sight sight;
-    sight.hud = findHud(engine_);
+    sight.hud = gameplay::findHud(engine_);
     if (sight.hud)
-        sight.gamePlay = sight.hud->gameObject().getComponent<GamePlay>();
+        sight.gamePlay = sight.hud->gameObject().getComponent<gameplay::GamePlay>();
     if (options_.label)
         showLabel();
     if (!sight.hud || !sight.gamePlay) {
@@ -102,7 +102,7 @@ void Autopilot::poll() {
         menus_.walk(nextLevel_);
         return;
     }
-    VehicleControl* truck = GamePlay::vehicleControl(engine_);
+    vehicle::VehicleControl* truck = gameplay::GamePlay::vehicleControl(engine_);
     if (truck && truck->gameObject().activeInHierarchy())
         sight.truck = truck;
     const Scan& scan = scanScene(world);
@@ -118,9 +118,9 @@ void Autopilot::poll() {
     if (current_->budget <= 0.0) {
         // The level clock takes its budget when it starts, a frame or so into the level.
         // (Free mode's clock never takes one: the clock found is kept, not looked for again.)
-        const TimerPerLevel* timer = timer_.get();
+        const gameplay::TimerPerLevel* timer = timer_.get();
         if (!timer || !timer->gameObject().activeInHierarchy()) {
-            timer = engine_.world().findObjectOfType<TimerPerLevel>();
+            timer = engine_.world().findObjectOfType<gameplay::TimerPerLevel>();
             timer_ = timer;
         }
         if (timer && timer->time > 0.0f)
@@ -159,7 +159,7 @@ const Autopilot::Scan& Autopilot::scanScene(const World& world) {
     return scan_;
 }
 
-void Autopilot::feelKerbs(const VehicleControl& truck) {
+void Autopilot::feelKerbs(const vehicle::VehicleControl& truck) {
     onKerb_.resize(truck.wheels.size(), false);
     for (std::size_t i = 0; i < truck.wheels.size(); ++i) {
         const WheelCollider* wheel = truck.wheels[i].collider.get();
@@ -185,7 +185,7 @@ void Autopilot::playLevel(const Sight& sight, double now, double dt) {
         hands_.letGo();
         return;
     }
-    VehicleControl& truck = *sight.truck;
+    vehicle::VehicleControl& truck = *sight.truck;
     const glm::vec3 position = truck.gameObject().transform().position();
 
     // A hand-over: stand in the bay until the next truck is the one in play.
@@ -213,7 +213,7 @@ void Autopilot::playLevel(const Sight& sight, double now, double dt) {
     }
 
     if (!sight.checkpoint) {
-        if (engine_.prefs().getInt(PrefKeys::FreeMode) == 1)
+        if (engine_.prefs().getInt(core::PrefKeys::FreeMode) == 1)
             roam(truck, sight, now, dt);
         else
             driver_.holdStill(*sight.hud, now);
@@ -235,7 +235,7 @@ void Autopilot::playLevel(const Sight& sight, double now, double dt) {
     driver_.drive(truck, *sight.hud, roadUsers(sight, dt), now, dt);
 }
 
-void Autopilot::roam(VehicleControl& truck, const Sight& sight, double now, double dt) {
+void Autopilot::roam(vehicle::VehicleControl& truck, const Sight& sight, double now, double dt) {
     const bool there = driver_.hasPlan() && driver_.remaining() < 3.0f && truck.speed < 1.0f;
     if (truck_.get() != &truck || !driver_.hasPlan() || there) {
         truck_ = &truck;
@@ -309,7 +309,7 @@ bool Autopilot::stalled() {
     state.level = current_ ? current_->level : 0;
     const GameObject* goal = goal_.get();
     state.task = goal ? goal->name() : "";
-    const VehicleControl* truck = GamePlay::vehicleControl(engine_);
+    const vehicle::VehicleControl* truck = gameplay::GamePlay::vehicleControl(engine_);
     if (truck && truck->gameObject().activeInHierarchy())
         state.truck = truck->gameObject().transform().position();
     const double now = engine_.clock().realTime;
@@ -385,7 +385,7 @@ std::vector<RoadUser> Autopilot::roadUsers(const Sight& sight, double dt) {
 
 void Autopilot::startReport() {
     LevelReport r;
-    r.level = engine_.prefs().getInt(PrefKeys::LevelID);
+    r.level = engine_.prefs().getInt(core::PrefKeys::LevelID);
     current_ = r;
     driver_.reset();
     goal_ = nullptr;
@@ -401,7 +401,7 @@ void Autopilot::endReport() {
     LevelReport r = *current_;
     current_.reset();
     hands_.letGo();
-    r.result = engine_.prefs().getString(PrefKeys::GameOver);
+    r.result = engine_.prefs().getString(core::PrefKeys::GameOver);
     r.timeUsed = lastNow_;
     r.distance = driver_.stats().distance;
     r.topSpeed = driver_.stats().topSpeed;

@@ -32,8 +32,12 @@ namespace dd {
 class Engine;
 class World;
 }  // namespace dd
+namespace dd::vehicle {
 class VehicleControl;
+}
+namespace dd::gameplay {
 class TimerPerLevel;
+}
 
 namespace dd::autopilot {
 
@@ -87,13 +91,13 @@ class Autopilot : public EngineSystem {
     struct Sight;  // what the driver sees this frame
     void playLevel(const Sight& sight, double now, double dt);
     /// Free mode: from one destination picked on the lane network to the next.
-    void roam(VehicleControl& truck, const Sight& sight, double now, double dt);
+    void roam(vehicle::VehicleControl& truck, const Sight& sight, double now, double dt);
     void closeDialogs();
     void answerSecondChance();
     /// The watchdog's look at the run; true (and the run ended) once it has stalled.
     bool stalled();
     /// Counts and traces each wheel of `truck` that has just gone up onto a sidewalk.
-    void feelKerbs(const VehicleControl& truck);
+    void feelKerbs(const vehicle::VehicleControl& truck);
     void startReport();
     void endReport();
     void showLabel();
@@ -131,8 +135,8 @@ class Autopilot : public EngineSystem {
     Watchdog watchdog_;
     bool failed_ = false;
     ObjectRef goal_;
-    ComponentRef<VehicleControl> truck_;
-    ComponentRef<VehicleControl> handOverFrom_;  ///< the truck waiting to be handed over
+    ComponentRef<vehicle::VehicleControl> truck_;
+    ComponentRef<vehicle::VehicleControl> handOverFrom_;  ///< the truck waiting to be handed over
     std::vector<ObjectRef> handedOver_;          ///< hand-over bays already used
     struct Seen {
         ObjectRef object;
@@ -140,7 +144,7 @@ class Autopilot : public EngineSystem {
     };
     std::vector<Seen> seen_;  ///< other cars' last positions, for their speed
     Scan scan_;
-    ComponentRef<TimerPerLevel> timer_;  ///< the level clock, once found
+    ComponentRef<gameplay::TimerPerLevel> timer_;  ///< the level clock, once found
 };
 
 }  // namespace dd::autopilot

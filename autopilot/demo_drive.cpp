@@ -5,6 +5,8 @@
 #include "platform/frame/engine.h"
 #include "platform/object/type_registry.h"
 
+namespace dd::autopilot {
+
 void DemoDrive::Start() {
     auto* pilot = engine().system<dd::autopilot::Autopilot>();
     if (!pilot) {
@@ -17,3 +19,5 @@ void DemoDrive::Start() {
 static const dd::Register<DemoDrive> registerDemoDrive("DemoDrive", [](auto& t) {
     t.op("Start", &DemoDrive::Start);
 });
+
+}  // namespace dd::autopilot

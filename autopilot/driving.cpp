@@ -119,18 +119,6 @@ bool stopForLamp(Lamp lamp, float distance, float v, float comfortBrake) {
     return false;
 }
 
-const char* turnName(Turn turn) {
-    switch (turn) {
-        case Turn::Left:
-            return "Left";
-        case Turn::Right:
-            return "Right";
-        case Turn::Straight:
-            break;
-    }
-    return "Straight";
-}
-
 Turn turnBetween(glm::vec3 headingIn, glm::vec3 headingOut) {
     const glm::vec2 a{headingIn.x, headingIn.z}, b{headingOut.x, headingOut.z};
     if (glm::length(a) < 1e-4f || glm::length(b) < 1e-4f)

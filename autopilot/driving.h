@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "autopilot/polyline.h"
+#include "core/turn.h"
 
 namespace dd::autopilot {
 
@@ -90,8 +91,8 @@ bool stopForLamp(Lamp lamp, float distance, float v, float comfortBrake);
 
 // --- indicators ----------------------------------------------------------------------------
 
-enum class Turn { Straight, Left, Right };
-const char* turnName(Turn turn);
+using core::Turn;
+using core::turnName;
 /// Left, right or straight from the heading in to the heading out (more than 30 degrees
 /// either way is a turn; +x is right of +z).
 Turn turnBetween(glm::vec3 headingIn, glm::vec3 headingOut);

@@ -26,7 +26,7 @@ Key HudHands::keyFor(const std::string& name, const Button& button) const {
     // below first, neutral between them).
     if (name.size() == 1 && name[0] >= '1' && name[0] <= '7') {
         const int wanted = name[0] == '7' ? 0 : name[0] - '0';
-        return wanted == 0 || wanted < driverInput().gear ? Key::PadBack : Key::PadY;
+        return wanted == 0 || wanted < core::driverInput().gear ? Key::PadBack : Key::PadY;
     }
     return button.shortcut;  // the controller's buttons stand for these keys themselves
 }

@@ -35,7 +35,7 @@ std::string gearButton(int gear) {
 }
 
 /// Front-to-rear axle distance of the truck, from its wheels (5 m when it has no four).
-float wheelbaseOf(const VehicleControl& truck) {
+float wheelbaseOf(const vehicle::VehicleControl& truck) {
     if (truck.wheels.size() < 4)
         return 5.0f;
     const float d = std::fabs(truck.wheels[0].startPos.z - truck.wheels[2].startPos.z);
@@ -75,7 +75,7 @@ void TruckDriver::begin(Plan plan) {
           {"lanes", plan_.route}});
 }
 
-void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
+void TruckDriver::drive(vehicle::VehicleControl& truck, const gameplay::UIManager& hud,
                         const std::vector<RoadUser>& others, double now, double dt) {
     const Transform& t = truck.gameObject().transform();
     const glm::vec3 position = t.position();
@@ -130,7 +130,7 @@ void TruckDriver::drive(VehicleControl& truck, const UIManager& hud,
     signal(hud, wantedIndicator(plan_.turns, s_), now, v < 0.3f || stoppingForLight, v);
 }
 
-void TruckDriver::holdStill(const UIManager& hud, double now) {
+void TruckDriver::holdStill(const gameplay::UIManager& hud, double now) {
     pedals_ = {false, true};
     hands_.hold("Race", false);
     hands_.hold("Brake", true);
@@ -138,8 +138,8 @@ void TruckDriver::holdStill(const UIManager& hud, double now) {
     signal(hud, Turn::Straight, now, true, 0.0f);
 }
 
-void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool stopping,
-                             double now) {
+void TruckDriver::shiftGears(vehicle::VehicleControl& truck, const gameplay::UIManager& hud,
+                             bool stopping, double now) {
     if (hud.clutch) {
         // The clutch is down: choose the gear, which lets it up again.
         if (!clutchForShift_)
@@ -168,7 +168,7 @@ void TruckDriver::shiftGears(VehicleControl& truck, const UIManager& hud, bool s
     }
 }
 
-void TruckDriver::signal(const UIManager& hud, Turn wanted, double now, bool standing,
+void TruckDriver::signal(const gameplay::UIManager& hud, Turn wanted, double now, bool standing,
                          float speed) {
     // An indicator left on for 15 s is a fault, and a wait at a red light can be longer: it
     // is off while the truck stands and on again as it moves off toward the turn.

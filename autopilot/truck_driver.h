@@ -11,8 +11,13 @@
 #include "autopilot/hud_hands.h"
 #include "autopilot/plan.h"
 
+namespace dd::gameplay {
 class UIManager;
+}
+
+namespace dd::vehicle {
 class VehicleControl;
+}
 
 namespace dd::autopilot {
 
@@ -45,10 +50,10 @@ class TruckDriver {
     float remaining() const { return plan_.line.length() - s_; }
 
     /// One frame of driving; `now` scaled seconds since the scene loaded, `dt` this frame's.
-    void drive(VehicleControl& truck, const UIManager& hud, const std::vector<RoadUser>& others,
-               double now, double dt);
+    void drive(vehicle::VehicleControl& truck, const gameplay::UIManager& hud,
+               const std::vector<RoadUser>& others, double now, double dt);
     /// Stands still: brake held, accelerator released, wheels straight, indicators off.
-    void holdStill(const UIManager& hud, double now);
+    void holdStill(const gameplay::UIManager& hud, double now);
 
     const DriveStats& stats() const { return stats_; }
     /// Forgets the plan, the gearbox and indicator timings and the figures: a new level (its
@@ -60,8 +65,10 @@ class TruckDriver {
     float cruise = 10.0f;  ///< m/s the truck drives at where nothing asks for less
 
   private:
-    void shiftGears(VehicleControl& truck, const UIManager& hud, bool stopping, double now);
-    void signal(const UIManager& hud, Turn wanted, double now, bool standing, float speed);
+    void shiftGears(vehicle::VehicleControl& truck, const gameplay::UIManager& hud, bool stopping,
+                    double now);
+    void signal(const gameplay::UIManager& hud, Turn wanted, double now, bool standing,
+                float speed);
     float lightDemand(float v, bool& stoppingForLight);
     float leaderDemand(const std::vector<RoadUser>& others, glm::vec3 position, glm::vec3 forward,
                        float v, float v0);

@@ -26,6 +26,9 @@
 #include "tools/town/scene.h"
 #include "vehicle/vehicle_control.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -46,6 +46,9 @@
 #include "vehicle/vehicle_control.h"
 #include "platform/window/window_system.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace {
 
 // One store per run: a benchmark of another checkout running at the same time would otherwise

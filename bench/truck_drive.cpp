@@ -23,6 +23,9 @@
 #include "platform/physics/rigidbody.h"
 #include "vehicle/vehicle_control.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace {
 
 struct Figures {

@@ -2,6 +2,8 @@
 
 #include "platform/frame/engine.h"
 
+namespace dd::core {
+
 namespace byname {
 
 bool call(dd::Engine& engine, std::string_view type, std::string_view op, const dd::OpArg& arg) {
@@ -17,3 +19,5 @@ bool call(dd::Engine& engine, std::string_view type, std::string_view op, const 
 }
 
 }  // namespace byname
+
+}  // namespace dd::core

@@ -10,6 +10,8 @@ namespace dd {
 class Engine;
 }
 
+namespace dd::core {
+
 namespace byname {
 
 /// Calls operation `op` on the first active component of the registered type `type` in the
@@ -18,3 +20,5 @@ bool call(dd::Engine& engine, std::string_view type, std::string_view op,
           const dd::OpArg& arg = {});
 
 }  // namespace byname
+
+}  // namespace dd::core

@@ -20,6 +20,8 @@
 // the record once per step and drives on that copy.
 #include <string>
 
+namespace dd::core {
+
 struct DriverInput {
     float race = 0.0f;              ///< accelerator: 1 forward, -1 in reverse, 0 released
     bool brake = false;             ///< brake button held
@@ -40,3 +42,5 @@ struct DriverInput {
 /// The run's one record (kept in core/shared_flags.h). Only engine moments and by-name calls,
 /// which have no record to hand, fetch it here; everything below them takes it as an argument.
 DriverInput& driverInput();
+
+}  // namespace dd::core

@@ -10,6 +10,8 @@
 #include "platform/frame/singleton.h"
 #include "platform/object/type_registry.h"
 
+namespace dd::core {
+
 GameManager* GameManager::_instance(dd::Engine& engine) {
     return dd::Singleton<GameManager>::get(engine.world());
 }
@@ -67,3 +69,5 @@ static const dd::Register<GameManager> registerGameManager("GameManager", [](aut
     t.op("Rateus", &GameManager::Rateus);
     t.op("LevelCompleted", &GameManager::LevelCompleted);
 });
+
+}  // namespace dd::core

@@ -4,6 +4,8 @@
 #include "core/game_over_state.h"
 #include "platform/object/component.h"
 
+namespace dd::core {
+
 class GameManager : public dd::Behaviour {
   public:
     /// The engine's single instance, or nullptr until instance() has been asked.
@@ -49,3 +51,5 @@ class GameManager : public dd::Behaviour {
     bool _testMode = false;
     GameOverState _gameOverState = GameOverState::success;
 };
+
+}  // namespace dd::core

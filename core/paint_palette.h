@@ -7,6 +7,8 @@
 
 #include "platform/base/color.h"
 
+namespace dd::core {
+
 namespace PaintPalette {
 
 inline constexpr std::array<const char*, 5> Colours = {"#2f6fd6", "#f0b020", "#2f9e4f", "#e8e8e8",
@@ -22,3 +24,5 @@ inline std::optional<dd::Color> paint(int index) {
 }
 
 }  // namespace PaintPalette
+
+}  // namespace dd::core

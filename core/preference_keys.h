@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+namespace dd::core {
+
 namespace PrefKeys {
 inline constexpr const char* FreeMode = "FreeMode";            // int: 1 free mode, 0 career
 inline constexpr const char* LevelID = "LevelID";              // int: career level 1..10
@@ -47,3 +49,5 @@ constexpr std::string_view match(std::string_view stored) {
     return {};
 }
 }  // namespace ResultCodes
+
+}  // namespace dd::core

@@ -7,6 +7,8 @@
 #include "platform/object/game_object.h"
 #include "platform/ui/widgets.h"
 
+namespace dd::core {
+
 namespace scene {
 
 dd::PreferenceStore& prefs(dd::Engine& engine) {
@@ -77,3 +79,5 @@ void restartLevel(dd::Engine& engine) {
 }
 
 }  // namespace scene
+
+}  // namespace dd::core

@@ -16,6 +16,8 @@ class Text;
 class Image;
 }  // namespace dd
 
+namespace dd::core {
+
 namespace scene {
 
 /// The engine's preference store.
@@ -52,3 +54,5 @@ void hideRectBanner(dd::Engine& engine);
 void restartLevel(dd::Engine& engine);
 
 }  // namespace scene
+
+}  // namespace dd::core

@@ -8,6 +8,8 @@
 // the class of another to reach a flag. All of it lives on the main thread.
 #include "core/driver_input.h"
 
+namespace dd::core {
+
 struct SharedFlags {
     DriverInput input;                 ///< UIManager.race, brake, gear, turn, cameraPressed
     bool rewardedVideoLoaded = false;  ///< UIManager.rewardedVideoLoaded
@@ -18,3 +20,5 @@ struct SharedFlags {
 /// The run's one set. A plain object rather than a function, so the owners' statics are
 /// bound to its fields as the program loads, before any static initialiser runs.
 extern SharedFlags sharedFlags;
+
+}  // namespace dd::core

@@ -12,21 +12,24 @@
 #include "platform/object/type_registry.h"
 #include "vehicle/vehicle_camera.h"
 
-bool& Arrow::isCamera = sharedFlags.vehicleInPlay;
+namespace dd::gameplay {
+
+bool& Arrow::isCamera = core::sharedFlags.vehicleInPlay;
 
 void Arrow::update() {
-    const int mode = scene::prefInt(engine(), PrefKeys::FreeMode);
+    const int mode = core::scene::prefInt(engine(), core::PrefKeys::FreeMode);
     if (mode == 1 && isCamera) {
-        vehicleCamera = vehicle::mainCamera(engine());
-        if (const VehicleCamera* camera = vehicleCamera.get())
-            suitCockpit(camera->Switch, scene::prefIndex(engine(), PrefKeys::FreeModeCarID));
+        vehicleCamera = mainCamera(engine());
+        if (const vehicle::VehicleCamera* camera = vehicleCamera.get())
+            suitCockpit(camera->Switch,
+                        core::scene::prefIndex(engine(), core::PrefKeys::FreeModeCarID));
     }
     if (mode != 0 || !isCamera)
         return;
     dd::GameObject* task = engine().world().findWithTag("Task");
     if (!task)
         return;
-    vehicleCamera = vehicle::mainCamera(engine());
+    vehicleCamera = mainCamera(engine());
     if (!vehicleCamera)
         return;
     const int view = vehicleCamera->Switch;
@@ -40,7 +43,7 @@ void Arrow::update() {
         (atDashboard ? arrowDashBoardViewPosition : arrowOriginalposition).get();
     if (anchor)
         transform().setPosition(anchor->transform().position());
-    suitCockpit(view, scene::prefIndex(engine(), PrefKeys::CarID));
+    suitCockpit(view, core::scene::prefIndex(engine(), core::PrefKeys::CarID));
 }
 
 void Arrow::suitCockpit(int view, int vehicleIndex) {
@@ -60,3 +63,5 @@ static const dd::Register<Arrow> registerArrow("Arrow", [](auto& t) {
     t.field("dashboardAnchorViews", &Arrow::dashboardAnchorViews);
     t.staticField("isCamera", &Arrow::isCamera);
 });
+
+}  // namespace dd::gameplay

@@ -9,7 +9,11 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::vehicle {
 class VehicleCamera;
+}
+
+namespace dd::gameplay {
 
 class Arrow : public dd::Behaviour {
   public:
@@ -23,7 +27,7 @@ class Arrow : public dd::Behaviour {
     dd::ObjectRef arrowOriginalposition;            ///< anchor in the outside views
     dd::ObjectRef leftCamOffAtDashboardView;        ///< shown in the outside views only
     dd::ObjectRef SignalLightShowAtDashboardView;   ///< shown in the dashboard view only
-    dd::ComponentRef<VehicleCamera> vehicleCamera;  ///< the main camera's chase camera
+    dd::ComponentRef<vehicle::VehicleCamera> vehicleCamera;  ///< the main camera's chase camera
     /// Views whose arrow sits at arrowDashBoardViewPosition: the dashboard view, and views
     /// too close over the roof to see an arrow floating above it (the roof view).
     std::vector<int> dashboardAnchorViews{1};
@@ -35,3 +39,5 @@ class Arrow : public dd::Behaviour {
     void suitCockpit(int view, int vehicleIndex);
     CockpitViews cockpit_{leftCamOffAtDashboardView, SignalLightShowAtDashboardView};
 };
+
+}  // namespace dd::gameplay

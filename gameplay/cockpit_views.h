@@ -7,7 +7,11 @@
 
 #include "platform/object/handle.h"
 
+namespace dd::vehicle {
 class VehicleCamera;
+}
+
+namespace dd::gameplay {
 
 /// One vehicle's back-view mirror and reverse camera; either may be missing.
 struct VehicleCockpit {
@@ -22,7 +26,7 @@ struct VehicleCockpit {
     /// no view to suit). Reverse brings up the mirror in the dashboard view and, in career
     /// mode, the reverse camera in the chase view; a forward gear takes the mirror down in the
     /// dashboard view and, in career mode, the reverse camera, back to the chase view.
-    void suitGear(int button, VehicleCamera* camera, bool career) const;
+    void suitGear(int button, vehicle::VehicleCamera* camera, bool career) const;
     /// View `view` (0 chase, 1 dashboard, 2 and 3 outside) keeps the mirror in the dashboard
     /// view only and the reverse camera in the chase view only.
     void suitView(int view) const;
@@ -43,3 +47,5 @@ class CockpitViews {
     const dd::ObjectRef& outsideOnly_;
     const dd::ObjectRef& dashboardOnly_;
 };
+
+}  // namespace dd::gameplay

@@ -19,6 +19,8 @@
 #include "platform/ui/widgets.h"
 #include "vehicle/vehicle_control.h"
 
+namespace dd::gameplay {
+
 namespace {
 
 std::string alphaText(float alpha) {
@@ -76,17 +78,17 @@ bool DrivingControls::chooseGear(dd::GameObject* button) {
         dd::log::error("Gear button \"" + name + "\" is not named by its gear number 1 to 7");
         return false;
     }
-    const bool career = !scene::freeMode(owner_.engine());
-    const int m =
-        scene::prefIndex(owner_.engine(), career ? PrefKeys::CarID : PrefKeys::FreeModeCarID);
+    const bool career = !core::scene::freeMode(owner_.engine());
+    const int m = core::scene::prefIndex(
+        owner_.engine(), career ? core::PrefKeys::CarID : core::PrefKeys::FreeModeCarID);
     VehicleCockpit::of(parts_.mirrors, parts_.reverseCameras, m)
-        .suitGear(a, vehicle::mainCamera(owner_.engine()), career);
+        .suitGear(a, mainCamera(owner_.engine()), career);
     if (a == 7)
         a = 0;  // button "7" is reverse
 
     const int old = input_.gear;
     input_.gear = a;
-    if (VehicleControl* control = GamePlay::vehicleControl(owner_.engine())) {
+    if (vehicle::VehicleControl* control = GamePlay::vehicleControl(owner_.engine())) {
         if (old < a)
             control->ShiftUp(input_.gear);
         else if (a < old)
@@ -95,12 +97,13 @@ bool DrivingControls::chooseGear(dd::GameObject* button) {
 
     dd::Image* image = button->getComponent<dd::Image>();
     dd::log::info("Button Name" + name + alphaText(image ? image->color.a : 0.0f));
-    if (dd::Image* own = scene::imageNamed(owner_.engine(), name))
+    if (dd::Image* own = core::scene::imageNamed(owner_.engine(), name))
         own->color = dd::Color{1.0f, 1.0f, 1.0f, 1.0f};
     for (char digit = '1'; digit <= '7'; ++digit) {
         if (name.find(digit) != std::string::npos)
             continue;
-        if (dd::Image* other = scene::imageNamed(owner_.engine(), std::string("Gear") + digit))
+        if (dd::Image* other =
+                core::scene::imageNamed(owner_.engine(), std::string("Gear") + digit))
             other->color = dd::Color{0.0f, 0.0f, 0.0f, 0.0f};
     }
     parts_.clutch = false;
@@ -120,7 +123,7 @@ bool DrivingControls::stepGear(int direction) {
     if (next == gear)
         return false;
     dd::GameObject* button = nullptr;
-    if (dd::GameObject* panel = scene::find(owner_.engine(), "Gear"))
+    if (dd::GameObject* panel = core::scene::find(owner_.engine(), "Gear"))
         if (dd::Transform* t = panel->transform().find(std::to_string(next)))
             button = &t->gameObject();
     if (!parts_.clutch || button)
@@ -131,3 +134,5 @@ bool DrivingControls::stepGear(int direction) {
 void DrivingControls::camera() {
     input_.cameraPressed = true;
 }
+
+}  // namespace dd::gameplay

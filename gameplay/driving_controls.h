@@ -14,7 +14,12 @@ class AudioSource;
 class Behaviour;
 class GameObject;
 }  // namespace dd
+namespace dd::core {
 struct DriverInput;
+}
+
+namespace dd::gameplay {
+
 class HudDialogs;
 
 class DrivingControls {
@@ -29,7 +34,7 @@ class DrivingControls {
     };
     /// `owner` is the HUD (its engine's objects and vehicle); writes `input`; refusals go to
     /// `dialogs` as hints.
-    DrivingControls(const dd::Behaviour& owner, DriverInput& input, HudDialogs& dialogs,
+    DrivingControls(const dd::Behaviour& owner, core::DriverInput& input, HudDialogs& dialogs,
                     Parts parts)
         : owner_(owner), input_(input), dialogs_(dialogs), parts_(parts) {}
 
@@ -54,7 +59,9 @@ class DrivingControls {
 
   private:
     const dd::Behaviour& owner_;
-    DriverInput& input_;
+    core::DriverInput& input_;
     HudDialogs& dialogs_;
     Parts parts_;
 };
+
+}  // namespace dd::gameplay

@@ -11,12 +11,15 @@
 #include "services/ads/ad_requests.h"
 #include "services/fb_analytics.h"
 
+namespace dd::gameplay {
+
 namespace {
 
 void logEvent(dd::Engine& engine, const std::string& suffix) {
-    const std::string name =
-        "Level_" + std::to_string(scene::prefInt(engine, PrefKeys::LevelID)) + "_" + suffix;
-    if (FbAnalytics* analytics = FbAnalytics::ins(engine))
+    const std::string name = "Level_" +
+                             std::to_string(core::scene::prefInt(engine, core::PrefKeys::LevelID)) +
+                             "_" + suffix;
+    if (services::FbAnalytics* analytics = services::FbAnalytics::ins(engine))
         analytics->LogEvent(name);
 }
 
@@ -24,44 +27,45 @@ void logEvent(dd::Engine& engine, const std::string& suffix) {
 
 void GameOver::start() {
     GameStatus();
-    scene::prefs(engine()).setInt(PrefKeys::FreeMode, 0);
+    core::scene::prefs(engine()).setInt(core::PrefKeys::FreeMode, 0);
 }
 
 void GameOver::GameStatus() {
-    dd::PreferenceStore& prefs = scene::prefs(engine());
-    const std::string stored = prefs.getString(PrefKeys::GameOver);
+    dd::PreferenceStore& prefs = core::scene::prefs(engine());
+    const std::string stored = prefs.getString(core::PrefKeys::GameOver);
     dd::log::info(stored);
-    const std::string_view code = ResultCodes::match(stored);
-    if (code == ResultCodes::LevelComplete) {
-        const int level = prefs.getInt(PrefKeys::LevelID);
+    const std::string_view code = core::ResultCodes::match(stored);
+    if (code == core::ResultCodes::LevelComplete) {
+        const int level = prefs.getInt(core::PrefKeys::LevelID);
         // Only finishing the highest unlocked level unlocks the next one.
-        if (level == prefs.getInt(PrefKeys::UnlockedLevel))
-            prefs.setInt(PrefKeys::UnlockedLevel, prefs.getInt(PrefKeys::UnlockedLevel) + 1);
+        if (level == prefs.getInt(core::PrefKeys::UnlockedLevel))
+            prefs.setInt(core::PrefKeys::UnlockedLevel,
+                         prefs.getInt(core::PrefKeys::UnlockedLevel) + 1);
         logEvent(engine(), "Completed");
-        ads::showInterstitial(engine());
-        scene::setActive(levelCompleteDialogue, true);
+        services::ads::showInterstitial(engine());
+        core::scene::setActive(levelCompleteDialogue, true);
         play(levelComplete);
-        if (level == GameConfigurations::TotalLevels)
-            scene::setActive(NextButton, false);
-        prefs.setInt(PrefKeys::CallRU, prefs.getInt(PrefKeys::CallRU) + 1);
-        if (prefs.getInt(PrefKeys::CallRU) == 3)
+        if (level == core::GameConfigurations::TotalLevels)
+            core::scene::setActive(NextButton, false);
+        prefs.setInt(core::PrefKeys::CallRU, prefs.getInt(core::PrefKeys::CallRU) + 1);
+        if (prefs.getInt(core::PrefKeys::CallRU) == 3)
             CallRateUs();
-    } else if (code == ResultCodes::TimesUp) {
+    } else if (code == core::ResultCodes::TimesUp) {
         showFailure(TimesUpDialogue, false);
-    } else if (code == ResultCodes::Crashed) {
+    } else if (code == core::ResultCodes::Crashed) {
         showFailure(levelFailDialogue, true);
-    } else if (code == ResultCodes::TrafficSignalViolation) {
+    } else if (code == core::ResultCodes::TrafficSignalViolation) {
         showFailure(TrafficSignalViolation, true);
-    } else if (code == ResultCodes::Violation1) {
+    } else if (code == core::ResultCodes::Violation1) {
         showFailure(Violation1TurnwithouIndicator, true);
-    } else if (code == ResultCodes::Violation2) {
+    } else if (code == core::ResultCodes::Violation2) {
         showFailure(Violation2IndicatorNotSwitchedOff, true);
     }
 }
 
 void GameOver::showFailure(const dd::ObjectRef& dialog, bool withSound) {
-    ads::showInterstitial(engine());
-    scene::setActive(dialog, true);
+    services::ads::showInterstitial(engine());
+    core::scene::setActive(dialog, true);
     if (withSound)
         play(levelFail);
     logEvent(engine(), "Failed");
@@ -73,10 +77,10 @@ void GameOver::play(const std::string& clip) {
 }
 
 void GameOver::CallRateUs() {
-    if (scene::prefInt(engine(), PrefKeys::RateUs) != 0)
+    if (core::scene::prefInt(engine(), core::PrefKeys::RateUs) != 0)
         return;
-    scene::setActive(rateUsDialog, true);
-    scene::prefs(engine()).setInt(PrefKeys::CallRU, 0);
+    core::scene::setActive(rateUsDialog, true);
+    core::scene::prefs(engine()).setInt(core::PrefKeys::CallRU, 0);
 }
 
 void GameOver::loadGameplay() {
@@ -101,22 +105,22 @@ void GameOver::OnLevelFailRestart() {
 }
 
 void GameOver::OnNext() {
-    scene::prefs(engine()).setInt(PrefKeys::LevelID,
-                                  scene::prefInt(engine(), PrefKeys::LevelID) + 1);
+    core::scene::prefs(engine()).setInt(
+        core::PrefKeys::LevelID, core::scene::prefInt(engine(), core::PrefKeys::LevelID) + 1);
     loadGameplay();
 }
 
 void GameOver::OnReview() {
-    scene::prefs(engine()).setInt(PrefKeys::RateUs, 1);
-    scene::setActive(rateUsDialog, false);
+    core::scene::prefs(engine()).setInt(core::PrefKeys::RateUs, 1);
+    core::scene::setActive(rateUsDialog, false);
 }
 
 void GameOver::OnFeedback() {
-    scene::setActive(rateUsDialog, false);
+    core::scene::setActive(rateUsDialog, false);
 }
 
 void GameOver::OnCross() {
-    scene::setActive(rateUsDialog, false);
+    core::scene::setActive(rateUsDialog, false);
 }
 
 static const dd::Register<GameOver> registerGameOver("GameOver", [](auto& t) {
@@ -142,3 +146,5 @@ static const dd::Register<GameOver> registerGameOver("GameOver", [](auto& t) {
     t.op("OnFeedback", &GameOver::OnFeedback);
     t.op("OnCross", &GameOver::OnCross);
 });
+
+}  // namespace dd::gameplay

@@ -12,6 +12,8 @@ namespace dd {
 class AudioSource;
 }
 
+namespace dd::gameplay {
+
 class GameOver : public dd::Behaviour {
   public:
     dd::ObjectRef rateUsDialog;
@@ -49,3 +51,5 @@ class GameOver : public dd::Behaviour {
     void play(const std::string& clip);
     void loadGameplay();
 };
+
+}  // namespace dd::gameplay

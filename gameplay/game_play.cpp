@@ -20,6 +20,8 @@
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_control.h"
 
+namespace dd::gameplay {
+
 namespace {
 
 // The vehicle each career level starts with, by "LevelID" 1..10.
@@ -27,22 +29,22 @@ constexpr std::array<int, 10> kCarOfLevel = {3, 4, 1, 2, 3, 1, 3, 1, 4, 3};
 
 }  // namespace
 
-VehicleControl* GamePlay::vehicleControl(dd::Engine& engine) {
-    return dd::Singleton<VehicleControl>::get(engine.world());
+vehicle::VehicleControl* GamePlay::vehicleControl(dd::Engine& engine) {
+    return dd::Singleton<vehicle::VehicleControl>::get(engine.world());
 }
 
-void GamePlay::vehicleControl(dd::Engine& engine, VehicleControl* control) {
-    dd::Singleton<VehicleControl>::set(engine.world(), control);
+void GamePlay::vehicleControl(dd::Engine& engine, vehicle::VehicleControl* control) {
+    dd::Singleton<vehicle::VehicleControl>::set(engine.world(), control);
 }
 
 void GamePlay::start() {
-    const int level = scene::prefInt(engine(), PrefKeys::LevelID);
-    if (FbAnalytics* analytics = FbAnalytics::ins(engine()))
+    const int level = core::scene::prefInt(engine(), core::PrefKeys::LevelID);
+    if (services::FbAnalytics* analytics = services::FbAnalytics::ins(engine()))
         analytics->LogEvent("Level_" + std::to_string(level) + "_Started");
     dd::log::info("FreeModeCarID eee" +
-                  std::to_string(scene::prefInt(engine(), PrefKeys::FreeModeCarID)));
+                  std::to_string(core::scene::prefInt(engine(), core::PrefKeys::FreeModeCarID)));
     dd::log::info("LevelNumber value " + std::to_string(level));
-    if (scene::freeMode(engine())) {
+    if (core::scene::freeMode(engine())) {
         GetSelectedVehicle();
         dd::log::info("FreeMode ");
         return;
@@ -55,12 +57,13 @@ void GamePlay::start() {
 }
 
 void GamePlay::GetSelectedLevel() {
-    const int level = scene::prefInt(engine(), PrefKeys::LevelID);
-    dd::GameObject* layouts = scene::find(engine(), "Levels");
-    currentLevel = scene::child(layouts, scene::prefIndex(engine(), PrefKeys::LevelID));
+    const int level = core::scene::prefInt(engine(), core::PrefKeys::LevelID);
+    dd::GameObject* layouts = core::scene::find(engine(), "Levels");
+    currentLevel =
+        core::scene::child(layouts, core::scene::prefIndex(engine(), core::PrefKeys::LevelID));
     if (currentLevel) {
-        scene::setActive(currentLevel, true);
-        scene::setActive(scene::child(currentLevel.get(), currentTaskIndex), true);
+        core::scene::setActive(currentLevel, true);
+        core::scene::setActive(core::scene::child(currentLevel.get(), currentTaskIndex), true);
     } else {
         // No layout for this level: it has no tasks to finish, so it never reports completion;
         // the clock and the exits still end it.
@@ -68,47 +71,47 @@ void GamePlay::GetSelectedLevel() {
     }
     dd::log::info("selected level in function: " + std::to_string(level));
     if (level >= 1 && level <= static_cast<int>(kCarOfLevel.size()))
-        scene::prefs(engine()).setInt(PrefKeys::CarID,
-                                      kCarOfLevel[static_cast<std::size_t>(level - 1)]);
+        core::scene::prefs(engine()).setInt(core::PrefKeys::CarID,
+                                            kCarOfLevel[static_cast<std::size_t>(level - 1)]);
 }
 
 void GamePlay::GetSelectedVehicle() {
-    const int mode = scene::prefInt(engine(), PrefKeys::FreeMode);
+    const int mode = core::scene::prefInt(engine(), core::PrefKeys::FreeMode);
     if (mode == 1 || mode == 0) {
-        const int car =
-            scene::prefInt(engine(), mode == 1 ? PrefKeys::FreeModeCarID : PrefKeys::CarID);
+        const int car = core::scene::prefInt(
+            engine(), mode == 1 ? core::PrefKeys::FreeModeCarID : core::PrefKeys::CarID);
         if (mode == 0)
             dd::log::info("car is going to select");
         if (car >= 1 && car <= 4) {
             if (mode == 0)
                 dd::log::info("car " + std::to_string(car) + " is selected");
             if (car == 2)
-                scene::setActive(truck2, true);
+                core::scene::setActive(truck2, true);
             bringIntoPlay(car - 1);
         } else {
             dd::log::error("No vehicle " + std::to_string(car) + " to bring into play");
         }
     }
-    dd::GameObject* speed = scene::find(engine(), "Speed");
+    dd::GameObject* speed = core::scene::find(engine(), "Speed");
     vehicleSpeed = speed ? speed->getComponent<dd::Text>() : nullptr;
 }
 
 void GamePlay::bringIntoPlay(int k) {
     UIManager* hud = gameObject().getComponent<UIManager>();
     if (hud)
-        scene::setActive(scene::entry(hud->VehiclesMainCamera, k), true);
-    scene::setActive(scene::entry(vehicles, k), true);
-    vehicle::takeControl(*this, k);
+        core::scene::setActive(core::scene::entry(hud->VehiclesMainCamera, k), true);
+    core::scene::setActive(core::scene::entry(vehicles, k), true);
+    takeControl(*this, k);
     Arrow::isCamera = true;
 }
 
 void GamePlay::update() {
     // Without a vehicle in play there is no speed to show: the label keeps its text. The
     // controller's speed is on its own scale; the label reads km/h.
-    const VehicleControl* control = vehicleControl(engine());
+    const vehicle::VehicleControl* control = vehicleControl(engine());
     if (dd::Text* label = vehicleSpeed.get(); label && control)
         label->text = speedText(dd::vehicle::kmhOf(control->speed));
-    if (scene::freeMode(engine()))
+    if (core::scene::freeMode(engine()))
         return;
     dd::GameObject* level = currentLevel.get();
     if (!level)
@@ -116,7 +119,7 @@ void GamePlay::update() {
     if (currentTaskIndex < level->transform().childCount()) {
         EnableNextTask();
     } else {
-        scene::endLevel(engine(), ResultCodes::LevelComplete);
+        core::scene::endLevel(engine(), core::ResultCodes::LevelComplete);
     }
 }
 
@@ -125,9 +128,9 @@ void GamePlay::EnableNextTask() {
     if (!level)
         return;
     while (currentTaskIndex < level->transform().childCount() &&
-           !scene::child(level, currentTaskIndex)->activeSelf()) {
+           !core::scene::child(level, currentTaskIndex)->activeSelf()) {
         ++currentTaskIndex;
-        scene::setActive(scene::child(level, currentTaskIndex), true);
+        core::scene::setActive(core::scene::child(level, currentTaskIndex), true);
     }
 }
 
@@ -137,10 +140,10 @@ void GamePlay::CallGameOver() {
 
 void GamePlay::collisionOccured() {
     UIManager* hud = gameObject().getComponent<UIManager>();
-    if (scene::freeMode(engine())) {
+    if (core::scene::freeMode(engine())) {
         dd::log::info("Collision Occured Method Called freemode");
         if (hud)
-            scene::setActive(hud->CollideWithObject, true);
+            core::scene::setActive(hud->CollideWithObject, true);
         startRoutine(waitAndSetActiveFalse(2));
         return;
     }
@@ -151,19 +154,19 @@ void GamePlay::collisionOccured() {
         // The driver sees and hears what it cost: the warning over the lives, one heart
         // fewer, the crash and a jolt of the view.
         hud->updateLives(lifeCounter);
-        scene::setActive(hud->CollideWithObject, true);
+        core::scene::setActive(hud->CollideWithObject, true);
         hud->collisionFeedback();
     }
     startRoutine(waitAndSetActiveFalse(2));
     if (lifeCounter == 0) {
-        scene::endLevel(engine(), ResultCodes::Crashed);
+        core::scene::endLevel(engine(), core::ResultCodes::Crashed);
     }
 }
 
 dd::Routine GamePlay::waitAndSetActiveFalse(float waitTime) {
     co_await dd::wait(waitTime);
     if (UIManager* hud = findHud(engine()))
-        scene::setActive(hud->CollideWithObject, false);
+        core::scene::setActive(hud->CollideWithObject, false);
 }
 
 static const dd::Register<GamePlay> registerGamePlay("GamePlay", [](auto& t) {
@@ -182,3 +185,5 @@ static const dd::Register<GamePlay> registerGamePlay("GamePlay", [](auto& t) {
     t.op("collisionOccured", &GamePlay::collisionOccured);
     t.routine("waitAndSetActiveFalse", &GamePlay::waitAndSetActiveFalse);
 });
+
+}  // namespace dd::gameplay

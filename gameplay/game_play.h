@@ -10,19 +10,24 @@
 namespace dd {
 class Text;
 }
+
+namespace dd::vehicle {
 class VehicleCamera;
 class VehicleControl;
+}  // namespace dd::vehicle
+
+namespace dd::gameplay {
 
 class GamePlay : public dd::Behaviour {
   public:
     /// The engine's controller of the vehicle in play, or nullptr; kept across scene loads
     /// until the next vehicle start overwrites it.
-    static VehicleControl* vehicleControl(dd::Engine& engine);
+    static vehicle::VehicleControl* vehicleControl(dd::Engine& engine);
     /// Makes `control` (nullptr: none) the controller of the vehicle in play.
-    static void vehicleControl(dd::Engine& engine, VehicleControl* control);
+    static void vehicleControl(dd::Engine& engine, vehicle::VehicleControl* control);
 
     std::vector<dd::ObjectRef> vehicles;            ///< vehicle number k+1 is entry k
-    dd::ComponentRef<VehicleCamera> vehicleCamera;  ///< the chase camera in use
+    dd::ComponentRef<vehicle::VehicleCamera> vehicleCamera;  ///< the chase camera in use
     dd::ComponentRef<dd::Text> vehicleSpeed;        ///< the "Speed" label
     dd::ObjectRef currentLevel;                     ///< the level layout in play (career)
     int currentTaskIndex = 0;  ///< index of the current task among currentLevel's children
@@ -48,3 +53,5 @@ class GamePlay : public dd::Behaviour {
   private:
     void bringIntoPlay(int k);
 };
+
+}  // namespace dd::gameplay

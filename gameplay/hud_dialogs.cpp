@@ -8,6 +8,8 @@
 #include "platform/object/game_object.h"
 #include "platform/ui/widgets.h"
 
+namespace dd::gameplay {
+
 namespace {
 
 // The objective of each career level, by "LevelID" 1..10.
@@ -26,7 +28,7 @@ constexpr std::array<const char*, 10> kObjectives = {
 constexpr const char* kFreeModeObjective = "DRIVE TRUCK BY FOLLOWING ALL TRAFFIC RULES.";
 
 dd::Text* objectiveLabel(const dd::ObjectRef& dialog) {
-    return scene::textOn(scene::child(scene::child(dialog.get(), 0), 0));
+    return core::scene::textOn(core::scene::child(core::scene::child(dialog.get(), 0), 0));
 }
 
 }  // namespace
@@ -56,20 +58,20 @@ void HudDialogs::showFreeModeObjective() {
 
 void HudDialogs::showHint(const std::string& text) {
     hintFrame_ = owner_.engine().clock().frameCount;
-    scene::setActive(hintDialog_, true);
-    if (dd::Text* label = scene::textOn(scene::child(hintDialog_.get(), 0)))
+    core::scene::setActive(hintDialog_, true);
+    if (dd::Text* label = core::scene::textOn(core::scene::child(hintDialog_.get(), 0)))
         label->text = text;
     // The line under the text names the keys of a tutorial step; other hints have none.
     setHintKeys("");
 }
 
 void HudDialogs::setHintKeys(const std::string& keys) {
-    if (dd::Text* line = scene::textOn(scene::child(hintDialog_.get(), 1)))
+    if (dd::Text* line = core::scene::textOn(core::scene::child(hintDialog_.get(), 1)))
         line->text = keys;
 }
 
 void HudDialogs::refuse(const std::string& text) {
-    if (!scene::find(owner_.engine(), "Arrow"))
+    if (!core::scene::find(owner_.engine(), "Arrow"))
         showHint(text);
 }
 
@@ -86,11 +88,11 @@ bool HudDialogs::touchedSinceHint() const {
 }
 
 void HudDialogs::closeHint() {
-    scene::setActive(hintDialog_, false);
+    core::scene::setActive(hintDialog_, false);
 }
 
 void HudDialogs::objectiveOk() {
-    if (dd::GameObject* ok = scene::find(owner_.engine(), "OK")) {
+    if (dd::GameObject* ok = core::scene::find(owner_.engine(), "OK")) {
         const dd::Transform* up = ok->transform().parent();
         up = up ? up->parent() : nullptr;
         if (up)
@@ -99,7 +101,9 @@ void HudDialogs::objectiveOk() {
 }
 
 void HudDialogs::hintOk() {
-    if (dd::GameObject* ok = scene::find(owner_.engine(), "OK"))
+    if (dd::GameObject* ok = core::scene::find(owner_.engine(), "OK"))
         if (dd::Transform* parent = ok->transform().parent())
             parent->gameObject().setActive(false);
 }
+
+}  // namespace dd::gameplay

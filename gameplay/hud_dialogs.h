@@ -10,6 +10,8 @@ namespace dd {
 class Behaviour;
 }
 
+namespace dd::gameplay {
+
 /// The objective of career level `levelID` (1 … 10); nullptr for any other number.
 const char* objectiveText(int levelID);
 
@@ -45,3 +47,5 @@ class HudDialogs {
     const dd::ObjectRef& objectiveDialog_;
     long long hintFrame_ = -1;  // the frame in which the hint last opened
 };
+
+}  // namespace dd::gameplay

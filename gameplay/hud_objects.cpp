@@ -4,10 +4,12 @@
 #include "platform/object/game_object.h"
 #include "platform/ui/widgets.h"
 
+namespace dd::gameplay {
+
 namespace hud {
 
 dd::GameObject* highlight(dd::Engine& engine, std::string_view control) {
-    return scene::child(scene::find(engine, control), 0);
+    return core::scene::child(core::scene::find(engine, control), 0);
 }
 
 bool shown(dd::Engine& engine, std::string_view control) {
@@ -16,16 +18,18 @@ bool shown(dd::Engine& engine, std::string_view control) {
 }
 
 void show(dd::Engine& engine, std::string_view control) {
-    scene::setActive(highlight(engine, control), true);
+    core::scene::setActive(highlight(engine, control), true);
 }
 
 void hide(dd::Engine& engine, std::string_view control) {
-    scene::setActive(highlight(engine, control), false);
+    core::scene::setActive(highlight(engine, control), false);
 }
 
 void setSprite(dd::Engine& engine, std::string_view object, const char* sprite) {
-    if (dd::Image* image = scene::imageNamed(engine, object))
+    if (dd::Image* image = core::scene::imageNamed(engine, object))
         image->sprite = sprite;
 }
 
 }  // namespace hud
+
+}  // namespace dd::gameplay

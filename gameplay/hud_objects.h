@@ -8,6 +8,8 @@ class Engine;
 class GameObject;
 }  // namespace dd
 
+namespace dd::gameplay {
+
 namespace hud {
 
 /// A control's tutorial highlight: the first child of its button object named `control`.
@@ -21,3 +23,5 @@ void hide(dd::Engine& engine, std::string_view control);
 void setSprite(dd::Engine& engine, std::string_view object, const char* sprite);
 
 }  // namespace hud
+
+}  // namespace dd::gameplay

@@ -12,6 +12,8 @@ class AudioSource;
 class Behaviour;
 }  // namespace dd
 
+namespace dd::gameplay {
+
 class HudWarnings {
   public:
     /// The HUD's scene fields.
@@ -40,3 +42,5 @@ class HudWarnings {
     const dd::Behaviour& owner_;
     Parts parts_;
 };
+
+}  // namespace dd::gameplay

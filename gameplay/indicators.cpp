@@ -2,14 +2,17 @@
 
 #include "core/driver_input.h"
 #include "core/scene_helpers.h"
+#include "core/turn.h"
 #include "gameplay/hud_objects.h"
 #include "platform/object/component.h"
 #include "platform/object/game_object.h"
 
+namespace dd::gameplay {
+
 namespace {
 // The HUD's blinker images: the first child of "IndicatorLights" is the left one.
 dd::GameObject* blinker(dd::Engine& engine, bool right) {
-    return scene::child(scene::find(engine, "IndicatorLights"), right ? 1 : 0);
+    return core::scene::child(core::scene::find(engine, "IndicatorLights"), right ? 1 : 0);
 }
 }  // namespace
 
@@ -28,26 +31,26 @@ void Indicators::click(Side side) {
 
     if (mine) {
         mine = false;
-        input_.turn = "Straight";
+        input_.turn = dd::core::turnName(dd::core::Turn::Straight);
         hud::setSprite(owner_.engine(), myButton,
                        right ? "2D/GamePlay/RightIndicator1" : "2D/GamePlay/LeftIndicator1");
-        scene::setActive(blinker(owner_.engine(), right), false);
+        core::scene::setActive(blinker(owner_.engine(), right), false);
         stopTimers();
-        scene::setActive(myLight, false);
+        core::scene::setActive(myLight, false);
         return;
     }
     mine = true;
-    input_.turn = right ? "Right" : "Left";
+    input_.turn = dd::core::turnName(right ? dd::core::Turn::Right : dd::core::Turn::Left);
     hud::setSprite(owner_.engine(), myButton,
                    right ? "2D/GamePlay/RightIndicator2" : "2D/GamePlay/LeftIndicator2");
-    scene::setActive(blinker(owner_.engine(), right), true);
-    scene::setActive(myLight, true);
+    core::scene::setActive(blinker(owner_.engine(), right), true);
+    core::scene::setActive(myLight, true);
     if (other) {
         hud::setSprite(owner_.engine(), otherButton,
                        right ? "2D/GamePlay/LeftIndicator1" : "2D/GamePlay/RightIndicator1");
-        scene::setActive(blinker(owner_.engine(), !right), false);
-        scene::setActive(parts_.rightLight, false);
-        scene::setActive(parts_.leftLight, false);
+        core::scene::setActive(blinker(owner_.engine(), !right), false);
+        core::scene::setActive(parts_.rightLight, false);
+        core::scene::setActive(parts_.leftLight, false);
         other = false;
         stopTimers();
     }
@@ -72,3 +75,5 @@ void Indicators::blink() {
             b->setActive(!b->activeSelf());
     }
 }
+
+}  // namespace dd::gameplay

@@ -9,7 +9,12 @@
 namespace dd {
 class Behaviour;
 }
+
+namespace dd::core {
 struct DriverInput;
+}
+
+namespace dd::gameplay {
 
 class Indicators {
   public:
@@ -24,7 +29,7 @@ class Indicators {
     };
     /// `owner` is the HUD, on which the countdown and the blinking are scheduled; the turn is
     /// written to `input`.
-    Indicators(dd::Behaviour& owner, DriverInput& input, Parts parts)
+    Indicators(dd::Behaviour& owner, core::DriverInput& input, Parts parts)
         : owner_(owner), input_(input), parts_(parts) {}
 
     /// A click of one side's button.
@@ -38,6 +43,8 @@ class Indicators {
   private:
     void stopTimers();
     dd::Behaviour& owner_;
-    DriverInput& input_;
+    core::DriverInput& input_;
     Parts parts_;
 };
+
+}  // namespace dd::gameplay

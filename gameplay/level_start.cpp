@@ -5,6 +5,8 @@
 #include "platform/base/math.h"
 #include "platform/object/type_registry.h"
 
+namespace dd::gameplay {
+
 namespace {
 
 void put(dd::Engine& engine, const dd::ObjectRef& object, glm::vec3 position, float yaw) {
@@ -29,3 +31,5 @@ static const dd::Register<LevelStart> registerLevelStart("LevelStart", [](auto& 
     t.field("waitingPosition", &LevelStart::waitingPosition);
     t.field("waitingYaw", &LevelStart::waitingYaw);
 });
+
+}  // namespace dd::gameplay

@@ -8,6 +8,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::gameplay {
+
 class LevelStart : public dd::Behaviour {
   public:
     dd::ObjectRef vehicle;              ///< the vehicle the level starts with
@@ -19,3 +21,5 @@ class LevelStart : public dd::Behaviour {
 
     void onEnable() override;
 };
+
+}  // namespace dd::gameplay

@@ -13,6 +13,8 @@
 #include "platform/ui/widgets.h"
 #include "vehicle/vehicle_control.h"
 
+namespace dd::gameplay {
+
 namespace {
 
 void moveTo(dd::GameObject& marker, glm::vec2 at) {
@@ -39,7 +41,7 @@ void Minimap::update() {
     const auto* rect = gameObject().getComponent<dd::RectTransform>();
     const glm::vec2 size = rect ? rect->size : glm::vec2(200.0f);
     if (dd::GameObject* marker = truck.get()) {
-        if (VehicleControl* vc = GamePlay::vehicleControl(engine())) {
+        if (vehicle::VehicleControl* vc = GamePlay::vehicleControl(engine())) {
             const dd::Transform& t = vc->gameObject().transform();
             moveTo(*marker, toMap(t.position(), size));
             // The marker's picture points east; a heading of 0 is north, up the map. A z turn
@@ -90,7 +92,7 @@ void Minimap::drawRoute(const dd::GameObject* task, glm::vec2 size) {
     routeTask_ = const_cast<dd::GameObject*>(task);
     routeAt_ = now;
     std::vector<glm::vec3> dots;
-    const VehicleControl* vc = GamePlay::vehicleControl(engine());
+    const vehicle::VehicleControl* vc = GamePlay::vehicleControl(engine());
     auto* network = engine().world().findObjectOfType<dd::TrafficNetwork>();
     if (task && vc && network) {
         const dd::Transform& t = vc->gameObject().transform();
@@ -131,3 +133,5 @@ static const dd::Register<Minimap> registerMinimap("Minimap", [](auto& t) {
     t.field("route", &Minimap::route);
     t.field("routeColor", &Minimap::routeColor);
 });
+
+}  // namespace dd::gameplay

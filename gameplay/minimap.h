@@ -11,6 +11,8 @@
 #include "platform/base/color.h"
 #include "platform/object/handle.h"
 
+namespace dd::gameplay {
+
 class GamePlay;
 
 class Minimap : public dd::Behaviour {
@@ -37,3 +39,5 @@ class Minimap : public dd::Behaviour {
     dd::ObjectRef routeTask_;  // the task the dots lead to
     double routeAt_ = -1.0;    // real time the dots were laid
 };
+
+}  // namespace dd::gameplay

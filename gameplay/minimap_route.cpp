@@ -5,6 +5,8 @@
 
 #include "platform/traffic/lane_network.h"
 
+namespace dd::gameplay {
+
 namespace minimap {
 
 std::vector<glm::vec3> routeLine(const dd::traffic::LaneNetwork& network, glm::vec3 from,
@@ -52,3 +54,5 @@ std::vector<glm::vec3> evenPoints(const std::vector<glm::vec3>& line, float spac
 }
 
 }  // namespace minimap
+
+}  // namespace dd::gameplay

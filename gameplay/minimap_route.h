@@ -10,6 +10,8 @@ namespace dd::traffic {
 class LaneNetwork;
 }
 
+namespace dd::gameplay {
+
 namespace minimap {
 
 /// The drive's line: `from`, the lanes' centre lines, `to`; empty when the network has no
@@ -22,3 +24,5 @@ std::vector<glm::vec3> evenPoints(const std::vector<glm::vec3>& line, float spac
                                   std::size_t maxPoints);
 
 }  // namespace minimap
+
+}  // namespace dd::gameplay

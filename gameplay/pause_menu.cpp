@@ -4,13 +4,15 @@
 #include "platform/frame/engine.h"
 #include "platform/object/component.h"
 
+namespace dd::gameplay {
+
 void PauseMenu::restoreTimeAndSound() {
     owner_.engine().setTimeScale(1.0);
     owner_.engine().setVolume(1.0);
 }
 
 void PauseMenu::pause() {
-    scene::setActive(dialog_, true);
+    core::scene::setActive(dialog_, true);
     owner_.engine().setTimeScale(0.0);
     owner_.engine().setVolume(0.0);
 }
@@ -21,17 +23,19 @@ void PauseMenu::appPaused(bool paused) {
 }
 
 void PauseMenu::resume() {
-    scene::hideRectBanner(owner_.engine());
-    scene::setActive(dialog_, false);
+    core::scene::hideRectBanner(owner_.engine());
+    core::scene::setActive(dialog_, false);
     restoreTimeAndSound();
 }
 
 void PauseMenu::restart() {
-    scene::restartLevel(owner_.engine());
+    core::scene::restartLevel(owner_.engine());
 }
 
 void PauseMenu::home() {
-    scene::hideRectBanner(owner_.engine());
+    core::scene::hideRectBanner(owner_.engine());
     owner_.engine().scenes().load("MainMenu");
     restoreTimeAndSound();
 }
+
+}  // namespace dd::gameplay

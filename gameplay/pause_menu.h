@@ -9,6 +9,8 @@ namespace dd {
 class Behaviour;
 }
 
+namespace dd::gameplay {
+
 class PauseMenu {
   public:
     /// `owner` is the HUD (its engine's time, sound and scenes); `dialog` its pauseDialog.
@@ -31,3 +33,5 @@ class PauseMenu {
     const dd::Behaviour& owner_;
     const dd::ObjectRef& dialog_;
 };
+
+}  // namespace dd::gameplay

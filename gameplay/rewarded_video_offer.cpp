@@ -6,23 +6,25 @@
 #include "platform/object/type_registry.h"
 #include "services/ads/ads_manager_wrapper.h"
 
+namespace dd::gameplay {
+
 namespace {
 
-Rewarded* rewardedUnit(dd::Engine& engine) {
-    AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine);
+services::Rewarded* rewardedUnit(dd::Engine& engine) {
+    services::AdsManagerWrapper* manager = services::AdsManagerWrapper::Instance(engine);
     return manager ? manager->_rewarded.get() : nullptr;
 }
 
 }  // namespace
 
 void RewardedVideoOffer::start() {
-    if (Rewarded* unit = rewardedUnit(engine()); unit && !unit->AdLoading)
+    if (services::Rewarded* unit = rewardedUnit(engine()); unit && !unit->AdLoading)
         unit->LoadAd();
 }
 
 void RewardedVideoOffer::update() {
-    AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine());
-    Rewarded* unit = rewardedUnit(engine());
+    services::AdsManagerWrapper* manager = services::AdsManagerWrapper::Instance(engine());
+    services::Rewarded* unit = rewardedUnit(engine());
     if (!manager || !unit || !manager->IsRewardedVideoAvailable() || unit->AdView == offered_)
         return;
     offered_ = unit->AdView;
@@ -31,7 +33,7 @@ void RewardedVideoOffer::update() {
 }
 
 void RewardedVideoOffer::Watch() {
-    AdsManagerWrapper* manager = AdsManagerWrapper::Instance(engine());
+    services::AdsManagerWrapper* manager = services::AdsManagerWrapper::Instance(engine());
     if (!manager || !manager->IsRewardedVideoAvailable()) {
         dd::log::info("RewardedVideoOffer: no rewarded ad is ready");
         return;
@@ -45,3 +47,5 @@ void RewardedVideoOffer::Watch() {
 
 static const dd::Register<RewardedVideoOffer> registerRewardedVideoOffer(
     "RewardedVideoOffer", [](auto& t) { t.op("Watch", &RewardedVideoOffer::Watch); });
+
+}  // namespace dd::gameplay

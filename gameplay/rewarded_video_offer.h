@@ -7,6 +7,8 @@
 #include "platform/ads/ad_types.h"
 #include "platform/object/component.h"
 
+namespace dd::gameplay {
+
 class RewardedVideoOffer : public dd::Behaviour {
   public:
     void start() override;
@@ -17,3 +19,5 @@ class RewardedVideoOffer : public dd::Behaviour {
   private:
     dd::ads::FullScreenAdPtr offered_;  // the ad the HUD was told about
 };
+
+}  // namespace dd::gameplay

@@ -6,10 +6,12 @@
 #include "platform/frame/engine.h"
 #include "platform/object/component.h"
 
+namespace dd::gameplay {
+
 void SecondChance::offerIfDue() {
     dd::Engine& engine = owner_.engine();
     if (videoLoaded_ && pending_ && !engine.scenes().loadPending()) {
-        scene::setActive(dialog_, true);
+        core::scene::setActive(dialog_, true);
         engine.setTimeScale(0.0);
     }
 }
@@ -20,7 +22,7 @@ void SecondChance::videoReady() {
 }
 
 void SecondChance::close() {
-    scene::setActive(dialog_, false);
+    core::scene::setActive(dialog_, false);
     // The offer is used up: without this the frame step would reopen the dialog and hold the
     // game again.
     videoLoaded_ = false;
@@ -33,5 +35,7 @@ void SecondChance::watched() {
 
 void SecondChance::declined() {
     close();
-    scene::endLevel(owner_.engine(), ResultCodes::TrafficSignalViolation);
+    core::scene::endLevel(owner_.engine(), core::ResultCodes::TrafficSignalViolation);
 }
+
+}  // namespace dd::gameplay

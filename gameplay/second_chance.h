@@ -9,6 +9,8 @@ namespace dd {
 class Behaviour;
 }
 
+namespace dd::gameplay {
+
 class SecondChance {
   public:
     /// `videoLoaded` is UIManager.rewardedVideoLoaded, `violationPending`
@@ -34,3 +36,5 @@ class SecondChance {
     const bool& pending_;
     const dd::ObjectRef& dialog_;
 };
+
+}  // namespace dd::gameplay

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace dd::gameplay {
+
 namespace {
 // Far past any truck, and far inside a long long: llround and llabs stay defined.
 constexpr double kShownLimit = 999999999.0;
@@ -23,3 +25,5 @@ std::string speedText(float kmh) {
     }
     return grouped + " Km/Hr";
 }
+
+}  // namespace dd::gameplay

@@ -9,11 +9,13 @@
 #include "platform/object/type_registry.h"
 #include "vehicle/vehicle_camera.h"
 
+namespace dd::gameplay {
+
 void StartCameraView::start() {
-    const int view = scene::prefs(engine()).getInt(PrefKeys::StartCameraView, 1);
+    const int view = core::scene::prefs(engine()).getInt(core::PrefKeys::StartCameraView, 1);
     for (const dd::ObjectRef& ref : cameras) {
         dd::GameObject* o = ref.get();
-        auto* camera = o ? o->getComponent<VehicleCamera>() : nullptr;
+        auto* camera = o ? o->getComponent<vehicle::VehicleCamera>() : nullptr;
         if (!camera)
             continue;
         // Views 1..3 as the settings dialog offers them, never past the camera's view points.
@@ -25,3 +27,5 @@ void StartCameraView::start() {
 static const dd::Register<StartCameraView> registerStartCameraView("StartCameraView", [](auto& t) {
     t.field("cameras", &StartCameraView::cameras);
 });
+
+}  // namespace dd::gameplay

@@ -6,9 +6,13 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::gameplay {
+
 class StartCameraView : public dd::Behaviour {
   public:
     std::vector<dd::ObjectRef> cameras;  ///< objects carrying the trucks' VehicleCamera
 
     void start() override;
 };
+
+}  // namespace dd::gameplay

@@ -10,6 +10,8 @@
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
 
+namespace dd::gameplay {
+
 namespace {
 
 // The clock's start text for each career level, by "LevelID" 1..10.
@@ -38,8 +40,8 @@ void TimeCounter::setText(const std::string& value) {
 }
 
 void TimeCounter::start() {
-    if (!scene::freeMode(engine()))
-        SetLevelTime(scene::prefInt(engine(), PrefKeys::LevelID));
+    if (!core::scene::freeMode(engine()))
+        SetLevelTime(core::scene::prefInt(engine(), core::PrefKeys::LevelID));
     const std::string clock = text();
     const auto colon = clock.find(':');
     minutesString = clock.substr(0, colon);
@@ -97,3 +99,5 @@ static const dd::Register<TimeCounter> registerTimeCounter("TimeCounter", [](aut
     t.op("startTimer", &TimeCounter::startTimer);
     t.op("Counter", &TimeCounter::Counter);
 });
+
+}  // namespace dd::gameplay

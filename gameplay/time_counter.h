@@ -10,6 +10,8 @@ namespace dd {
 class Text;
 }
 
+namespace dd::gameplay {
+
 class TimeCounter : public dd::Behaviour {
   public:
     dd::ComponentRef<dd::Text> timeText;
@@ -32,3 +34,5 @@ class TimeCounter : public dd::Behaviour {
     std::string text() const;
     void setText(const std::string& value);
 };
+
+}  // namespace dd::gameplay

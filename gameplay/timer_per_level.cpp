@@ -11,6 +11,8 @@
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
 
+namespace dd::gameplay {
+
 namespace {
 
 // Seconds of game time each career level gets, by "LevelID" 1..10.
@@ -22,11 +24,11 @@ constexpr float kExpired = 0.4f;
 }  // namespace
 
 void TimerPerLevel::start() {
-    if (scene::freeMode(engine())) {
+    if (core::scene::freeMode(engine())) {
         time = 0.0f;
         return;
     }
-    LevelID = scene::prefInt(engine(), PrefKeys::LevelID);
+    LevelID = core::scene::prefInt(engine(), core::PrefKeys::LevelID);
     if (LevelID >= 1 && LevelID <= static_cast<int>(kBudget.size()))
         time = kBudget[static_cast<std::size_t>(LevelID - 1)];
 }
@@ -48,11 +50,11 @@ void TimerPerLevel::update() {
 }
 
 void TimerPerLevel::GameOver() {
-    if (scene::freeMode(engine())) {
+    if (core::scene::freeMode(engine())) {
         time = 0.0f;
         return;
     }
-    scene::endLevel(engine(), ResultCodes::TimesUp);
+    core::scene::endLevel(engine(), core::ResultCodes::TimesUp);
 }
 
 static const dd::Register<TimerPerLevel> registerTimerPerLevel("TimerPerLevel", [](auto& t) {
@@ -63,3 +65,5 @@ static const dd::Register<TimerPerLevel> registerTimerPerLevel("TimerPerLevel", 
     t.field("LevelID", &TimerPerLevel::LevelID);
     t.op("GameOver", &TimerPerLevel::GameOver);
 });
+
+}  // namespace dd::gameplay

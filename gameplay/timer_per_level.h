@@ -8,6 +8,8 @@ namespace dd {
 class Text;
 }
 
+namespace dd::gameplay {
+
 class TimerPerLevel : public dd::Behaviour {
   public:
     float TimerForMinutes = 0.0f;  ///< whole minutes left, as last shown
@@ -21,3 +23,5 @@ class TimerPerLevel : public dd::Behaviour {
     /// Time is up: a career level ends with "Time'sUp"; free mode stays idle.
     void GameOver();
 };
+
+}  // namespace dd::gameplay

@@ -6,6 +6,8 @@
 #include "platform/object/type_registry.h"
 #include "platform/traffic/waypoint_follower.h"
 
+namespace dd::gameplay {
+
 void TrafficManager::start() {
     wheels.clear();
     for (dd::GameObject* w : engine().world().findAllWithTag("Wheel"))
@@ -38,3 +40,5 @@ dd::Routine TrafficManager::StartVehicle(int vehicleID, float time) {
 static const dd::Register<TrafficManager> registerTrafficManager("TrafficManager", [](auto& t) {
     t.field("wheels", &TrafficManager::wheels);
 });
+
+}  // namespace dd::gameplay

@@ -8,6 +8,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::gameplay {
+
 class TrafficManager : public dd::Behaviour {
   public:
     std::vector<dd::ObjectRef> wheels;  ///< the active "Wheel" objects at start
@@ -17,3 +19,5 @@ class TrafficManager : public dd::Behaviour {
     /// Waits `time` seconds of game time, then enables the follower of child `vehicleID`.
     dd::Routine StartVehicle(int vehicleID, float time);
 };
+
+}  // namespace dd::gameplay

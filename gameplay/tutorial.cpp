@@ -7,6 +7,8 @@
 #include "gameplay/hud_objects.h"
 #include "platform/object/component.h"
 
+namespace dd::gameplay {
+
 namespace {
 
 // What works each control from the keyboard and from a game controller (the HUD buttons'
@@ -28,8 +30,8 @@ const char* controlKeys(std::string_view control) {
 }  // namespace
 
 bool Tutorial::applies() const {
-    return !complete_ && (scene::prefInt(owner_.engine(), PrefKeys::LevelID) == 1 ||
-                          scene::freeMode(owner_.engine()));
+    return !complete_ && (core::scene::prefInt(owner_.engine(), core::PrefKeys::LevelID) == 1 ||
+                          core::scene::freeMode(owner_.engine()));
 }
 
 void Tutorial::enter(Step step, const char* text, const char* control) {
@@ -87,3 +89,5 @@ void Tutorial::raceReleased() {
 void Tutorial::hintClosed() {
     hud::hide(owner_.engine(), "IndicatorL");
 }
+
+}  // namespace dd::gameplay

@@ -5,6 +5,8 @@
 // again. The controls tell it what the driver did; it changes nothing of the driving.
 #include "gameplay/hud_dialogs.h"
 
+namespace dd::gameplay {
+
 class Tutorial {
   public:
     /// `owner` is the HUD (its engine's preferences and objects); `complete` is its
@@ -36,3 +38,5 @@ class Tutorial {
     HudDialogs& dialogs_;
     Step reached_ = Step::Objective;
 };
+
+}  // namespace dd::gameplay

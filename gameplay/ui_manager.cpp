@@ -8,20 +8,22 @@
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 
-float& UIManager::race = sharedFlags.input.race;
-bool& UIManager::brake = sharedFlags.input.brake;
-int& UIManager::gear = sharedFlags.input.gear;
-std::string& UIManager::turn = sharedFlags.input.turn;
-bool& UIManager::cameraPressed = sharedFlags.input.cameraPressed;
-bool& UIManager::rewardedVideoLoaded = sharedFlags.rewardedVideoLoaded;
+namespace dd::gameplay {
+
+float& UIManager::race = core::sharedFlags.input.race;
+bool& UIManager::brake = core::sharedFlags.input.brake;
+int& UIManager::gear = core::sharedFlags.input.gear;
+std::string& UIManager::turn = core::sharedFlags.input.turn;
+bool& UIManager::cameraPressed = core::sharedFlags.input.cameraPressed;
+bool& UIManager::rewardedVideoLoaded = core::sharedFlags.rewardedVideoLoaded;
 
 UIManager* findHud(dd::Engine& engine) {
-    const dd::GameObject* manager = scene::find(engine, "_Manager");
+    const dd::GameObject* manager = core::scene::find(engine, "_Manager");
     return manager ? manager->getComponentInParent<UIManager>() : nullptr;
 }
 
 void UIManager::ResetStaticVariables() {
-    driverInput().reset();
+    core::driverInput().reset();
 }
 
 void UIManager::start() {
@@ -29,13 +31,13 @@ void UIManager::start() {
     // Every gameplay scene starts in neutral, whatever the previous one left behind: the one
     // reset of the driver's input.
     ResetStaticVariables();
-    if (scene::freeMode(engine())) {
+    if (core::scene::freeMode(engine())) {
         dialogs_.showFreeModeObjective();
         warnings_.hideAll();
         return;
     }
-    scene::prefs(engine()).setInt(PrefKeys::FreeMode, 0);
-    ShowObjective(scene::prefInt(engine(), PrefKeys::LevelID));
+    core::scene::prefs(engine()).setInt(core::PrefKeys::FreeMode, 0);
+    ShowObjective(core::scene::prefInt(engine(), core::PrefKeys::LevelID));
 }
 
 void UIManager::update() {
@@ -93,8 +95,8 @@ void UIManager::OnVideoFailedToShow() {}
 
 dd::Routine UIManager::aftertime(float t) {
     co_await dd::wait(t);
-    scene::prefs(engine()).setInt(PrefKeys::FreeMode, 0);
-    scene::endLevel(engine(), ResultCodes::Violation2);
+    core::scene::prefs(engine()).setInt(core::PrefKeys::FreeMode, 0);
+    core::scene::endLevel(engine(), core::ResultCodes::Violation2);
 }
 
 dd::Routine UIManager::waitAndSetActiveFalse(float waitTime) {
@@ -180,7 +182,7 @@ void UIManager::WaitForTurn() {
 
 void UIManager::indicatorLeftOnTooLong() {
     // A warning in free mode; in a career level, the end of it.
-    if (scene::freeMode(engine())) {
+    if (core::scene::freeMode(engine())) {
         dd::log::info("Violation2 is occured");
         warnings_.indicatorLeftOn(true);
         startRoutine(waitAndSetActiveFalse(2));
@@ -277,3 +279,5 @@ static const dd::Register<UIManager> registerUIManager("UIManager", [](auto& t) 
     t.op("WaitForTurn", &UIManager::WaitForTurn);
     t.op("IndicatorAnimation", &UIManager::IndicatorAnimation);
 });
+
+}  // namespace dd::gameplay

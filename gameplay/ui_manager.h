@@ -31,6 +31,8 @@ class AudioSource;
 class GameObject;
 }  // namespace dd
 
+namespace dd::gameplay {
+
 class UIManager : public dd::Behaviour {
   public:
     // The driver's input and the second-chance flag, kept in the run's shared flags.
@@ -45,7 +47,7 @@ class UIManager : public dd::Behaviour {
     /// rewardedVideoLoaded is left alone.
     static void ResetStaticVariables();
     /// The driver's input these controls write.
-    const DriverInput& input() const { return driverInput(); }
+    const core::DriverInput& input() const { return core::driverInput(); }
 
     // --- fields (scene data) ---
     bool clutch = false;
@@ -137,12 +139,15 @@ class UIManager : public dd::Behaviour {
                           {lives, TrafficSignalViolation, TurnWithouIndicator,
                            IndicatorNotSwitchedOff, CollideWithObject, audioSource,
                            CollisionSound}};
-    SecondChance secondChance_{*this, rewardedVideoLoaded, sharedFlags.violationPending,
+    SecondChance secondChance_{*this, rewardedVideoLoaded, core::sharedFlags.violationPending,
                                rewardedVideoDialog};
     DrivingControls controls_{
-        *this, driverInput(), dialogs_,
+        *this,
+        core::driverInput(),
+        dialogs_,
         {clutch, backViewMirrors, SwitchCameraForReverse, audioSource, BrakeSound}};
-    Indicators indicators_{*this, driverInput(),
+    Indicators indicators_{*this,
+                           core::driverInput(),
                            {leftIndicator, rightIndicator, turnTimer, leftLight, rightLight}};
     Tutorial tutorial_{*this, isTutorialComplete, dialogs_};
     PauseMenu pauseMenu_{*this, pauseDialog};
@@ -151,3 +156,5 @@ class UIManager : public dd::Behaviour {
 /// The HUD controller in play: the UIManager on the engine's "_Manager" or its nearest
 /// ancestor with one.
 UIManager* findHud(dd::Engine& engine);
+
+}  // namespace dd::gameplay

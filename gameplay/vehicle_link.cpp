@@ -7,16 +7,16 @@
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_control.h"
 
-namespace vehicle {
+namespace dd::gameplay {
 
-VehicleCamera* mainCamera(dd::Engine& engine) {
+vehicle::VehicleCamera* mainCamera(dd::Engine& engine) {
     const dd::GameObject* tagged = engine.world().findWithTag("MainCamera");
-    return tagged ? tagged->getComponentInParent<VehicleCamera>() : nullptr;
+    return tagged ? tagged->getComponentInParent<vehicle::VehicleCamera>() : nullptr;
 }
 
 void takeControl(GamePlay& gamePlay, int k) {
-    dd::GameObject* vehicle = scene::entry(gamePlay.vehicles, k);
-    VehicleCamera* camera = mainCamera(gamePlay.engine());
+    dd::GameObject* vehicle = core::scene::entry(gamePlay.vehicles, k);
+    vehicle::VehicleCamera* camera = mainCamera(gamePlay.engine());
     gamePlay.vehicleCamera = camera;
     if (camera) {
         camera->target = vehicle;
@@ -24,12 +24,12 @@ void takeControl(GamePlay& gamePlay, int k) {
         // active.
         if (camera->cameraSwitchView.size() < 3)
             camera->cameraSwitchView.resize(3);
-        camera->cameraSwitchView[0] = scene::find(gamePlay.engine(), "View2");
-        camera->cameraSwitchView[1] = scene::find(gamePlay.engine(), "View3");
-        camera->cameraSwitchView[2] = scene::find(gamePlay.engine(), "View1");
+        camera->cameraSwitchView[0] = core::scene::find(gamePlay.engine(), "View2");
+        camera->cameraSwitchView[1] = core::scene::find(gamePlay.engine(), "View3");
+        camera->cameraSwitchView[2] = core::scene::find(gamePlay.engine(), "View1");
     }
     GamePlay::vehicleControl(gamePlay.engine(),
-                             vehicle ? vehicle->getComponent<VehicleControl>() : nullptr);
+                             vehicle ? vehicle->getComponent<vehicle::VehicleControl>() : nullptr);
 }
 
-}  // namespace vehicle
+}  // namespace dd::gameplay

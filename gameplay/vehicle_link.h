@@ -1,16 +1,24 @@
 #pragma once
 // How the gameplay components reach the vehicle in play: its controller (VehicleControl) and
 // the chase camera (VehicleCamera) on the active camera object.
-class GamePlay;
+namespace dd::vehicle {
 class VehicleCamera;
+}
+
+namespace dd::gameplay {
+
+class GamePlay;
+
+}  // namespace dd::gameplay
+
 namespace dd {
 class Engine;
 }
 
-namespace vehicle {
+namespace dd::gameplay {
 
 /// The VehicleCamera on the engine's active object tagged "MainCamera" or its nearest ancestor.
-VehicleCamera* mainCamera(dd::Engine& engine);
+vehicle::VehicleCamera* mainCamera(dd::Engine& engine);
 
 /// Points the main camera and the shared controller reference at vehicle index `k` of
 /// `gamePlay.vehicles` (already active with its camera object): gamePlay.vehicleCamera becomes
@@ -18,4 +26,4 @@ VehicleCamera* mainCamera(dd::Engine& engine);
 /// as switch views 0..2, and GamePlay::vehicleControl becomes the vehicle's controller.
 void takeControl(GamePlay& gamePlay, int k);
 
-}  // namespace vehicle
+}  // namespace dd::gameplay

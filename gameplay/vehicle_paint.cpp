@@ -7,12 +7,14 @@
 #include "platform/object/type_registry.h"
 #include "platform/render/scene_components.h"
 
+namespace dd::gameplay {
+
 void VehiclePaint::start() {
-    Paint(scene::prefInt(engine(), PrefKeys::VehicleTexture));
+    Paint(core::scene::prefInt(engine(), core::PrefKeys::VehicleTexture));
 }
 
 void VehiclePaint::Paint(int choice) {
-    const auto colour = PaintPalette::paint(choice);
+    const auto colour = core::PaintPalette::paint(choice);
     if (!colour)
         return;
     for (const dd::ObjectRef& ref : vehicles) {
@@ -31,3 +33,5 @@ static const dd::Register<VehiclePaint> registerVehiclePaint("VehiclePaint", [](
     t.field("parts", &VehiclePaint::parts);
     t.op("Paint", &VehiclePaint::Paint);
 });
+
+}  // namespace dd::gameplay

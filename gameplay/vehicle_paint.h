@@ -8,6 +8,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::gameplay {
+
 class VehiclePaint : public dd::Behaviour {
   public:
     std::vector<dd::ObjectRef> vehicles;    ///< the player's trucks
@@ -18,3 +20,5 @@ class VehiclePaint : public dd::Behaviour {
     /// Paints the trucks with a choice of the palette (what start does with the stored one).
     void Paint(int choice);
 };
+
+}  // namespace dd::gameplay

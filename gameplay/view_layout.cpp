@@ -8,6 +8,8 @@
 #include "platform/ui/ui_components.h"
 #include "vehicle/vehicle_camera.h"
 
+namespace dd::gameplay {
+
 void ViewLayout::update() {
     auto* r = gameObject().getComponent<dd::RectTransform>();
     if (!r)
@@ -20,7 +22,7 @@ void ViewLayout::update() {
         baseSize_ = r->size;
         haveBase_ = true;
     }
-    const VehicleCamera* camera = vehicle::mainCamera(engine());
+    const vehicle::VehicleCamera* camera = mainCamera(engine());
     const bool moved =
         camera && std::find(views.begin(), views.end(), camera->Switch) != views.end();
     r->anchorMin = moved ? anchor : baseAnchorMin_;
@@ -37,3 +39,5 @@ static const dd::Register<ViewLayout> registerViewLayout("ViewLayout", [](auto& 
     t.field("offset", &ViewLayout::offset);
     t.field("size", &ViewLayout::size);
 });
+
+}  // namespace dd::gameplay

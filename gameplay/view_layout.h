@@ -7,6 +7,8 @@
 
 #include "platform/object/component.h"
 
+namespace dd::gameplay {
+
 class ViewLayout : public dd::Behaviour {
   public:
     std::vector<int> views{1};  ///< values of the chase camera's Switch that move it (1: cab)
@@ -22,3 +24,5 @@ class ViewLayout : public dd::Behaviour {
     glm::vec2 baseAnchorMin_{0.0f}, baseAnchorMax_{0.0f}, basePivot_{0.0f}, baseOffset_{0.0f},
         baseSize_{0.0f};
 };
+
+}  // namespace dd::gameplay

@@ -6,8 +6,10 @@
 #include "platform/ui/widgets.h"
 #include "vehicle/vehicle_camera.h"
 
+namespace dd::gameplay {
+
 void ViewName::update() {
-    const VehicleCamera* camera = vehicle::mainCamera(engine());
+    const vehicle::VehicleCamera* camera = mainCamera(engine());
     auto* label = gameObject().getComponent<dd::Text>();
     if (!camera || !label || camera->Switch < 0)
         return;
@@ -19,3 +21,5 @@ void ViewName::update() {
 static const dd::Register<ViewName> registerViewName("ViewName", [](auto& t) {
     t.field("names", &ViewName::names);
 });
+
+}  // namespace dd::gameplay

@@ -6,6 +6,8 @@
 
 #include "platform/object/component.h"
 
+namespace dd::gameplay {
+
 class ViewName : public dd::Behaviour {
   public:
     /// Names by view: 0 the chase view, then the camera's view points in order.
@@ -13,3 +15,5 @@ class ViewName : public dd::Behaviour {
 
     void update() override;
 };
+
+}  // namespace dd::gameplay

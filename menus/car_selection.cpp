@@ -12,24 +12,26 @@
 #include "platform/object/type_registry.h"
 #include "services/ads/ad_requests.h"
 
+namespace dd::menus {
+
 namespace {
 
 dd::GameObject* shownTruck(dd::Engine& engine, int index) {
-    return scene::child(scene::find(engine, "Main Camera"), index);
+    return core::scene::child(core::scene::find(engine, "Main Camera"), index);
 }
 
 }  // namespace
 
 void CarSelection::start() {
-    ads::showTopBanner(engine());
-    scene::setActive(LoadingPanel, false);
+    services::ads::showTopBanner(engine());
+    core::scene::setActive(LoadingPanel, false);
     SetDefaultCar();
 }
 
 void CarSelection::SetDefaultCar() {
-    scene::setActive(shownTruck(engine(), carID - 1), true);
-    scene::prefs(engine()).setInt(PrefKeys::FreeModeCarID, carID);
-    scene::prefs(engine()).setInt(PrefKeys::FreeMode, 1);
+    core::scene::setActive(shownTruck(engine(), carID - 1), true);
+    core::scene::prefs(engine()).setInt(core::PrefKeys::FreeModeCarID, carID);
+    core::scene::prefs(engine()).setInt(core::PrefKeys::FreeMode, 1);
 }
 
 void CarSelection::update() {
@@ -46,9 +48,9 @@ void CarSelection::RotateCar() {
 }
 
 void CarSelection::showChanged(int previousChild) {
-    scene::setActive(shownTruck(engine(), previousChild), false);
-    scene::setActive(shownTruck(engine(), carID - 1), true);
-    scene::prefs(engine()).setInt(PrefKeys::FreeModeCarID, carID);
+    core::scene::setActive(shownTruck(engine(), previousChild), false);
+    core::scene::setActive(shownTruck(engine(), carID - 1), true);
+    core::scene::prefs(engine()).setInt(core::PrefKeys::FreeModeCarID, carID);
     dd::log::info("FreeModeCarID" + std::to_string(carID));
 }
 
@@ -67,16 +69,18 @@ void CarSelection::OnPrev() {
 }
 
 void CarSelection::OnSpecsClicked() {
-    const int car = scene::prefInt(engine(), PrefKeys::FreeModeCarID);
+    const int car = core::scene::prefInt(engine(), core::PrefKeys::FreeModeCarID);
     if (car >= 1 && car <= 4)
-        scene::setActive(scene::child(scene::find(engine(), "Specs"), car - 1), true);
+        core::scene::setActive(core::scene::child(core::scene::find(engine(), "Specs"), car - 1),
+                               true);
 }
 
 void CarSelection::OnCrossedBtnClicked() {
     // Closes the card of the truck on show, which need not be the open one.
-    const int car = scene::prefInt(engine(), PrefKeys::FreeModeCarID);
+    const int car = core::scene::prefInt(engine(), core::PrefKeys::FreeModeCarID);
     if (car >= 1 && car <= 4)
-        scene::setActive(scene::child(scene::find(engine(), "Specs"), car - 1), false);
+        core::scene::setActive(core::scene::child(core::scene::find(engine(), "Specs"), car - 1),
+                               false);
 }
 
 void CarSelection::OnBack() {
@@ -84,9 +88,9 @@ void CarSelection::OnBack() {
 }
 
 void CarSelection::OnSelect() {
-    if (ads::managerExists(engine()))
-        ads::showInterstitial(engine());
-    scene::setActive(LoadingPanel, true);
+    if (services::ads::managerExists(engine()))
+        services::ads::showInterstitial(engine());
+    core::scene::setActive(LoadingPanel, true);
     engine().scenes().load("FreeMode2");
 }
 
@@ -108,3 +112,5 @@ static const dd::Register<CarSelection> registerCarSelection("CarSelection", [](
     t.op("OnSelect", &CarSelection::OnSelect);
     t.op("OnPaint", &CarSelection::OnPaint);
 });
+
+}  // namespace dd::menus

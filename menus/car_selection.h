@@ -5,6 +5,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::menus {
+
 class CarSelection : public dd::Behaviour {
   public:
     int carID = 1;                   ///< truck on show, 1..4
@@ -30,3 +32,5 @@ class CarSelection : public dd::Behaviour {
   private:
     void showChanged(int previousChild);
 };
+
+}  // namespace dd::menus

@@ -15,6 +15,8 @@
 #include "platform/ui/widgets.h"
 #include "services/ads/ad_requests.h"
 
+namespace dd::menus {
+
 namespace {
 
 std::string spriteOf(int level, bool selected) {
@@ -22,32 +24,33 @@ std::string spriteOf(int level, bool selected) {
 }
 
 void setLook(dd::Engine& engine, int level, bool selected) {
-    if (dd::Image* image = scene::imageNamed(engine, std::to_string(level)))
+    if (dd::Image* image = core::scene::imageNamed(engine, std::to_string(level)))
         image->sprite = spriteOf(level, selected);
 }
 
 }  // namespace
 
 void LevelSelection::start() {
-    scene::setActive(loadingImage, false);
-    ads::showTopBanner(engine());
+    core::scene::setActive(loadingImage, false);
+    services::ads::showTopBanner(engine());
     SetDefaultLevel();
 }
 
 void LevelSelection::SetDefaultLevel() {
-    dd::PreferenceStore& prefs = scene::prefs(engine());
-    if (prefs.getInt(PrefKeys::UnlockedLevel) == 0) {
-        prefs.setInt(PrefKeys::UnlockedLevel, 1);
-        prefs.setInt(PrefKeys::FreeMode, 0);
+    dd::PreferenceStore& prefs = core::scene::prefs(engine());
+    if (prefs.getInt(core::PrefKeys::UnlockedLevel) == 0) {
+        prefs.setInt(core::PrefKeys::UnlockedLevel, 1);
+        prefs.setInt(core::PrefKeys::FreeMode, 0);
     }
     // With every level completed "UnlockedLevel" is 11: all ten are open and the last one is
     // preselected, so Select never starts a level that does not exist.
-    const int unlocked =
-        std::min(prefs.getInt(PrefKeys::UnlockedLevel), GameConfigurations::TotalLevels);
+    const int unlocked = std::min(prefs.getInt(core::PrefKeys::UnlockedLevel),
+                                  core::GameConfigurations::TotalLevels);
     for (int n = 1; n <= unlocked; ++n)
-        scene::setActive(scene::child(scene::find(engine(), std::to_string(n)), 0), false);
-    prefs.setInt(PrefKeys::LevelID, unlocked);
-    prefs.setInt(PrefKeys::FreeMode, 0);
+        core::scene::setActive(
+            core::scene::child(core::scene::find(engine(), std::to_string(n)), 0), false);
+    prefs.setInt(core::PrefKeys::LevelID, unlocked);
+    prefs.setInt(core::PrefKeys::FreeMode, 0);
     setLook(engine(), unlocked, true);
 }
 
@@ -55,9 +58,9 @@ void LevelSelection::SelectLevel(dd::GameObject* button) {
     if (!button)
         return;
     const std::string& name = button->name();
-    dd::GameObject* lock = scene::child(scene::find(engine(), name), 0);
+    dd::GameObject* lock = core::scene::child(core::scene::find(engine(), name), 0);
     if (lock && lock->activeSelf()) {
-        scene::setActive(unlockedImage, true);
+        core::scene::setActive(unlockedImage, true);
         return;
     }
     int level = 0;
@@ -66,15 +69,15 @@ void LevelSelection::SelectLevel(dd::GameObject* button) {
         dd::log::error("Level button \"" + name + "\" is not named after a level number");
         return;
     }
-    scene::prefs(engine()).setInt(PrefKeys::LevelID, level);
+    core::scene::prefs(engine()).setInt(core::PrefKeys::LevelID, level);
     setLook(engine(), level, true);
-    for (int n = 1; n <= GameConfigurations::TotalLevels; ++n)
+    for (int n = 1; n <= core::GameConfigurations::TotalLevels; ++n)
         if (n != level)
             setLook(engine(), n, false);
 }
 
 void LevelSelection::okBtnClicked() {
-    scene::setActive(unlockedImage, false);
+    core::scene::setActive(unlockedImage, false);
 }
 
 void LevelSelection::OnBack() {
@@ -82,9 +85,9 @@ void LevelSelection::OnBack() {
 }
 
 void LevelSelection::OnSelect() {
-    if (ads::managerExists(engine()))
-        ads::showInterstitial(engine());
-    scene::setActive(loadingImage, true);
+    if (services::ads::managerExists(engine()))
+        services::ads::showInterstitial(engine());
+    core::scene::setActive(loadingImage, true);
     startRoutine(loading_Delay());
 }
 
@@ -103,3 +106,5 @@ static const dd::Register<LevelSelection> registerLevelSelection("LevelSelection
     t.op("OnSelect", &LevelSelection::OnSelect);
     t.routine("loading_Delay", &LevelSelection::loading_Delay);
 });
+
+}  // namespace dd::menus

@@ -5,6 +5,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::menus {
+
 class LevelSelection : public dd::Behaviour {
   public:
     dd::ObjectRef unlockedImage;  ///< the message shown when a locked level is tapped
@@ -21,3 +23,5 @@ class LevelSelection : public dd::Behaviour {
     void OnSelect();
     dd::Routine loading_Delay();
 };
+
+}  // namespace dd::menus

@@ -7,11 +7,13 @@
 #include "platform/object/type_registry.h"
 #include "services/ads/ad_requests.h"
 
+namespace dd::menus {
+
 void MainMenu::start() {
-    scene::setActive(exitDialog, false);
-    scene::setActive(loadingImage, false);
-    scene::setActive(SceneModeSelection, false);
-    scene::setActive(loading1, false);
+    core::scene::setActive(exitDialog, false);
+    core::scene::setActive(loadingImage, false);
+    core::scene::setActive(SceneModeSelection, false);
+    core::scene::setActive(loading1, false);
     invoke("Banner", 0.0);
 }
 
@@ -24,38 +26,38 @@ void MainMenu::update() {
 
 void MainMenu::Banner() {
     dd::log::error("bannerrr");
-    ads::showTopBanner(engine());
+    services::ads::showTopBanner(engine());
 }
 
 void MainMenu::OnPlayClicked() {
-    scene::setActive(loading1, true);
-    ads::showInterstitial(engine());
+    core::scene::setActive(loading1, true);
+    services::ads::showInterstitial(engine());
     startRoutine(Loading1_Delay());
 }
 
 dd::Routine MainMenu::Loading1_Delay() {
     co_await dd::wait(2.0);
-    scene::setActive(loading1, false);
-    scene::setActive(SceneModeSelection, true);
+    core::scene::setActive(loading1, false);
+    core::scene::setActive(SceneModeSelection, true);
 }
 
 void MainMenu::CareerModeClicked() {
-    scene::setActive(loadingImage, true);
+    core::scene::setActive(loadingImage, true);
     engine().scenes().load("LevelSelection");
 }
 
 void MainMenu::OnFreeModeClicked() {
-    scene::setActive(loadingImage, true);
+    core::scene::setActive(loadingImage, true);
     engine().scenes().load("CarSelection");
 }
 
 void MainMenu::onCrossButtonClicked() {
-    scene::setActive(SceneModeSelection, false);
+    core::scene::setActive(SceneModeSelection, false);
 }
 
 void MainMenu::OnExitClicked() {
-    scene::setActive(exitDialog, true);
-    ads::showInterstitial(engine());
+    core::scene::setActive(exitDialog, true);
+    services::ads::showInterstitial(engine());
 }
 
 void MainMenu::OnYes() {
@@ -63,7 +65,7 @@ void MainMenu::OnYes() {
 }
 
 void MainMenu::OnNo() {
-    scene::setActive(exitDialog, false);
+    core::scene::setActive(exitDialog, false);
 }
 
 void MainMenu::OnMoreApps() {
@@ -93,3 +95,5 @@ static const dd::Register<MainMenu> registerMainMenu("MainMenu", [](auto& t) {
     t.op("PrivacyPolicy", &MainMenu::PrivacyPolicy);
     t.routine("Loading1_Delay", &MainMenu::Loading1_Delay);
 });
+
+}  // namespace dd::menus

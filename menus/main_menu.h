@@ -7,6 +7,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::menus {
+
 class MainMenu : public dd::Behaviour {
   public:
     dd::ObjectRef exitDialog;
@@ -34,3 +36,5 @@ class MainMenu : public dd::Behaviour {
     /// Shows the mode choice 2 s of game time after Play.
     dd::Routine Loading1_Delay();
 };
+
+}  // namespace dd::menus

@@ -7,6 +7,8 @@
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
 
+namespace dd::menus {
+
 void SetCurrentLevelText::start() {
     if (auto* label = gameObject().getComponent<dd::Text>())
         label->text = std::to_string(engine().scenes().activeIndex() + 1);
@@ -19,3 +21,5 @@ static const dd::Register<EventGenerator> registerEventGenerator("EventGenerator
     t.field("dd", &EventGenerator::dd);
     t.op("SelectedCurrentValue", &EventGenerator::SelectedCurrentValue);
 });
+
+}  // namespace dd::menus

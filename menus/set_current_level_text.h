@@ -3,6 +3,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::menus {
+
 class SetCurrentLevelText : public dd::Behaviour {
   public:
     void start() override;
@@ -14,3 +16,5 @@ class EventGenerator : public dd::Behaviour {
     ::dd::ObjectRef dd;  ///< the drop-down list
     void SelectedCurrentValue() {}
 };
+
+}  // namespace dd::menus

@@ -11,22 +11,24 @@
 #include "platform/object/type_registry.h"
 #include "platform/ui/widgets.h"
 
+namespace dd::menus {
+
 PlayerSettings PlayerSettings::load(dd::Engine& engine) {
     dd::PreferenceStore& p = engine.prefs();
     PlayerSettings s;
-    s.volumePercent = std::clamp(p.getInt(PrefKeys::MasterVolume, 100), 0, 100);
-    s.tiltSteering = p.getString(PrefKeys::SteeringMode) != "keys";
-    s.sensitivityPercent = std::clamp(p.getInt(PrefKeys::TiltSensitivity, 100), 50, 200);
-    s.cameraView = std::clamp(p.getInt(PrefKeys::StartCameraView, 1), 1, 3);
+    s.volumePercent = std::clamp(p.getInt(core::PrefKeys::MasterVolume, 100), 0, 100);
+    s.tiltSteering = p.getString(core::PrefKeys::SteeringMode) != "keys";
+    s.sensitivityPercent = std::clamp(p.getInt(core::PrefKeys::TiltSensitivity, 100), 50, 200);
+    s.cameraView = std::clamp(p.getInt(core::PrefKeys::StartCameraView, 1), 1, 3);
     return s;
 }
 
 void PlayerSettings::store(dd::Engine& engine) const {
     dd::PreferenceStore& p = engine.prefs();
-    p.setInt(PrefKeys::MasterVolume, volumePercent);
-    p.setString(PrefKeys::SteeringMode, tiltSteering ? "tilt" : "keys");
-    p.setInt(PrefKeys::TiltSensitivity, sensitivityPercent);
-    p.setInt(PrefKeys::StartCameraView, cameraView);
+    p.setInt(core::PrefKeys::MasterVolume, volumePercent);
+    p.setString(core::PrefKeys::SteeringMode, tiltSteering ? "tilt" : "keys");
+    p.setInt(core::PrefKeys::TiltSensitivity, sensitivityPercent);
+    p.setInt(core::PrefKeys::StartCameraView, cameraView);
 }
 
 void PlayerSettings::apply(dd::Engine& engine) const {
@@ -112,3 +114,5 @@ static const dd::Register<SettingsDialog> registerSettingsDialog("SettingsDialog
     t.op("Open", &SettingsDialog::Open);
     t.op("Close", &SettingsDialog::Close);
 });
+
+}  // namespace dd::menus

@@ -8,6 +8,8 @@ namespace dd {
 class Engine;
 }
 
+namespace dd::menus {
+
 /// The stored settings, with their defaults for a fresh install.
 struct PlayerSettings {
     int volumePercent = 100;       ///< 0..100
@@ -45,3 +47,5 @@ class SettingsDialog : public dd::Behaviour {
     void change(void (*edit)(PlayerSettings&));
     void show(const PlayerSettings& s);
 };
+
+}  // namespace dd::menus

@@ -11,6 +11,8 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/widgets.h"
 
+namespace dd::menus {
+
 namespace {
 
 using json = nlohmann::json;
@@ -87,3 +89,5 @@ static const dd::Register<TruckSpecCard> registerTruckSpecCard("TruckSpecCard", 
     t.field("label", &TruckSpecCard::label);
     t.field("title", &TruckSpecCard::title);
 });
+
+}  // namespace dd::menus

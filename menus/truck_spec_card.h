@@ -8,6 +8,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::menus {
+
 class TruckSpecCard : public dd::Behaviour {
   public:
     dd::ObjectRef truck;  ///< the display truck the card describes
@@ -23,3 +25,5 @@ class TruckSpecCard : public dd::Behaviour {
 /// The top speed in m/s measured for a truck prefab name, or a negative value when the
 /// figures file has none.
 double measuredTopSpeed(const std::string& truckName);
+
+}  // namespace dd::menus

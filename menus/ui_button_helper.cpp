@@ -10,6 +10,8 @@
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 
+namespace dd::menus {
+
 namespace {
 
 void tagged(const char* operation) {
@@ -30,7 +32,7 @@ void UIButtonHelper::Load_Level(int load_level) {
 
 void UIButtonHelper::LoadNext_Level(int load_level) {
     tagged("LoadNext_Level");
-    GameManager& manager = GameManager::instance(engine());
+    core::GameManager& manager = core::GameManager::instance(engine());
     manager.LevelNumber(manager.LevelNumber() == 10 ? 1 : manager.LevelNumber() + 1);
     engine().scenes().load(load_level);
 }
@@ -41,7 +43,7 @@ void UIButtonHelper::Restart_Level(dd::GameObject*) {
 
 void UIButtonHelper::Rate_Us(dd::GameObject* Rate_us_dialogue, dd::GameObject* GameOver_Dilogue) {
     tagged("Rate_Us");
-    engine().prefs().setString(PrefKeys::rateUs, "rated");
+    engine().prefs().setString(core::PrefKeys::rateUs, "rated");
     engine().prefs().flush();
     setActive(GameOver_Dilogue, true);
     setActive(Rate_us_dialogue, false);
@@ -98,3 +100,5 @@ static const dd::Register<UIButtonHelper> registerUIButtonHelper("UIButtonHelper
     t.op("SetActive_False", &UIButtonHelper::SetActive_False);
     t.op("feedBack", &UIButtonHelper::feedBack);
 });
+
+}  // namespace dd::menus

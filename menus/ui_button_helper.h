@@ -4,6 +4,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::menus {
+
 class UIButtonHelper : public dd::Behaviour {
   public:
     /// The level-complete dialog that Rate_Us shows again (bound in the scene; the by-name
@@ -27,3 +29,5 @@ class UIButtonHelper : public dd::Behaviour {
     void SetActive_False(dd::GameObject* obj);
     void feedBack() {}
 };
+
+}  // namespace dd::menus

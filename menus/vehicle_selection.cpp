@@ -11,6 +11,8 @@
 #include "platform/object/type_registry.h"
 #include "platform/render/scene_components.h"
 
+namespace dd::menus {
+
 void VehicleSelection::start() {
     index = 0;
     if (dd::GameObject* camera = engine().world().findWithTag("MainCamera"))
@@ -18,10 +20,10 @@ void VehicleSelection::start() {
     if (mainTexture.empty()) {
         // The body's own paint, then the palette.
         mainTexture.push_back(carBodyrender ? carBodyrender->color : dd::Color::white());
-        for (int i = 1; i < PaintPalette::Count; ++i)
-            mainTexture.push_back(*PaintPalette::paint(i));
+        for (int i = 1; i < core::PaintPalette::Count; ++i)
+            mainTexture.push_back(*core::PaintPalette::paint(i));
     }
-    scene::setActive(scene::entry(strengthImage, 0), true);
+    core::scene::setActive(core::scene::entry(strengthImage, 0), true);
 }
 
 void VehicleSelection::click() {
@@ -40,8 +42,8 @@ void VehicleSelection::leftBtnClick() {
     if (index > 0)
         --index;
     apply();
-    scene::setActive(scene::entry(strengthImage, index), true);
-    scene::setActive(scene::entry(strengthImage, index + 1), false);
+    core::scene::setActive(core::scene::entry(strengthImage, index), true);
+    core::scene::setActive(core::scene::entry(strengthImage, index + 1), false);
     dd::log::info(std::to_string(index));
 }
 
@@ -50,14 +52,14 @@ void VehicleSelection::rightBtnClick() {
     if (index < static_cast<int>(mainTexture.size()) - 1)
         ++index;
     apply();
-    scene::setActive(scene::entry(strengthImage, index), true);
-    scene::setActive(scene::entry(strengthImage, index - 1), false);
+    core::scene::setActive(core::scene::entry(strengthImage, index), true);
+    core::scene::setActive(core::scene::entry(strengthImage, index - 1), false);
     dd::log::info(std::to_string(index));
 }
 
 void VehicleSelection::selectBtnClick() {
     click();
-    scene::prefs(engine()).setInt(PrefKeys::VehicleTexture, index);
+    core::scene::prefs(engine()).setInt(core::PrefKeys::VehicleTexture, index);
     engine().scenes().load("LevelSelectionScene");
 }
 
@@ -80,3 +82,5 @@ static const dd::Register<VehicleSelection> registerVehicleSelection(
         t.op("selectBtnClick", &VehicleSelection::selectBtnClick);
         t.op("backtBtnClick", &VehicleSelection::backtBtnClick);
     });
+
+}  // namespace dd::menus

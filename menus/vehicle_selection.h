@@ -13,6 +13,8 @@ class AudioSource;
 class MeshRenderer;
 }  // namespace dd
 
+namespace dd::menus {
+
 class VehicleSelection : public dd::Behaviour {
   public:
     /// The paints to choose from: entry 0 is the body's own paint, the rest the palette's.
@@ -35,3 +37,5 @@ class VehicleSelection : public dd::Behaviour {
     void apply();
     void click();
 };
+
+}  // namespace dd::menus

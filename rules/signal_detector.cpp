@@ -7,10 +7,12 @@
 #include "platform/physics/collider.h"
 #include "rules/heading.h"
 
+namespace dd::rules {
+
 namespace {
 
 bool playerInEitherMode(dd::Engine& engine, const dd::GameObject& object) {
-    const int mode = scene::prefInt(engine, PrefKeys::FreeMode);
+    const int mode = core::scene::prefInt(engine, core::PrefKeys::FreeMode);
     return object.compareTag("Player") && (mode == 0 || mode == 1);
 }
 
@@ -21,9 +23,9 @@ bool lit(const dd::ObjectRef& lamp) {
 }  // namespace
 
 void SignalDetector::showSigns(bool redOn, bool yellowOn, bool greenOn) {
-    scene::setActive(redSign, redOn);
-    scene::setActive(yellowSign, yellowOn);
-    scene::setActive(greenSign, greenOn);
+    core::scene::setActive(redSign, redOn);
+    core::scene::setActive(yellowSign, yellowOn);
+    core::scene::setActive(greenSign, greenOn);
 }
 
 void SignalDetector::onTriggerStay(dd::Collider& other) {
@@ -53,3 +55,5 @@ static const dd::Register<SignalDetector> registerSignalDetector("SignalDetector
     t.field("yellowSign", &SignalDetector::yellowSign);
     t.field("greenSign", &SignalDetector::greenSign);
 });
+
+}  // namespace dd::rules

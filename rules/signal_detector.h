@@ -4,6 +4,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::rules {
+
 class SignalDetector : public dd::Behaviour {
   public:
     dd::ObjectRef red, yellow, green;              ///< the light's lamps (own flag read)
@@ -15,3 +17,5 @@ class SignalDetector : public dd::Behaviour {
   private:
     void showSigns(bool redOn, bool yellowOn, bool greenOn);
 };
+
+}  // namespace dd::rules

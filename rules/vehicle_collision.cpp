@@ -10,6 +10,8 @@
 #include "platform/object/type_registry.h"
 #include "platform/physics/collider.h"
 
+namespace dd::rules {
+
 namespace {
 
 // The two-vehicle levels: vehicle index going out, coming in, and whether truck2 comes along.
@@ -45,7 +47,7 @@ void VehicleCollision::onCollisionEnter(const dd::Collision& collision) {
         return;
     collisionOccured = true;
     invoke("collisionCoolDown", 2.0);
-    if (GamePlay* controller = gamePlay.get())
+    if (gameplay::GamePlay* controller = gamePlay.get())
         controller->collisionOccured();
 }
 
@@ -61,10 +63,10 @@ void VehicleCollision::onTriggerEnter(dd::Collider& other) {
     const std::string& tag = trigger.tag();
     if (tag.find("TrafficCar") != std::string::npos) {
         dd::log::info("TrafficCar");
-        if (scene::freeMode(engine())) {
+        if (core::scene::freeMode(engine())) {
             dd::log::info("FreeMode in vehicle collision occured with Traffic Car");
-            if (UIManager* hud = findHud(engine()))
-                scene::setActive(hud->CollideWithObject, true);
+            if (gameplay::UIManager* hud = gameplay::findHud(engine()))
+                core::scene::setActive(hud->CollideWithObject, true);
             startRoutine(waitAndSetActiveFalse(2));
         } else {
             dd::log::info("Collider collide with ...");
@@ -78,8 +80,8 @@ void VehicleCollision::onTriggerEnter(dd::Collider& other) {
 
 dd::Routine VehicleCollision::waitAndSetActiveFalse(float waitTime) {
     co_await dd::wait(waitTime);
-    if (UIManager* hud = findHud(engine()))
-        scene::setActive(hud->CollideWithObject, false);
+    if (gameplay::UIManager* hud = gameplay::findHud(engine()))
+        core::scene::setActive(hud->CollideWithObject, false);
 }
 
 dd::Routine VehicleCollision::waitAndShiftControl(float waitTime) {
@@ -88,24 +90,24 @@ dd::Routine VehicleCollision::waitAndShiftControl(float waitTime) {
 }
 
 void VehicleCollision::handOver() {
-    const int level = scene::prefInt(engine(), PrefKeys::LevelID);
+    const int level = core::scene::prefInt(engine(), core::PrefKeys::LevelID);
     const HandOver* row = nullptr;
     for (const HandOver& h : kHandOvers)
         if (h.level == level)
             row = &h;
-    GamePlay* controller = gamePlay.get();
+    gameplay::GamePlay* controller = gamePlay.get();
     if (!row || !controller)
         return;
-    UIManager* hud = findHud(engine());
+    gameplay::UIManager* hud = gameplay::findHud(engine());
     if (hud)
-        scene::setActive(scene::entry(hud->VehiclesMainCamera, row->outgoing), false);
-    scene::setActive(scene::entry(controller->vehicles, row->outgoing), false);
+        core::scene::setActive(core::scene::entry(hud->VehiclesMainCamera, row->outgoing), false);
+    core::scene::setActive(core::scene::entry(controller->vehicles, row->outgoing), false);
     if (row->withTruck2)
-        scene::setActive(controller->truck2, true);
-    scene::setActive(scene::entry(controller->vehicles, row->incoming), true);
+        core::scene::setActive(controller->truck2, true);
+    core::scene::setActive(core::scene::entry(controller->vehicles, row->incoming), true);
     if (hud)
-        scene::setActive(scene::entry(hud->VehiclesMainCamera, row->incoming), true);
-    vehicle::takeControl(*controller, row->incoming);
+        core::scene::setActive(core::scene::entry(hud->VehiclesMainCamera, row->incoming), true);
+    gameplay::takeControl(*controller, row->incoming);
 }
 
 static const dd::Register<VehicleCollision> registerVehicleCollision(
@@ -118,3 +120,5 @@ static const dd::Register<VehicleCollision> registerVehicleCollision(
         t.routine("waitAndSetActiveFalse", &VehicleCollision::waitAndSetActiveFalse);
         t.routine("waitAndShiftControl", &VehicleCollision::waitAndShiftControl);
     });
+
+}  // namespace dd::rules

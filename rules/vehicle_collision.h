@@ -5,13 +5,17 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::gameplay {
 class GamePlay;
+}
+
+namespace dd::rules {
 
 class VehicleCollision : public dd::Behaviour {
   public:
     bool collisionDetectionStart = false;  ///< false for 0.5 s after start: collisions ignored
     bool collisionOccured = false;         ///< true for 2 s after a charged collision
-    dd::ComponentRef<GamePlay> gamePlay;
+    dd::ComponentRef<gameplay::GamePlay> gamePlay;
 
     void start() override;
     void onCollisionEnter(const dd::Collision& collision) override;
@@ -27,3 +31,5 @@ class VehicleCollision : public dd::Behaviour {
   private:
     void handOver();
 };
+
+}  // namespace dd::rules

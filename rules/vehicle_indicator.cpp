@@ -11,6 +11,8 @@
 #include "platform/object/type_registry.h"
 #include "platform/physics/collider.h"
 
+namespace dd::rules {
+
 namespace {
 
 // Task checkpoints never take part, nor do triggers without a parent.
@@ -42,15 +44,20 @@ constexpr Exits kExits[5] = {{0, 0}, {3, 4}, {4, 3}, {2, 1}, {1, 2}};
 
 }  // namespace
 
-std::string VehicleIndicator::Turn() const {
+dd::core::Turn VehicleIndicator::direction() const {
+    using dd::core::Turn;
     const int a = cubeIds[0], b = cubeIds[1];
     if (a < 1 || a > 4 || b == 0)
-        return "Straight";
+        return Turn::Straight;
     if (b == kExits[a].right)
-        return "Right";
+        return Turn::Right;
     if (b == kExits[a].left)
-        return "Left";
-    return "Straight";
+        return Turn::Left;
+    return Turn::Straight;
+}
+
+std::string VehicleIndicator::Turn() const {
+    return dd::core::turnName(direction());
 }
 
 void VehicleIndicator::onTriggerEnter(dd::Collider& other) {
@@ -64,18 +71,19 @@ void VehicleIndicator::onTriggerEnter(dd::Collider& other) {
         else if (cubeIds[1] == 0)
             cubeIds[1] = arm;
     }
-    const std::string direction = Turn();
-    if (direction == "Straight" || driverInput().turn.find(direction) != std::string::npos)
+    // The indicator state holds the direction's name while that indicator is on.
+    const dd::core::Turn turn = direction();
+    if (turn == dd::core::Turn::Straight || dd::core::turnNamed(core::driverInput().turn) == turn)
         return;
-    const int mode = scene::prefInt(engine(), PrefKeys::FreeMode);
+    const int mode = core::scene::prefInt(engine(), core::PrefKeys::FreeMode);
     if (mode == 1) {
         dd::log::info("Violation1 is occured");
-        if (UIManager* hud = findHud(engine()))
-            scene::setActive(hud->TurnWithouIndicator, true);
+        if (gameplay::UIManager* hud = gameplay::findHud(engine()))
+            core::scene::setActive(hud->TurnWithouIndicator, true);
         startRoutine(waitAndSetActiveFalse(2));
     } else if (mode == 0) {
         dd::log::info("Violation happenedNew");
-        scene::endLevel(engine(), ResultCodes::Violation1);
+        core::scene::endLevel(engine(), core::ResultCodes::Violation1);
     }
 }
 
@@ -88,9 +96,11 @@ void VehicleIndicator::onTriggerExit(dd::Collider& other) {
 
 dd::Routine VehicleIndicator::waitAndSetActiveFalse(float waitTime) {
     co_await dd::wait(waitTime);
-    if (UIManager* hud = findHud(engine()))
-        scene::setActive(hud->TurnWithouIndicator, false);
+    if (gameplay::UIManager* hud = gameplay::findHud(engine()))
+        core::scene::setActive(hud->TurnWithouIndicator, false);
 }
+
+}  // namespace dd::rules
 
 namespace dd {
 template <>
@@ -108,9 +118,13 @@ struct FieldCodec<std::array<int, 2>> {
 };
 }  // namespace dd
 
+namespace dd::rules {
+
 static const dd::Register<VehicleIndicator> registerVehicleIndicator(
     "VehicleIndicator", [](auto& t) {
         t.field("cubeIds", &VehicleIndicator::cubeIds);
         t.routine("waitAndSetActiveFalse", &VehicleIndicator::waitAndSetActiveFalse);
         t.op("Turn", &VehicleIndicator::Turn);
     });
+
+}  // namespace dd::rules

@@ -5,7 +5,10 @@
 #include <array>
 #include <string>
 
+#include "core/turn.h"
 #include "platform/object/component.h"
+
+namespace dd::rules {
 
 class VehicleIndicator : public dd::Behaviour {
   public:
@@ -15,8 +18,12 @@ class VehicleIndicator : public dd::Behaviour {
     void onTriggerEnter(dd::Collider& other) override;
     void onTriggerExit(dd::Collider& other) override;
 
-    /// "Right", "Left" or "Straight" for the recorded pair.
+    /// The direction of the recorded pair; straight for any other pair or an incomplete one.
+    dd::core::Turn direction() const;
+    /// Its name: "Right", "Left" or "Straight".
     std::string Turn() const;
     /// Hides the turn warning `waitTime` seconds of game time later.
     dd::Routine waitAndSetActiveFalse(float waitTime);
 };
+
+}  // namespace dd::rules

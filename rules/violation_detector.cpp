@@ -14,7 +14,9 @@
 #include "platform/physics/rigidbody.h"
 #include "rules/heading.h"
 
-bool& ViolationDetector::isViolationTrue = sharedFlags.violationPending;
+namespace dd::rules {
+
+bool& ViolationDetector::isViolationTrue = core::sharedFlags.violationPending;
 
 namespace {
 
@@ -60,11 +62,11 @@ void ViolationDetector::onTriggerEnter(dd::Collider& other) {
     const dd::GameObject& object = other.gameObject();
     if (!object.compareTag("Player") || !headingMatches(object.transform(), transform()))
         return;
-    const int mode = scene::prefInt(engine(), PrefKeys::FreeMode);
+    const int mode = core::scene::prefInt(engine(), core::PrefKeys::FreeMode);
     if (mode == 1) {
         dd::log::info("SIGNLA VIOLATION OCCUR");
-        if (UIManager* hud = findHud(engine()))
-            scene::setActive(hud->TrafficSignalViolation, true);
+        if (gameplay::UIManager* hud = gameplay::findHud(engine()))
+            core::scene::setActive(hud->TrafficSignalViolation, true);
         startRoutine(waitAndSetActiveFalse(2));
         return;
     }
@@ -72,14 +74,14 @@ void ViolationDetector::onTriggerEnter(dd::Collider& other) {
         return;
     isViolationTrue = true;
     // With a rewarded video loaded the HUD offers a second chance instead.
-    if (!UIManager::rewardedVideoLoaded)
-        scene::endLevel(engine(), ResultCodes::TrafficSignalViolation);
+    if (!gameplay::UIManager::rewardedVideoLoaded)
+        core::scene::endLevel(engine(), core::ResultCodes::TrafficSignalViolation);
 }
 
 dd::Routine ViolationDetector::waitAndSetActiveFalse(float waitTime) {
     co_await dd::wait(waitTime);
-    if (UIManager* hud = findHud(engine()))
-        scene::setActive(hud->TrafficSignalViolation, false);
+    if (gameplay::UIManager* hud = gameplay::findHud(engine()))
+        core::scene::setActive(hud->TrafficSignalViolation, false);
     dd::log::info("signal violation warning hidden");
 }
 
@@ -88,3 +90,5 @@ static const dd::Register<ViolationDetector> registerViolationDetector(
         t.staticField("isViolationTrue", &ViolationDetector::isViolationTrue);
         t.routine("waitAndSetActiveFalse", &ViolationDetector::waitAndSetActiveFalse);
     });
+
+}  // namespace dd::rules

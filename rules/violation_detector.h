@@ -8,6 +8,8 @@
 
 #include "platform/object/component.h"
 
+namespace dd::rules {
+
 class ViolationDetector : public dd::Behaviour {
   public:
     /// A career-mode red-light violation is pending (the HUD offers its second chance); a
@@ -28,3 +30,5 @@ class ViolationDetector : public dd::Behaviour {
     long long appearedAtStep_ = -1;
     std::vector<std::uint64_t> presentBefore_;  // bodies inside since before the zone appeared
 };
+
+}  // namespace dd::rules

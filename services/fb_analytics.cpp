@@ -6,6 +6,8 @@
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 
+namespace dd::services {
+
 FbAnalytics* FbAnalytics::ins(dd::Engine& engine) {
     return dd::Singleton<FbAnalytics>::get(engine.world());
 }
@@ -44,3 +46,5 @@ static const dd::Register<FbAnalytics> registerFbAnalytics("FbAnalytics", [](aut
          static_cast<void (FbAnalytics::*)(const std::string&)>(&FbAnalytics::LogEvent));
     t.staticField("ins", &FbAnalytics::ins);
 });
+
+}  // namespace dd::services

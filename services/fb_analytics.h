@@ -6,6 +6,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::services {
+
 class FbAnalytics : public dd::Behaviour {
   public:
     /// The engine's logger created most recently, or nullptr.
@@ -27,3 +29,5 @@ class FbAnalytics : public dd::Behaviour {
     void onDependencies(int status);
     bool ready_ = false;
 };
+
+}  // namespace dd::services

@@ -8,6 +8,8 @@
 #include "platform/object/type_registry.h"
 #include "platform/ui/ui_components.h"
 
+namespace dd::services {
+
 namespace {
 
 bool isOurs(const dd::UiAction& a, const HrefManager* self) {
@@ -51,3 +53,5 @@ static const dd::Register<HrefManager> registerHrefManager("HrefManager", [](aut
     t.field("hyperLinkDetails", &HrefManager::hyperLinkDetails);
     t.op("OnHrefClick", &HrefManager::OnHrefClick);
 });
+
+}  // namespace dd::services

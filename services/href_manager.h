@@ -8,17 +8,25 @@
 #include "platform/object/component.h"
 #include "platform/object/record_codec.h"
 
+namespace dd::services {
+
 struct HyperLinkDetails {
     std::string hyperlinkName;  ///< the name in the label's <link="name"> markup
     std::string hyperlinkURL;
 };
 
+}  // namespace dd::services
+
+namespace dd {
 template <>
-struct dd::RecordFields<HyperLinkDetails> {
-    using T = HyperLinkDetails;
+struct RecordFields<services::HyperLinkDetails> {
+    using T = services::HyperLinkDetails;
     static constexpr auto fields = std::make_tuple(std::pair{"hyperlinkName", &T::hyperlinkName},
                                                    std::pair{"hyperlinkURL", &T::hyperlinkURL});
 };
+}  // namespace dd
+
+namespace dd::services {
 
 class HrefManager : public dd::Behaviour {
   public:
@@ -34,3 +42,5 @@ class HrefManager : public dd::Behaviour {
   private:
     bool subscribed_ = false;
 };
+
+}  // namespace dd::services

@@ -9,6 +9,8 @@
 #include "platform/object/transform.h"
 #include "platform/object/type_registry.h"
 
+namespace dd::services {
+
 std::optional<double> RemoteValues::Time1ForAds;
 
 namespace {
@@ -140,3 +142,5 @@ static const dd::Register<RemoteValues> registerRemoteValues("RemoteValues", [](
     t.op("setTime1ForAds", &RemoteValues::setTime1ForAds);
     t.staticField("Instance", &RemoteValues::Instance);
 });
+
+}  // namespace dd::services

@@ -10,6 +10,8 @@
 #include "platform/object/handle.h"
 #include "platform/remote_config/remote_config_client.h"
 
+namespace dd::services {
+
 class RemoteValues : public dd::Behaviour {
   public:
     /// The engine's component created most recently, or nullptr.
@@ -44,3 +46,5 @@ class RemoteValues : public dd::Behaviour {
   private:
     void fetch();
 };
+
+}  // namespace dd::services

@@ -8,6 +8,8 @@
 #include "platform/ui/widgets.h"
 #include "services/user_consent_manager.h"
 
+namespace dd::services {
+
 void SplashProgress::update() {
     const UserConsentManager* c = consent.get();
     dd::GameObject* f = frame.get();
@@ -30,3 +32,5 @@ static const dd::Register<SplashProgress> registerSplashProgress("SplashProgress
     t.field("frame", &SplashProgress::frame);
     t.field("bar", &SplashProgress::bar);
 });
+
+}  // namespace dd::services

@@ -4,6 +4,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::services {
+
 class UserConsentManager;
 
 class SplashProgress : public dd::Behaviour {
@@ -14,3 +16,5 @@ class SplashProgress : public dd::Behaviour {
 
     void update() override;
 };
+
+}  // namespace dd::services

@@ -8,6 +8,8 @@
 #include "platform/object/type_registry.h"
 #include "services/ads/ad_requests.h"
 
+namespace dd::services {
+
 namespace {
 
 void setActive(const dd::ObjectRef& ref, bool active) {
@@ -24,11 +26,11 @@ void UserConsentManager::start() {
         return;
     }
     dd::PreferenceStore& prefs = engine().prefs();
-    if (prefs.getInt(PrefKeys::TermsShown) == 0) {
+    if (prefs.getInt(core::PrefKeys::TermsShown) == 0) {
         setActive(TermsPanel, true);
         return;  // the answer comes from the panel's buttons
     }
-    useConsent(prefs.getInt(PrefKeys::userConsent) != 0);
+    useConsent(prefs.getInt(core::PrefKeys::userConsent) != 0);
     LoadNextScene();
 }
 
@@ -41,8 +43,8 @@ void UserConsentManager::useConsent(bool consent) {
 
 void UserConsentManager::answer(bool yes) {
     dd::PreferenceStore& prefs = engine().prefs();
-    prefs.setInt(PrefKeys::userConsent, yes ? 1 : 0);
-    prefs.setInt(PrefKeys::TermsShown, 1);
+    prefs.setInt(core::PrefKeys::userConsent, yes ? 1 : 0);
+    prefs.setInt(core::PrefKeys::TermsShown, 1);
     useConsent(yes);
     setActive(TermsPanel, false);
     if (engine().scenes().activeIndex() == 0)
@@ -81,3 +83,5 @@ static const dd::Register<UserConsentManager> registerUserConsentManager(
         t.op("OnClickNo", &UserConsentManager::OnClickNo);
         t.op("LoadNextScene", &UserConsentManager::LoadNextScene);
     });
+
+}  // namespace dd::services

@@ -6,6 +6,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::services {
+
 class UserConsentManager : public dd::Behaviour {
   public:
     dd::ObjectRef TermsPanel;
@@ -30,3 +32,5 @@ class UserConsentManager : public dd::Behaviour {
     void useConsent(bool consent);
     dd::Routine loadNextSceneAfterDelay();
 };
+
+}  // namespace dd::services

@@ -3,6 +3,8 @@
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 
+namespace dd::vehicle {
+
 void ExtraTyreRotation::update() {
     dd::GameObject* source = RotaingTyre.get();
     if (source == nullptr) {
@@ -21,3 +23,5 @@ static const dd::Register<ExtraTyreRotation> registerExtraTyreRotation(
         t.field("RotaingTyre", &ExtraTyreRotation::RotaingTyre);
         t.field("extraTyre", &ExtraTyreRotation::extraTyre);
     });
+
+}  // namespace dd::vehicle

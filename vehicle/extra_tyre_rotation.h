@@ -5,6 +5,8 @@
 #include "platform/object/component.h"
 #include "platform/object/handle.h"
 
+namespace dd::vehicle {
+
 class ExtraTyreRotation : public dd::Behaviour {
   public:
     dd::ObjectRef RotaingTyre;             ///< the simulated wheel model to copy
@@ -12,3 +14,5 @@ class ExtraTyreRotation : public dd::Behaviour {
 
     void update() override;
 };
+
+}  // namespace dd::vehicle

@@ -5,6 +5,8 @@
 #include "platform/object/type_registry.h"
 #include "platform/object/world.h"
 
+namespace dd::vehicle {
+
 namespace {
 
 // The HUD's blinker for one side is showing.
@@ -37,3 +39,5 @@ static const dd::Register<IndicatorLamps> registerIndicatorLamps("IndicatorLamps
     t.field("right", &IndicatorLamps::right);
     t.field("intensity", &IndicatorLamps::intensity);
 });
+
+}  // namespace dd::vehicle

@@ -10,6 +10,8 @@
 #include "platform/object/handle.h"
 #include "platform/render/scene_components.h"
 
+namespace dd::vehicle {
+
 class IndicatorLamps : public dd::Behaviour {
   public:
     std::vector<dd::ComponentRef<dd::Light>> left;   ///< lamps of the left side
@@ -18,3 +20,5 @@ class IndicatorLamps : public dd::Behaviour {
 
     void update() override;
 };
+
+}  // namespace dd::vehicle

@@ -12,6 +12,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene_components.h"
 
+namespace dd::vehicle {
+
 namespace {
 glm::vec3 unit(glm::vec3 v) {
     const float len = glm::length(v);
@@ -141,14 +143,20 @@ void WheelSkidmarks::fixedUpdate() {
     }
 }
 
+}  // namespace dd::vehicle
+
+namespace dd {
 template <>
-struct dd::RecordFields<markSection> {
-    using T = markSection;
+struct RecordFields<vehicle::markSection> {
+    using T = vehicle::markSection;
     static constexpr auto fields = std::make_tuple(
         std::pair{"pos", &T::pos}, std::pair{"normal", &T::normal},
         std::pair{"tangent", &T::tangent}, std::pair{"posl", &T::posl}, std::pair{"posr", &T::posr},
         std::pair{"intensity", &T::intensity}, std::pair{"lastIndex", &T::lastIndex});
 };
+}  // namespace dd
+
+namespace dd::vehicle {
 
 namespace {
 const dd::Register<Skidmarks> registerSkidmarks("Skidmarks", [](auto& t) {
@@ -168,3 +176,5 @@ const dd::Register<WheelSkidmarks> registerWheelSkidmarks("WheelSkidmarks", [](a
     t.field("wheel_col", &WheelSkidmarks::wheel_col);
 });
 }  // namespace
+
+}  // namespace dd::vehicle

@@ -8,6 +8,8 @@
 #include "platform/object/handle.h"
 #include "platform/physics/wheel_collider.h"
 
+namespace dd::vehicle {
+
 struct markSection {
     glm::vec3 pos{0.0f};               ///< centre on the ground
     glm::vec3 normal{0.0f};            ///< ground normal
@@ -51,3 +53,5 @@ class WheelSkidmarks : public dd::Behaviour {
     void start() override;
     void fixedUpdate() override;
 };
+
+}  // namespace dd::vehicle

@@ -1,6 +1,7 @@
 #pragma once
 // The controller's `speed` is 2.7 × the body's speed in m/s: the scale its own steps, the
 // camera and the gear read-out compare against. The driver reads kilometres per hour.
+
 namespace dd::vehicle {
 
 /// `VehicleControl.speed` per metre per second.

@@ -36,8 +36,6 @@ float chaseFieldOfView(float speed) {
     return std::clamp(speed / 10.0f + 60.0f, 60.0f, 90.0f);
 }
 
-}  // namespace dd::vehicle
-
 void VehicleCamera::CameraSwitch() {
     ++Switch;
     if (Switch > static_cast<int>(cameraSwitchView.size())) {
@@ -75,14 +73,15 @@ void VehicleCamera::applyShake(float dt) {
 }
 
 void VehicleCamera::update() {
-    follow(driverInput());
+    follow(core::driverInput());
 }
 
-void VehicleCamera::follow(DriverInput& input) {
+void VehicleCamera::follow(core::DriverInput& input) {
     dd::Engine& e = engine();
     const dd::Input& in = e.input();
     if (in.keyDown(dd::Key::R)) {
-        scene::restartLevel(engine());  // as the pause menu's restart: running and audible again
+        core::scene::restartLevel(
+            engine());  // as the pause menu's restart: running and audible again
     }
     dd::GameObject* t = target.get();
     float speed = 0.0f;
@@ -138,3 +137,5 @@ static const dd::Register<VehicleCamera> registerVehicleCamera("VehicleCamera", 
     t.op("CameraSwitch", &VehicleCamera::CameraSwitch);
     t.op("Shake", &VehicleCamera::Shake);
 });
+
+}  // namespace dd::vehicle

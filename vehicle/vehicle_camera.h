@@ -12,7 +12,12 @@
 namespace dd {
 class GameObject;
 }
+
+namespace dd::core {
 struct DriverInput;
+}
+
+namespace dd::vehicle {
 
 class VehicleCamera : public dd::Behaviour {
   public:
@@ -30,7 +35,7 @@ class VehicleCamera : public dd::Behaviour {
     void update() override;
     /// One frame: takes the camera button's request from `input` (the next view), then
     /// follows the target in the current view.
-    void follow(DriverInput& input);
+    void follow(core::DriverInput& input);
     /// Next view: Switch + 1, back to the chase view after the last view point.
     void CameraSwitch();
     /// Distance along `direction` from `origin` to the first hit of the mask's layers, up to
@@ -43,8 +48,6 @@ class VehicleCamera : public dd::Behaviour {
     void applyShake(float dt);
     float shakeLeft_ = 0.0f, shakeLength_ = 0.0f, shakeTime_ = 0.0f;
 };
-
-namespace dd::vehicle {
 
 /// Reads a number field of the VehicleControl on `object` by its registered name ("speed",
 /// "currentGear", "motorRPM", "powerShift"); false when there is no VehicleControl.

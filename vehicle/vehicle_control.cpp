@@ -17,9 +17,8 @@
 #include "vehicle/steering_input.h"
 #include "vehicle/vehicle_records.h"
 
-namespace drivetrain = dd::vehicle::drivetrain;
-namespace steering = dd::vehicle::steering;
-namespace lights_sound = dd::vehicle::lights_sound;
+namespace dd::vehicle {
+
 using dd::math::stepToward;
 
 bool VehicleControl::anyAxleDriven() const {
@@ -97,7 +96,7 @@ void VehicleControl::awake() {
     }
 }
 
-void VehicleControl::readInput(const DriverInput& input) {
+void VehicleControl::readInput(const core::DriverInput& input) {
     if (controMode == ControlMode::touch) {
         accel = accelFwd != 0.0f ? accelFwd : accelBack;
         steer = steering::fromTouch(steer, steerAmount);
@@ -137,11 +136,11 @@ void VehicleControl::readInput(const DriverInput& input) {
 
 void VehicleControl::fixedUpdate() {
     // The driver's controls as they are now, for the whole step.
-    const DriverInput input = driverInput();
+    const core::DriverInput input = core::driverInput();
     step(input);
 }
 
-void VehicleControl::step(const DriverInput& input) {
+void VehicleControl::step(const core::DriverInput& input) {
     dd::Rigidbody* body = myRigidbody.get();
     if (body == nullptr) {
         return;
@@ -323,3 +322,5 @@ void VehicleControl::onCollisionStay(const dd::Collision& collision) {
         other->slip2 = 5.0f;
     }
 }
+
+}  // namespace dd::vehicle

@@ -33,7 +33,12 @@
 namespace dd {
 class Rigidbody;
 }
+
+namespace dd::core {
 struct DriverInput;
+}
+
+namespace dd::vehicle {
 
 enum class ControlMode : int { simple = 1, touch = 2 };
 
@@ -153,7 +158,7 @@ class VehicleControl : public dd::Behaviour {
     void fixedUpdate() override;
     /// One physics step driven by `input` (race, brake and gear; steering and the boost keys
     /// come from the engine's input).
-    void step(const DriverInput& input);
+    void step(const core::DriverInput& input);
     void onCollisionEnter(const dd::Collision& collision) override;
     void onCollisionStay(const dd::Collision& collision) override;
 
@@ -179,7 +184,7 @@ class VehicleControl : public dd::Behaviour {
     float sceneTime() const;
     /// Takes `hudGear` if the drivetrain accepts the request now; plays the gear sound.
     void requestShift(dd::vehicle::drivetrain::Shift request, int hudGear);
-    void readInput(const DriverInput& input);
+    void readInput(const core::DriverInput& input);
     void reverseAndLean();
     void engineFeedback(const WheelComponent& w, float& r, int& n);
     // wheels and grip
@@ -197,3 +202,5 @@ class VehicleControl : public dd::Behaviour {
     bool noAudioLogged_ = false;
     float shapedSteer_ = 0.0f;  // the driver's steering after vehicle/steering_input.h
 };
+
+}  // namespace dd::vehicle

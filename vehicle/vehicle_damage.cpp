@@ -8,6 +8,8 @@
 #include "platform/object/type_registry.h"
 #include "platform/physics/collider.h"
 
+namespace dd::vehicle {
+
 namespace {
 
 glm::vec3 unit(glm::vec3 v) {
@@ -123,3 +125,5 @@ const dd::Register<VehicleDamage> registerVehicleDamage("VehicleDamage", [](auto
     t.field("colStrength", &V::colStrength);
 });
 }  // namespace
+
+}  // namespace dd::vehicle

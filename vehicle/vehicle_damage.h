@@ -8,6 +8,8 @@
 #include "platform/object/handle.h"
 #include "platform/render/scene_components.h"
 
+namespace dd::vehicle {
+
 class VehicleDamage : public dd::Behaviour {
   public:
     float maxMoveDelta = 1.0f;           ///< metres a vertex moves at most per hit
@@ -29,3 +31,5 @@ class VehicleDamage : public dd::Behaviour {
     /// Same with (x, y, z, force) in one vector.
     void OnMeshForce(glm::vec4 originPosAndForce);
 };
+
+}  // namespace dd::vehicle

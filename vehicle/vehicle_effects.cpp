@@ -10,7 +10,7 @@
 #include "vehicle/vehicle_control.h"
 #include "vehicle/wheel_effects.h"
 
-namespace wheel_effects = dd::vehicle::wheel_effects;
+namespace dd::vehicle {
 
 void VehicleControl::groundContact(int i, WheelComponent& w, float dt) {
     dd::WheelCollider& c = *w.collider;
@@ -97,3 +97,5 @@ void VehicleControl::groundContact(int i, WheelComponent& w, float dt) {
         visual->transform().setLocalPosition(p);
     }
 }
+
+}  // namespace dd::vehicle

@@ -37,13 +37,11 @@ float speedometerAngle(float speed) {
     return 225.0f - 270.0f * kmh / kDialKmh;
 }
 
-}  // namespace dd::vehicle
-
 void VehicleGUI::update() {
-    show(driverInput());
+    show(core::driverInput());
 }
 
-void VehicleGUI::show(const DriverInput& input) {
+void VehicleGUI::show(const core::DriverInput& input) {
     float gear = 0, speed = 0, rpm = 0, power = 0;
     const dd::GameObject& self = gameObject();
     if (!dd::vehicle::readControl(self, "currentGear", gear) ||
@@ -86,3 +84,5 @@ static const dd::Register<VehicleGUI> registerVehicleGUI("VehicleGUI", [](auto& 
     t.field("gearst", &VehicleGUI::gearst);
     t.field("thisAngle", &VehicleGUI::thisAngle);
 });
+
+}  // namespace dd::vehicle

@@ -11,7 +11,11 @@ namespace dd {
 class Image;
 class Text;
 }  // namespace dd
+namespace dd::core {
 struct DriverInput;
+}
+
+namespace dd::vehicle {
 
 class VehicleGUI : public dd::Behaviour {
   public:
@@ -28,10 +32,8 @@ class VehicleGUI : public dd::Behaviour {
     void update() override;
     /// The gauges of this frame; the gear read-out of a (nearly) standing vehicle shows the
     /// gear chosen in `input`.
-    void show(const DriverInput& input);
+    void show(const core::DriverInput& input);
 };
-
-namespace dd::vehicle {
 
 struct GearReadout {
     std::string text;

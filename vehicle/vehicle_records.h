@@ -3,15 +3,16 @@
 #include "platform/object/record_codec.h"
 #include "vehicle/vehicle_control.h"
 
+namespace dd {
 template <>
-struct dd::EnumNames<ControlMode> {
-    static constexpr std::pair<std::string_view, ControlMode> values[] = {
-        {"simple", ControlMode::simple}, {"touch", ControlMode::touch}};
+struct EnumNames<vehicle::ControlMode> {
+    static constexpr std::pair<std::string_view, vehicle::ControlMode> values[] = {
+        {"simple", vehicle::ControlMode::simple}, {"touch", vehicle::ControlMode::touch}};
 };
 
 template <>
-struct dd::RecordFields<ConnectWheel> {
-    using T = ConnectWheel;
+struct RecordFields<vehicle::ConnectWheel> {
+    using T = vehicle::ConnectWheel;
     static constexpr auto fields = std::make_tuple(
         std::pair{"frontWheelDrive", &T::frontWheelDrive}, std::pair{"frontRight", &T::frontRight},
         std::pair{"frontLeft", &T::frontLeft}, std::pair{"backWheelDrive", &T::backWheelDrive},
@@ -19,37 +20,37 @@ struct dd::RecordFields<ConnectWheel> {
 };
 
 template <>
-struct dd::RecordFields<WheelSetting> {
-    using T = WheelSetting;
+struct RecordFields<vehicle::WheelSetting> {
+    using T = vehicle::WheelSetting;
     static constexpr auto fields =
         std::make_tuple(std::pair{"Radius", &T::Radius}, std::pair{"Weight", &T::Weight},
                         std::pair{"Distance", &T::Distance});
 };
 
 template <>
-struct dd::RecordFields<CarWheels> {
-    using T = CarWheels;
+struct RecordFields<vehicle::CarWheels> {
+    using T = vehicle::CarWheels;
     static constexpr auto fields =
         std::make_tuple(std::pair{"wheels", &T::wheels}, std::pair{"setting", &T::setting});
 };
 
 template <>
-struct dd::RecordFields<CarLights> {
-    using T = CarLights;
+struct RecordFields<vehicle::CarLights> {
+    using T = vehicle::CarLights;
     static constexpr auto fields = std::make_tuple(std::pair{"brakeLights", &T::brakeLights},
                                                    std::pair{"reverseLights", &T::reverseLights});
 };
 
 template <>
-struct dd::RecordFields<CarSounds> {
-    using T = CarSounds;
+struct RecordFields<vehicle::CarSounds> {
+    using T = vehicle::CarSounds;
     static constexpr auto fields =
         std::make_tuple(std::pair{"nitro", &T::nitro}, std::pair{"switchGear", &T::switchGear});
 };
 
 template <>
-struct dd::RecordFields<CarParticles> {
-    using T = CarParticles;
+struct RecordFields<vehicle::CarParticles> {
+    using T = vehicle::CarParticles;
     static constexpr auto fields =
         std::make_tuple(std::pair{"brakeParticlePerfab", &T::brakeParticlePerfab},
                         std::pair{"shiftParticle1", &T::shiftParticle1},
@@ -57,8 +58,8 @@ struct dd::RecordFields<CarParticles> {
 };
 
 template <>
-struct dd::RecordFields<HitGround> {
-    using T = HitGround;
+struct RecordFields<vehicle::HitGround> {
+    using T = vehicle::HitGround;
     static constexpr auto fields = std::make_tuple(
         std::pair{"tag", &T::tag}, std::pair{"grounded", &T::grounded},
         std::pair{"brakeSound", &T::brakeSound}, std::pair{"groundSound", &T::groundSound},
@@ -66,8 +67,8 @@ struct dd::RecordFields<HitGround> {
 };
 
 template <>
-struct dd::RecordFields<CarSetting> {
-    using T = CarSetting;
+struct RecordFields<vehicle::CarSetting> {
+    using T = vehicle::CarSetting;
     static constexpr auto fields = std::make_tuple(
         std::pair{"showNormalGizmos", &T::showNormalGizmos}, std::pair{"carSteer", &T::carSteer},
         std::pair{"hitGround", &T::hitGround}, std::pair{"springs", &T::springs},
@@ -80,11 +81,12 @@ struct dd::RecordFields<CarSetting> {
 };
 
 template <>
-struct dd::RecordFields<WheelComponent> {
-    using T = WheelComponent;
+struct RecordFields<vehicle::WheelComponent> {
+    using T = vehicle::WheelComponent;
     static constexpr auto fields =
         std::make_tuple(std::pair{"wheel", &T::wheel}, std::pair{"collider", &T::collider},
                         std::pair{"startPos", &T::startPos}, std::pair{"rotation", &T::rotation},
                         std::pair{"rotation2", &T::rotation2}, std::pair{"maxSteer", &T::maxSteer},
                         std::pair{"drive", &T::drive}, std::pair{"pos_y", &T::pos_y});
 };
+}  // namespace dd

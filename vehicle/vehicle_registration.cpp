@@ -3,6 +3,8 @@
 #include "platform/physics/rigidbody.h"
 #include "vehicle/vehicle_records.h"
 
+namespace dd::vehicle {
+
 namespace {
 
 const dd::Register<VehicleControl> registerVehicleControl("VehicleControl", [](auto& t) {
@@ -50,3 +52,5 @@ const dd::Register<VehicleControl> registerVehicleControl("VehicleControl", [](a
 });
 
 }  // namespace
+
+}  // namespace dd::vehicle

@@ -7,7 +7,7 @@
 #include "vehicle/tyres.h"
 #include "vehicle/vehicle_control.h"
 
-namespace tyres = dd::vehicle::tyres;
+namespace dd::vehicle {
 
 void VehicleControl::brakesAndSlip(int i, WheelComponent& w) {
     dd::WheelCollider& c = *w.collider;
@@ -57,3 +57,5 @@ void VehicleControl::motorAndSteer(WheelComponent& w, float torque) {
     c.steerAngle = dd::vehicle::steering::wheelAngle(
         c.steerAngle, steer, w.maxSteer, speed, carSetting.maxSteerAngle, brake || slip2 > 2.0f);
 }
+
+}  // namespace dd::vehicle

@@ -1,5 +1,6 @@
 #include "platform/render/gl_programs.h"
 
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -7,13 +8,32 @@
 #include "platform/base/log.h"
 #include "platform/render/gl_shaders.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace dd::render {
 namespace {
 
-// Compiles the concatenation of the given source pieces (version line, defines, body).
+#ifdef __EMSCRIPTEN__
+// The page's WebGL names its renderer only through the debug extension.
+EM_JS(char*, unmaskedRenderer, (), {
+    const gl = GL.currentContext && GL.currentContext.GLctx;
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || '') : '';
+    const size = lengthBytesUTF8(name) + 1;
+    const text = _malloc(size);
+    stringToUTF8(name, text, size);
+    return text;
+});
+#endif
+
+// Compiles the target's version line (shaders::kVersion) followed by the given source pieces
+// (defines, body).
 GLuint compile(GLenum type, std::initializer_list<const char*> pieces) {
     GLuint s = glCreateShader(type);
-    const std::vector<const char*> src(pieces);
+    std::vector<const char*> src{shaders::kVersion};
+    src.insert(src.end(), pieces);
     glShaderSource(s, static_cast<GLsizei>(src.size()), src.data(), nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -98,8 +118,8 @@ MeshProgram* GlPrograms::mesh(int variant) {
                           : variant == kTextured ? "#define TEXTURED\n"
                           : variant == kFog      ? "#define FOG\n"
                                                  : "#define TEXTURED\n#define FOG\n";
-    return buildOnce(meshTried_[v], m, {shaders::kVersion, defines, shaders::kMeshVertex},
-                     {shaders::kVersion, defines, shaders::kMeshFragment}, [&](auto at) {
+    return buildOnce(meshTried_[v], m, {defines, shaders::kMeshVertex},
+                     {defines, shaders::kMeshFragment}, [&](auto at) {
                          m.model = at("uModel");
                          m.viewProj = at("uViewProj");
                          m.color = at("uColor");
@@ -139,6 +159,18 @@ const UiProgram* GlPrograms::ui() {
         ui_.screen = at("uScreen");
         samplerOnUnitZero(ui_.id, at("uTexture"));
     });
+}
+
+std::string rendererName() {
+#ifdef __EMSCRIPTEN__
+    char* name = unmaskedRenderer();
+    std::string text = name;
+    std::free(name);
+    return text;
+#else
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name != nullptr ? name : "";
+#endif
 }
 
 }  // namespace dd::render

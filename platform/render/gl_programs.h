@@ -2,13 +2,32 @@
 // The GL renderer's shader programs, each compiled and linked the first time a frame needs it:
 // the splash screen draws only the UI, so it waits for one program, not seven (compiling is
 // most of a software driver's start-up). Backend of renderer_gl.cpp; needs a current context.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2
+// Named for the desktop's swizzle call, which kTextureSwizzle leaves out here.
+#define GL_TEXTURE_SWIZZLE_RGBA 0x8E46
+#else
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
+#endif
 
 #include <array>
+#include <string>
 
 namespace dd::render {
+
+// Texture swizzles (a one-channel texture read as white with alpha): OpenGL 3.3 has them,
+// WebGL 2 has not, so there a white picture is uploaded with all four channels.
+// The colour format of the multisampled 3D target, which is resolved into the window: WebGL 2
+// resolves only into the same format, and the page's canvas has no alpha (RGB8).
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kTextureSwizzle = false;
+inline constexpr GLenum kTargetColorFormat = GL_RGB8;
+#else
+inline constexpr bool kTextureSwizzle = true;
+inline constexpr GLenum kTargetColorFormat = GL_RGBA8;
+#endif
 
 // Mesh program variants: index bit 0 = textured, bit 1 = fog.
 inline constexpr int kTextured = 1, kFog = 2, kMeshVariants = 4;
@@ -34,6 +53,11 @@ struct UiProgram {
     GLuint id = 0;
     GLint screen = -1;
 };
+
+/// What draws for the current context, as the driver names it ("llvmpipe (LLVM 15.0.6, 256
+/// bits)"); in a browser the name behind the page's masked one ("ANGLE (..., SwiftShader
+/// driver)"). "" when it does not say.
+std::string rendererName();
 
 class GlPrograms {
   public:

@@ -1,17 +1,26 @@
 #pragma once
-// GLSL 3.30 sources of the renderer's programs: meshes (four variants), world effects, UI.
+// Sources of the renderer's programs: meshes (four variants), world effects, UI. Each is
+// compiled behind kVersion, the one line that differs per target, so none has a #version.
 
 namespace dd::render::shaders {
 
+// The version line comes first in every program and is the one part that differs per target:
+// GLSL 3.30 on the desktop, GLSL ES 3.00 with its precisions for WebGL 2 in the browser.
+#ifdef __EMSCRIPTEN__
+inline constexpr const char* kVersion =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+#else
+inline constexpr const char* kVersion = "#version 330 core\n";
+#endif
+
 // Meshes: material colour × vertex colour × texture, lit by sun + ambient, distance fog.
-// Compiled in variants behind a line of defines (see kVersion): TEXTURED samples uTexture,
+// Compiled in variants behind a line of defines: TEXTURED samples uTexture,
 // FOG blends into the fog colour. The renderer uses the variant without FOG for draws that
 // lie wholly nearer than the fog start, and the one without TEXTURED for plain colours.
 // Light is worked out per vertex: the sun is directional and box, plane and ramp faces are
 // flat, so their pixels get exactly what a per-pixel sum would give (round cylinder and wheel
 // sides differ by a shade at most). Fog follows the distance to each pixel, which does not
 // interpolate across a large triangle such as the ground, so it stays per fragment.
-inline constexpr const char* kVersion = "#version 330 core\n";
 
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -80,7 +89,7 @@ void main() {
 
 // World effects built on the CPU each frame: blob shadows, lamp glows, particles.
 // aShape: 0 = flat colour, 1 = soft round blob (shadows, particles), 2 = glow.
-inline constexpr const char* kEffectVertex = R"(#version 330 core
+inline constexpr const char* kEffectVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -99,7 +108,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kEffectFragment = R"(#version 330 core
+inline constexpr const char* kEffectFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in float vShape;
@@ -127,7 +136,7 @@ void main() {
 
 // Cast shadows: a mesh flattened onto the ground along the sun (uModel holds the flattening),
 // one translucent dark colour.
-inline constexpr const char* kShadowVertex = R"(#version 330 core
+inline constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
@@ -136,7 +145,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kShadowFragment = R"(#version 330 core
+inline constexpr const char* kShadowFragment = R"(
 uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
@@ -145,7 +154,7 @@ void main() {
 )";
 
 // Screen-space UI: pixels with y down.
-inline constexpr const char* kUiVertex = R"(#version 330 core
+inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -159,7 +168,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kUiFragment = R"(#version 330 core
+inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;

@@ -91,11 +91,11 @@ struct UiBatch {
     GLsizei count = 0;
 };
 
-// The current context draws in software (Mesa's llvmpipe, softpipe or swrast).
+// The current context draws in software (Mesa's llvmpipe, softpipe or swrast; a browser's
+// SwiftShader).
 bool softwareRasterizer() {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string renderer = name != nullptr ? name : "";
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast"}) {
+    const std::string renderer = rendererName();
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
         if (renderer.find(soft) != std::string::npos) {
             return true;
         }
@@ -248,7 +248,8 @@ class GlRenderer final : public Renderer {
             glGenFramebuffers(1, &target_);
             glGenRenderbuffers(2, targetBuffers_.data());
             glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[0]);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, kTargetColorFormat, width,
+                                             height);
             glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[1]);
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, width,
                                              height);
@@ -421,7 +422,9 @@ class GlRenderer final : public Renderer {
         const int w = img->width, h = img->height;
         const std::vector<std::uint8_t>& rgba = img->rgba;
         t.seeThrough = false;
-        bool white = true;
+        // A white picture (text, sprites) keeps only its coverage, where the GL can swizzle
+        // it back to white with that alpha.
+        bool white = kTextureSwizzle;
         glm::ivec2 lo(w, h), hi(-1, -1);  // texels with any alpha
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
@@ -465,9 +468,11 @@ class GlRenderer final : public Renderer {
                          levels[i].width, levels[i].height, 0, format, GL_UNSIGNED_BYTE,
                          levels[i].pixels.data());
         }
-        const GLint swizzle[4] = {white ? GL_ONE : GL_RED, white ? GL_ONE : GL_GREEN,
-                                  white ? GL_ONE : GL_BLUE, white ? GL_RED : GL_ALPHA};
-        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        if (kTextureSwizzle) {
+            const GLint swizzle[4] = {white ? GL_ONE : GL_RED, white ? GL_ONE : GL_GREEN,
+                                      white ? GL_ONE : GL_BLUE, white ? GL_RED : GL_ALPHA};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -69,4 +69,24 @@ std::optional<Key> keyFor(int scancode, char32_t layoutChar) {
     return std::nullopt;
 }
 
+int scancodeForCode(std::string_view name) {
+    if (name.size() == 4 && name.substr(0, 3) == "Key" && name[3] >= 'A' && name[3] <= 'Z')
+        return code(Scancode::A) + (name[3] - 'A');
+    if (name.size() == 6 && name.substr(0, 5) == "Digit" && name[5] >= '0' && name[5] <= '9')
+        return name[5] == '0' ? code(Scancode::Digit0) : code(Scancode::Digit1) + (name[5] - '1');
+    static constexpr std::pair<std::string_view, Scancode> kNamed[] = {
+        {"Enter", Scancode::Return},        {"Escape", Scancode::Escape},
+        {"Space", Scancode::Space},         {"F11", Scancode::F11},
+        {"PageUp", Scancode::PageUp},       {"PageDown", Scancode::PageDown},
+        {"ArrowRight", Scancode::Right},    {"ArrowLeft", Scancode::Left},
+        {"ArrowDown", Scancode::Down},      {"ArrowUp", Scancode::Up},
+        {"NumpadEnter", Scancode::KeypadEnter}, {"ShiftLeft", Scancode::LeftShift},
+        {"ShiftRight", Scancode::RightShift},
+    };
+    for (const auto& [n, s] : kNamed)
+        if (n == name)
+            return code(s);
+    return 0;
+}
+
 }  // namespace dd::window

@@ -6,6 +6,7 @@
 // letter means its letter: the camera is the key labelled C, restart the key labelled R,
 // wherever the layout puts them.
 #include <optional>
+#include <string_view>
 
 #include "platform/frame/input.h"
 
@@ -35,5 +36,9 @@ enum class Scancode : int {
 /// The game key for a press of the key at `scancode` that the layout gives the character
 /// `layoutChar` (its lower-case Unicode letter, or 0); nothing for keys the game does not use.
 std::optional<Key> keyFor(int scancode, char32_t layoutChar);
+
+/// The scancode of a key by the browser's name for its place (KeyboardEvent.code: "KeyA",
+/// "Digit1", "ArrowLeft", "ShiftRight", ...); 0 for a place the game does not use.
+int scancodeForCode(std::string_view code);
 
 }  // namespace dd::window

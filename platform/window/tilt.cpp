@@ -15,6 +15,26 @@ float rollDegrees(glm::vec3 a) {
     return glm::degrees(std::atan2(a.x, -a.y));
 }
 
+glm::vec3 screenAccelerationFromMotion(glm::vec3 m, int screenAngleDegrees) {
+    // The screen's axes are the device's turned by the screen's angle; the sign turns the
+    // reaction to gravity into gravity's own pull, as the accelerometer reads it.
+    glm::vec3 onScreen = m;
+    switch (((screenAngleDegrees % 360) + 360) % 360) {
+        case 90:
+            onScreen = {-m.y, m.x, m.z};
+            break;
+        case 180:
+            onScreen = {-m.x, -m.y, m.z};
+            break;
+        case 270:
+            onScreen = {m.y, -m.x, m.z};
+            break;
+        default:
+            break;
+    }
+    return -onScreen;
+}
+
 glm::vec3 calibratedAcceleration(glm::vec3 a, float restRollDegrees) {
     const float r = glm::radians(-restRollDegrees);
     const float c = std::cos(r), s = std::sin(r);

@@ -12,6 +12,13 @@ inline constexpr float kGravity = 9.80665f;  ///< m/s² per g
 /// axes: x along the long side in landscape, y, z out of the screen); 0 when level.
 float rollDegrees(glm::vec3 accelerationMs2);
 
+/// A browser's device-motion reading (accelerationIncludingGravity, m/s² on the device's
+/// portrait axes, the reaction to gravity: +y when held upright in portrait) turned into the
+/// accelerometer reading above for a screen turned by `screenAngleDegrees`
+/// (screen.orientation.angle: 0 portrait, 90 landscape with the top to the left, 270 to the
+/// right): x along the screen's width, gravity reading -y when the screen is upright.
+glm::vec3 screenAccelerationFromMotion(glm::vec3 motionMs2, int screenAngleDegrees);
+
 /// Device acceleration in g (1 = gravity) with the rest roll taken out, so that holding the
 /// device at `restRollDegrees` reads x = 0 and tilting it by θ further reads about sin θ.
 glm::vec3 calibratedAcceleration(glm::vec3 accelerationMs2, float restRollDegrees);

@@ -7,6 +7,8 @@
 #include "platform/object/type_registry.h"
 #include "services/ads/ads_manager_wrapper.h"
 
+namespace dd::services {
+
 namespace {
 
 using dd::ads::AdAnchor;
@@ -89,11 +91,18 @@ class OnEventAd : public dd::Behaviour {
     }
 };
 
+}  // namespace dd::services
+
+namespace dd {
 template <>
-struct dd::EnumNames<OnEventAd::AdType> {
-    static constexpr std::pair<const char*, OnEventAd::AdType> values[] = {
-        {"RectBanner", OnEventAd::AdType::RectBanner}, {"Int", OnEventAd::AdType::Int}};
+struct EnumNames<services::OnEventAd::AdType> {
+    static constexpr std::pair<const char*, services::OnEventAd::AdType> values[] = {
+        {"RectBanner", services::OnEventAd::AdType::RectBanner},
+        {"Int", services::OnEventAd::AdType::Int}};
 };
+}  // namespace dd
+
+namespace dd::services {
 
 static const dd::Register<BannerCall> registerBannerCall("BannerCall", [](auto&) {});
 static const dd::Register<dummyBanner> registerDummyBanner("dummyBanner", [](auto&) {});
@@ -101,3 +110,5 @@ static const dd::Register<RectBanner> registerRectBanner("RectBanner", [](auto&)
 static const dd::Register<ShowRectBanner> registerShowRectBanner("ShowRectBanner", [](auto&) {});
 static const dd::Register<OnEventAd> registerOnEventAd("OnEventAd",
                                                        [](auto& t) { t.field("type", &OnEventAd::type); });
+
+}  // namespace dd::services

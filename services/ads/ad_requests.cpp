@@ -2,6 +2,8 @@
 
 #include "services/ads/ads_manager_wrapper.h"
 
+namespace dd::services {
+
 namespace ads {
 
 bool managerExists(dd::Engine& engine) {
@@ -29,3 +31,5 @@ void showAppOpen(dd::Engine& engine) {
 }
 
 }  // namespace ads
+
+}  // namespace dd::services

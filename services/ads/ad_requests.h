@@ -6,6 +6,8 @@ namespace dd {
 class Engine;
 }
 
+namespace dd::services {
+
 namespace ads {
 
 /// True when an ad manager is there to take requests.
@@ -20,3 +22,5 @@ void initialize(dd::Engine& engine, bool consent);
 void showAppOpen(dd::Engine& engine);
 
 }  // namespace ads
+
+}  // namespace dd::services

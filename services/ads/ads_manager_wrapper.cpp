@@ -9,6 +9,8 @@
 #include "platform/object/type_registry.h"
 #include "platform/object/world.h"
 
+namespace dd::services {
+
 AdsManagerWrapper* AdsManagerWrapper::Instance(dd::Engine& engine) {
     return dd::Singleton<AdsManagerWrapper>::get(engine.world());
 }
@@ -172,3 +174,5 @@ static const dd::Register<AdsManagerWrapper> registerAdsManagerWrapper("AdsManag
     t.op("OnInitSuccessHandler", &AdsManagerWrapper::OnInitSuccessHandler);
     t.staticField("Instance", &AdsManagerWrapper::Instance);
 });
+
+}  // namespace dd::services

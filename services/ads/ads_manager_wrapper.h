@@ -16,6 +16,8 @@
 #include "services/ads/full_screen_unit.h"
 #include "services/ads/reward_panels.h"
 
+namespace dd::services {
+
 class AdsManagerWrapper : public dd::Behaviour {
   public:
     /// The engine's live manager; nullptr until the first one has been created.
@@ -74,3 +76,5 @@ class AdsManagerWrapper : public dd::Behaviour {
     void onInitComplete(const dd::ads::AdapterStatusMap& adapters);
     static void hideUnit(BannerAd& unit);
 };
+
+}  // namespace dd::services

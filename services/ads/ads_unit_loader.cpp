@@ -7,20 +7,28 @@
 #include "platform/object/record_codec.h"
 #include "platform/object/type_registry.h"
 
+namespace dd::services {
+
 struct AdsUnitModel {
     std::vector<std::string> _inter, _rewarded, _banner, _rectBanner, _appOpen, _rewardInter;
 };
 
+}  // namespace dd::services
+
+namespace dd {
 template <>
-struct dd::RecordFields<AdsUnitModel> {
+struct RecordFields<services::AdsUnitModel> {
     static constexpr auto fields =
-        std::make_tuple(std::pair{"_inter", &AdsUnitModel::_inter},
-                        std::pair{"_rewarded", &AdsUnitModel::_rewarded},
-                        std::pair{"_banner", &AdsUnitModel::_banner},
-                        std::pair{"_rectBanner", &AdsUnitModel::_rectBanner},
-                        std::pair{"_appOpen", &AdsUnitModel::_appOpen},
-                        std::pair{"_rewardInter", &AdsUnitModel::_rewardInter});
+        std::make_tuple(std::pair{"_inter", &services::AdsUnitModel::_inter},
+                        std::pair{"_rewarded", &services::AdsUnitModel::_rewarded},
+                        std::pair{"_banner", &services::AdsUnitModel::_banner},
+                        std::pair{"_rectBanner", &services::AdsUnitModel::_rectBanner},
+                        std::pair{"_appOpen", &services::AdsUnitModel::_appOpen},
+                        std::pair{"_rewardInter", &services::AdsUnitModel::_rewardInter});
 };
+}  // namespace dd
+
+namespace dd::services {
 
 class AdsUnitLoader : public dd::Component {
   public:
@@ -35,3 +43,5 @@ static const dd::Register<AdsUnitLoader> registerAdsUnitLoader("AdsUnitLoader", 
     t.field("AdsIdsData", &AdsUnitLoader::AdsIdsData);
     t.op("ReteriveAdIds", &AdsUnitLoader::ReteriveAdIds);
 });
+
+}  // namespace dd::services

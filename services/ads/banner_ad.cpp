@@ -5,6 +5,8 @@
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
 
+namespace dd::services {
+
 void BannerAd::ShowAd(dd::ads::AdAnchor anchor, dd::ads::AdSize size) {
     dd::log::info("rectbanner");
     if (AdLoading)
@@ -83,3 +85,5 @@ static const dd::Register<BannerAd> registerBannerAd("BannerAd", [](auto& t) {
     t.op("HideAd", &BannerAd::HideAd);
     t.op("LoadAd", &BannerAd::LoadAd);
 });
+
+}  // namespace dd::services

@@ -7,6 +7,8 @@
 #include "platform/ads/ad_service.h"
 #include "platform/object/component.h"
 
+namespace dd::services {
+
 class BannerAd : public dd::Behaviour {
   public:
     dd::ads::BannerViewPtr AdView;
@@ -31,3 +33,5 @@ class BannerAd : public dd::Behaviour {
     void AdFailedtoLoad();
     void onDestroy() override { destroyView(); }
 };
+
+}  // namespace dd::services

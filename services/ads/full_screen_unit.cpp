@@ -6,6 +6,8 @@
 #include "platform/object/type_registry.h"
 #include "services/ads/ads_manager_wrapper.h"
 
+namespace dd::services {
+
 double AppOpen::Time1ForAds = 0.0;
 
 namespace {
@@ -170,3 +172,5 @@ static const dd::Register<AppOpen> registerAppOpen("AppOpen", [](auto& t) {
     t.op("ShowAd", &AppOpen::ShowAd);
     t.staticField("Time1ForAds", &AppOpen::Time1ForAds);
 });
+
+}  // namespace dd::services

@@ -9,6 +9,8 @@
 #include "platform/ads/ad_types.h"
 #include "platform/object/component.h"
 
+namespace dd::services {
+
 /// What the four full-screen units share: the load chain and the show scheme.
 class FullScreenUnit : public dd::Behaviour {
   public:
@@ -91,3 +93,5 @@ class AppOpen : public FullScreenUnit {
     void start() override;
     void onApplicationPause(bool paused) override;
 };
+
+}  // namespace dd::services

@@ -4,6 +4,8 @@
 #include "platform/object/type_registry.h"
 #include "services/ads/ads_manager_wrapper.h"
 
+namespace dd::services {
+
 dd::Routine CountdownPanel::StartTimer() {
     while (i > 0) {
         if (dd::Text* label = msg.get())
@@ -49,3 +51,5 @@ static const dd::Register<RewardedInterPanel> registerRewardedInterPanel(
     "RewardedInterPanel", [](auto& t) { t.template base<CountdownPanel>(); });
 static const dd::Register<UnlockCharacterPanel> registerUnlockCharacterPanel(
     "UnlockCharacterPanel", [](auto& t) { t.template base<CountdownPanel>(); });
+
+}  // namespace dd::services

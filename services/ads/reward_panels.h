@@ -8,6 +8,8 @@
 #include "platform/object/handle.h"
 #include "platform/ui/widgets.h"
 
+namespace dd::services {
+
 class CountdownPanel : public dd::Behaviour {
   public:
     dd::ComponentRef<dd::Text> msg;
@@ -41,3 +43,5 @@ class UnlockCharacterPanel : public CountdownPanel {
   protected:
     void requestAd() override;
 };
+
+}  // namespace dd::services

@@ -9,6 +9,8 @@
 #include "platform/base/preference_store.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::core;
+
 namespace dd {
 namespace {
 

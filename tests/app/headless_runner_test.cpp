@@ -103,6 +103,11 @@ TEST_F(Runner, SameInputsGiveTheSameTraceByteForByte) {
     ASSERT_EQ(run(script, {"--seed", "7"}).exitCode, 0);
     EXPECT_EQ(traceText(), first);
     EXPECT_FALSE(first.empty());
+    // "--trace -" writes the same lines to standard output (the browser's console on the web).
+    std::filesystem::remove(dir.path() / "p.sqlite");
+    const test::RunResult out = run(script, {"--seed", "7", "--trace", "-"});
+    ASSERT_EQ(out.exitCode, 0);
+    EXPECT_EQ(out.output, first);
 }
 
 TEST_F(Runner, SecondsRunsWholeFramesWithoutAScript) {

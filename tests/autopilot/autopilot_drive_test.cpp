@@ -60,10 +60,10 @@ TEST_F(AutopilotDrive, PlaysALevelThroughTheHudShiftingSignallingAndStoppingAtCh
     EXPECT_EQ(levels[0]["lives"], 3);
     EXPECT_GT(levels[0]["distance"].get<double>(), 200.0);
     EXPECT_EQ(fixture_.engine().scenes().activeName(), "GameOver");
-    // Three routes, one per checkpoint, each logged as reached.
+    // Three routes, one per checkpoint, and each checkpoint reached.
     EXPECT_EQ(events(trace, "route").size(), 3u);
+    EXPECT_EQ(tasksReached, 3);
     const auto& log = fixture_.logLines();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "info: CheckPoint"), 3);
 
     // The gearbox through the buttons: first from neutral, then up by engine speed, and back
     // down to first braking into a checkpoint.

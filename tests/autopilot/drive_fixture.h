@@ -25,6 +25,10 @@
 #include "vehicle/speed_units.h"
 #include "vehicle/vehicle_control.h"
 
+using namespace dd::core;
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace autopilot_test {
 
 inline std::string readFile(const std::string& path) {
@@ -104,6 +108,9 @@ class AutopilotDrive : public ::testing::Test {
                 maxRpm = std::max(maxRpm, truck->motorRPM);
                 gearsSeen.push_back(UIManager::gear);
                 turnsSeen[UIManager::turn] += 1;
+                if (dd::GameObject* manager = engine.world().findByPath("/_Manager"))
+                    if (const GamePlay* play = manager->getComponent<GamePlay>())
+                        tasksReached = play->currentTaskIndex;
             }
         }
         engine.trace().close();
@@ -128,6 +135,7 @@ class AutopilotDrive : public ::testing::Test {
     float maxRpm = 0;
     std::vector<int> gearsSeen;
     std::map<std::string, int> turnsSeen;
+    int tasksReached = 0;  ///< the level's current task index, last seen in play
 };
 
 }  // namespace autopilot_test

@@ -5,6 +5,8 @@
 #include "gameplay/ui_manager.h"
 #include "tests/autopilot/drive_fixture.h"
 
+using namespace dd::gameplay;
+
 namespace autopilot_test {
 namespace {
 

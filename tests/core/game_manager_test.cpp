@@ -7,6 +7,8 @@
 #include "platform/object/game_object.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::core;
+
 namespace {
 
 TEST(GameManager, FirstUseCreatesOnePersistentObjectThatStartsOnALaterFrame) {

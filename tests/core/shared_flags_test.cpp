@@ -8,6 +8,10 @@
 #include "rules/violation_detector.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::core;
+using namespace dd::gameplay;
+using namespace dd::rules;
+
 namespace {
 
 TEST(SharedFlags, ResetReturnsInputToNeutralButKeepsTheRewardedVideoFlag) {

@@ -1,6 +1,8 @@
 // The navigation arrow and the view-dependent cockpit objects.
 #include "gameplay_scene.h"
 
+using namespace dd::gameplay;
+
 namespace gameplay_test {
 namespace {
 

@@ -3,6 +3,8 @@
 #include "gameplay/timer_per_level.h"
 #include "gameplay_scene.h"
 
+using namespace dd::gameplay;
+
 namespace gameplay_test {
 namespace {
 

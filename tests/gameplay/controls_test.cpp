@@ -2,6 +2,9 @@
 // 15-second rule, and the tutorial of career level 1.
 #include "gameplay_scene.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace gameplay_test {
 namespace {
 

@@ -15,6 +15,8 @@
 #include "services/fb_analytics.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::services;
+
 namespace dd {
 namespace {
 

@@ -9,6 +9,9 @@
 #include "rules/vehicle_collision.h"
 #include "vehicle/speed_units.h"
 
+using namespace dd::gameplay;
+using namespace dd::rules;
+
 namespace gameplay_test {
 namespace {
 

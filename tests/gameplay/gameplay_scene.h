@@ -16,6 +16,7 @@
 #include "gameplay/ui_manager.h"
 #include "platform/base/log.h"
 #include "platform/base/preference_store.h"
+#include "platform/base/trace.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
 #include "platform/object/type_registry.h"
@@ -23,8 +24,13 @@
 #include "platform/ui/widgets.h"
 #include "rules/violation_detector.h"
 #include "services/fb_analytics.h"
+#include "tests/support/test_support.h"
 #include "vehicle/vehicle_camera.h"
 #include "vehicle/vehicle_control.h"
+
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+using namespace dd::rules;
 
 namespace gameplay_test {
 
@@ -90,6 +96,8 @@ class GameplayScene : public ::testing::Test {
             else
                 prefs().setString(key, std::get<std::string>(value));
         }
+        // The trace records what the scene does from here on, as the runners' --trace does.
+        ASSERT_TRUE(engine_->trace().open(traceFile()));
         ASSERT_TRUE(engine_->scenes().loadNow(sceneName));
         dd::World& world = engine_->world();
         for (int i = 0; i < 4; ++i) {
@@ -158,6 +166,17 @@ class GameplayScene : public ::testing::Test {
         return n;
     }
     bool logged(const std::string& line) const { return count(line) > 0; }
+
+    std::string traceFile() const { return (dir_ / "trace.jsonl").string(); }
+    /// The results handed to the result scene since the scene was loaded, in order: the
+    /// trace's writes of "GameOver".
+    std::vector<std::string> results() const {
+        std::vector<std::string> out;
+        for (const auto& e : dd::test::readTrace(traceFile()))
+            if (e.at("event") == "pref" && e.at("key") == "GameOver")
+                out.push_back(e.at("value"));
+        return out;
+    }
 
     /// A zone with a trigger collider: `name`, `tag`, under `parent` (a root when null). Tests
     /// call its trigger moments themselves, so it sits far below the fixture's bodies where

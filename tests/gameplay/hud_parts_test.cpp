@@ -19,6 +19,9 @@
 #include "platform/ui/widgets.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::core;
+using namespace dd::gameplay;
+
 namespace {
 
 // Stands in for the HUD component: the concerns schedule on it and reach its engine.

@@ -2,6 +2,8 @@
 #include "app/script_player.h"
 #include "gameplay_scene.h"
 
+using namespace dd::rules;
+
 namespace gameplay_test {
 namespace {
 

@@ -34,6 +34,10 @@
 #include "vehicle/vehicle_control.h"
 #include "vehicle/vehicle_gui.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+using namespace dd::rules;
+
 namespace {
 
 using dd::GameObject;

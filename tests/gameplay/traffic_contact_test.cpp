@@ -7,6 +7,8 @@
 #include "platform/traffic/traffic_network.h"
 #include "rules/vehicle_collision.h"
 
+using namespace dd::rules;
+
 namespace gameplay_test {
 namespace {
 

@@ -12,6 +12,8 @@
 #include "platform/traffic/waypoint_follower.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::gameplay;
+
 namespace {
 
 class TrafficManagerTest : public ::testing::Test, public dd::test::EngineFixture {

@@ -8,6 +8,9 @@
 #include "platform/ui/widgets.h"
 #include "vehicle/vehicle_gui.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace gameplay_test {
 namespace {
 

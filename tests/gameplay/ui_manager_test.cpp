@@ -3,6 +3,9 @@
 #include "gameplay_scene.h"
 #include "platform/ui/ui_components.h"
 
+using namespace dd::gameplay;
+using namespace dd::rules;
+
 namespace gameplay_test {
 namespace {
 

@@ -6,6 +6,8 @@
 #include "platform/base/preference_store.h"
 #include "tests/support/menu_flow.h"
 
+using namespace dd::core;
+
 namespace dd {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "platform/base/preference_store.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::menus;
+
 namespace dd {
 namespace {
 

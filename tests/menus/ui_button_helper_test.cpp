@@ -9,6 +9,9 @@
 #include "platform/object/game_object.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::core;
+using namespace dd::menus;
+
 namespace dd {
 namespace {
 

@@ -2,6 +2,9 @@
 #include "../gameplay/gameplay_scene.h"
 #include "rules/vehicle_indicator.h"
 
+using namespace dd::gameplay;
+using namespace dd::rules;
+
 namespace gameplay_test {
 namespace {
 

@@ -3,6 +3,8 @@
 #include "platform/base/math.h"
 #include "rules/signal_detector.h"
 
+using namespace dd::rules;
+
 namespace gameplay_test {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "platform/ui/widgets.h"
 #include "rules/violation_detector.h"
 
+using namespace dd::rules;
+
 namespace gameplay_test {
 namespace {
 
@@ -125,8 +127,7 @@ TEST_F(TruckCrossingTest, RightTurnFromArmOneToArmThreeIsJudgedOncePerArm) {
             EXPECT_EQ(scene(), "GamePlay");
             EXPECT_FALSE(prefs().hasKey("GameOver"));
         } else {
-            EXPECT_EQ(count("Violation happenedNew"), 1);
-            EXPECT_EQ(prefs().getString("GameOver"), "Violation1");
+            EXPECT_EQ(results(), std::vector<std::string>{"Violation1"});
             EXPECT_EQ(scene(), "GameOver");
         }
     }
@@ -213,7 +214,7 @@ TEST_F(TruckCrossingTest, OverTheLineWhenTheRedBeginsIsNotARunButDrivingInOnRedI
             EXPECT_FALSE(prefs().hasKey("GameOver"));
         } else {
             EXPECT_EQ(count("SIGNLA VIOLATION OCCUR"), 0);
-            EXPECT_EQ(prefs().getString("GameOver"), "TrafficSignalViolation");
+            EXPECT_EQ(results(), std::vector<std::string>{"TrafficSignalViolation"});
             EXPECT_EQ(scene(), "GameOver");
         }
     }

@@ -5,6 +5,10 @@
 #include "services/ads/ads_manager_wrapper.h"
 #include "gameplay/rewarded_video_offer.h"
 
+using namespace dd::services;
+using namespace dd::gameplay;
+using namespace dd::rules;
+
 namespace gameplay_test {
 namespace {
 

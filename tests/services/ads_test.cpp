@@ -12,6 +12,8 @@
 #include "services/ads/ads_manager_wrapper.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::services;
+
 namespace {
 
 using dd::ads::AdAnchor;

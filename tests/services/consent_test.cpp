@@ -9,6 +9,8 @@
 #include "services/href_manager.h"
 #include "tests/support/menu_flow.h"
 
+using namespace dd::services;
+
 namespace dd {
 namespace {
 

@@ -5,6 +5,8 @@
 #include "platform/analytics/analytics_client.h"
 #include "platform/frame/engine.h"
 
+using namespace dd::services;
+
 namespace gameplay_test {
 namespace {
 

@@ -21,6 +21,8 @@
 #include "tests/support/slow_server.h"
 #include "tests/support/test_support.h"
 
+using namespace dd::services;
+
 namespace {
 
 using dd::remote::FailureReason;

@@ -11,6 +11,9 @@
 #include "vehicle/rotation_script.h"
 #include "vehicle/vehicle_camera.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace {
 
 using namespace dd;

@@ -7,6 +7,9 @@
 #include "tests/vehicle/camera_vehicle_fixture.h"
 #include "vehicle/vehicle_gui.h"
 
+using namespace dd::core;
+using namespace dd::vehicle;
+
 namespace {
 
 using namespace dd;

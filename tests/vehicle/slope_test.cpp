@@ -12,6 +12,9 @@
 #include "platform/physics/collider.h"
 #include "vehicle/vehicle_control.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace {
 
 constexpr const char* kTrucks[] = {"prefabs/TruckLoader", "prefabs/CarTransporter",

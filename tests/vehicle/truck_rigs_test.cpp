@@ -14,6 +14,8 @@
 #include "tests/vehicle/vehicle_test_scene.h"
 #include "vehicle/vehicle_camera.h"
 
+using namespace dd::vehicle;
+
 namespace dd {
 namespace {
 

@@ -6,6 +6,10 @@
 
 #include "vehicle_test_scene.h"
 
+using namespace dd::core;
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace dd {
 namespace {
 

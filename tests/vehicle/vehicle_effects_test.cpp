@@ -6,6 +6,8 @@
 #include "vehicle/vehicle_damage.h"
 #include "vehicle_test_scene.h"
 
+using namespace dd::vehicle;
+
 namespace dd {
 namespace {
 

@@ -13,6 +13,9 @@
 #include "tools/soak/resident_memory.h"
 #include "vehicle/vehicle_control.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace dd::soak {
 
 namespace {

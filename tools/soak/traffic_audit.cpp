@@ -15,6 +15,9 @@
 #include "platform/traffic/waypoint_follower.h"
 #include "vehicle/vehicle_control.h"
 
+using namespace dd::vehicle;
+using namespace dd::gameplay;
+
 namespace dd::soak {
 
 namespace {

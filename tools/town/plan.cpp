@@ -235,6 +235,174 @@ LevelRoute routeOf(const Plan& plan, const Level& level) {
     return route;
 }
 
+namespace {
+
+// "grid" and "road": the size of the town and of its streets.
+void readDimensions(const nlohmann::json& j, const std::string& file, Plan& plan) {
+    const auto& grid = need(j, "grid", file);
+    plan.columns = wholeEntry(grid, "columns", file + ": grid", limits::kMinGrid, limits::kMaxGrid);
+    plan.rows = wholeEntry(grid, "rows", file + ": grid", limits::kMinGrid, limits::kMaxGrid);
+    plan.spacing = numberEntry(grid, "spacing", file + ": grid", limits::kMinSpacing, limits::kMaxSpacing);
+    const auto& road = need(j, "road", file);
+    plan.lane = numberEntry(road, "lane", file + ": road", limits::kMinLane, limits::kMaxLane);
+    plan.sidewalk = numberEntry(road, "sidewalk", file + ": road", limits::kMinSidewalk, limits::kMaxSidewalk);
+    plan.kerb = numberEntry(road, "kerb", file + ": road", limits::kMinKerb, limits::kMaxKerb);
+}
+
+// "junctions": one line of kinds per grid row, the north row first; each kind must fit the
+// number of roads that meet there.
+void readJunctions(const nlohmann::json& j, const std::string& file, Plan& plan) {
+    const auto& rows = need(j, "junctions", file);
+    if (!rows.is_array() || static_cast<int>(rows.size()) != plan.rows)
+        throw Fail{file + ": \"junctions\" needs one line per grid row"};
+    plan.junctions.resize(static_cast<std::size_t>(plan.rows * plan.columns));
+    for (int line = 0; line < plan.rows; ++line) {
+        const int row = plan.rows - 1 - line;  // the north row is written first
+        const std::string where = file + ": junctions line " + std::to_string(line + 1);
+        const auto& text = rows[static_cast<std::size_t>(line)];
+        if (!text.is_string() || text.get<std::string>().size() > 4 * limits::kMaxGrid)
+            throw Fail{where + ": must be a line of junction kinds"};
+        std::string kinds;
+        for (char c : text.get<std::string>())
+            if (c != ' ')
+                kinds += c;
+        if (static_cast<int>(kinds.size()) != plan.columns)
+            throw Fail{where + ": needs one kind per grid column"};
+        for (int c = 0; c < plan.columns; ++c) {
+            Junction& jn = plan.junctions[static_cast<std::size_t>(row * plan.columns + c)];
+            jn.name = "J" + gridId(c, row);
+            jn.column = c;
+            jn.row = row;
+            jn.kind = kindOf(kinds[static_cast<std::size_t>(c)], where);
+            jn.centre = {c * plan.spacing, 0.0f, row * plan.spacing};
+        }
+    }
+    for (const auto& jn : plan.junctions) {
+        const std::size_t arms = plan.arms(jn).size();
+        const bool fits = (jn.kind == JunctionKind::Bend && arms == 2) ||
+                          (jn.kind == JunctionKind::Tee && arms == 3) ||
+                          ((jn.kind == JunctionKind::Signal || jn.kind == JunctionKind::Plain) &&
+                           arms == 4);
+        if (!fits)
+            throw Fail{file + ": junction " + jn.name + " has " + std::to_string(arms) +
+                       " roads, which its kind does not fit"};
+    }
+}
+
+// "traffic" and "signals": whether AI cars drive, and the light phases with each
+// signalised junction's offset.
+void readTrafficAndSignals(const nlohmann::json& j, const std::string& file, Plan& plan) {
+    if (j.contains("traffic") && !j["traffic"].is_boolean())
+        throw Fail{file + ": \"traffic\" must be true or false"};
+    plan.traffic = j.value("traffic", false);
+    const auto& signals = need(j, "signals", file);
+    const Signals defaults;
+    const std::string lights = file + ": signals";
+    plan.signals.green = numberEntry(signals, "green", lights, limits::kMinGreen, limits::kMaxPhase, &defaults.green);
+    plan.signals.amber = numberEntry(signals, "amber", lights, 0.0, limits::kMaxPhase, &defaults.amber);
+    plan.signals.allRed = numberEntry(signals, "allRed", lights, 0.0, limits::kMaxPhase, &defaults.allRed);
+    if (signals.contains("offsets")) {
+        const auto& offsets = signals.at("offsets");
+        if (!offsets.is_object())
+            throw Fail{lights + ": \"offsets\" must be an object of junction name to seconds"};
+        for (const auto& item : offsets.items()) {
+            const std::string name = item.key();  // a lambda cannot capture a binding (clang)
+            const auto& value = item.value();
+            auto it = std::find_if(plan.junctions.begin(), plan.junctions.end(),
+                                   [&](const Junction& x) { return x.name == name; });
+            if (it == plan.junctions.end() || it->kind != JunctionKind::Signal)
+                throw Fail{file + ": signal offset for " + name +
+                           ", which is not a signalised junction"};
+            it->signalOffset = numberValue(value, lights + ": offset for " + name, 0.0, limits::kMaxOffset);
+        }
+    }
+}
+
+void readBays(const nlohmann::json& j, const std::string& file, Plan& plan) {
+    const auto& bays = need(j, "bays", file);
+    if (!bays.is_object() || bays.size() > limits::kMaxEntries)
+        throw Fail{file + ": \"bays\" must be an object of at most " + std::to_string(limits::kMaxEntries) +
+                   " bay names to places"};
+    for (const auto& [name, place] : bays.items())
+        plan.bays[nameValue(name, file + ": bay name")] = readPlace(plan, place, file + ": bay " + name);
+}
+
+// "lots": what covers a block, and the landmark, sign and bay it has.
+void readLots(const nlohmann::json& j, const std::string& file, Plan& plan) {
+    std::size_t lotNumber = 0;
+    for (const auto& l : listValue(need(j, "lots", file), file + ": \"lots\"", limits::kMaxEntries)) {
+        Lot lot;
+        const std::string entry = file + ": lot " + std::to_string(++lotNumber);
+        const auto& block = need(l, "block", entry);
+        if (!block.is_array() || block.size() != 2)
+            throw Fail{entry + ": \"block\" must be [column, row]"};
+        lot.column = wholeValue(block[0], entry + ": the block's column", 0, limits::kMaxGrid);
+        lot.row = wholeValue(block[1], entry + ": the block's row", 0, limits::kMaxGrid);
+        const std::string where = file + ": lot [" + std::to_string(lot.column) + ", " +
+                                  std::to_string(lot.row) + "]";
+        if (lot.column < 0 || lot.row < 0 || lot.column >= plan.columns - 1 ||
+            lot.row >= plan.rows - 1)
+            throw Fail{where + ": no such block"};
+        lot.kind = textEntry(l, "kind", where, limits::kMaxName, "grass");
+        if (lot.kind != "grass" && lot.kind != "concrete" && lot.kind != "asphalt" && lot.kind != "gravel")
+            throw Fail{where + ": \"kind\" must be grass, concrete, asphalt or gravel"};
+        lot.landmark = nameEntry(l, "landmark", where, true);
+        lot.sign = textEntry(l, "sign", where, limits::kMaxSign, "");
+        lot.bay = nameEntry(l, "bay", where, true);
+        if (!lot.bay.empty() && !plan.bays.count(lot.bay))
+            throw Fail{where + ": unknown bay " + lot.bay};
+        plan.lots.push_back(lot);
+    }
+}
+
+// One leg of a level: it drives on from `at` along joined roads to the road of its bay.
+Leg readLeg(const nlohmann::json& lg, const std::string& where, const std::string& at, const Plan& plan) {
+    Leg leg;
+    for (const auto& name : listValue(need(lg, "via", where), where + ": \"via\"", limits::kMaxEntries))
+        leg.via.push_back(nameValue(name, where + ": a junction of \"via\""));
+    leg.to = nameEntry(lg, "to", where, false);
+    if (!plan.bays.count(leg.to))
+        throw Fail{where + ": unknown bay " + leg.to};
+    if (leg.via.empty() || leg.via.front() != at)
+        throw Fail{where + ": a leg must drive on to " + at + " first"};
+    for (std::size_t i = 1; i < leg.via.size(); ++i)
+        if (!plan.joined(leg.via[i - 1], leg.via[i]))
+            throw Fail{where + ": no road from " + leg.via[i - 1] + " to " +
+                       leg.via[i]};
+    if (leg.via.back() != plan.bays.at(leg.to).from)
+        throw Fail{where + ": bay " + leg.to + " lies on a road that does not leave " +
+                   leg.via.back()};
+    return leg;
+}
+
+// "levels": the ten career levels, each a start and one leg, or two when it hands over.
+void readLevels(const nlohmann::json& j, const std::string& file, Plan& plan) {
+    int number = 0;
+    for (const auto& l : listValue(need(j, "levels", file), file + ": \"levels\"", 10)) {
+        ++number;
+        const std::string where = file + ": level " + std::to_string(number);
+        Level level;
+        level.start = readPlace(plan, need(l, "start", where), where + " start");
+        std::string at = level.start.to;  // the junction the vehicle drives toward
+        for (const auto& lg : listValue(need(l, "legs", where), where + ": \"legs\"", 2)) {
+            if (!level.legs.empty())
+                at = plan.bays.at(level.legs.back().to).to;
+            level.legs.push_back(readLeg(lg, where, at, plan));
+        }
+        plan.levels.push_back(std::move(level));
+    }
+    if (plan.levels.size() != 10)
+        throw Fail{file + ": the career needs ten levels"};
+    for (std::size_t k = 0; k < 10; ++k) {
+        const bool handOver = kIncomingVehicle[k] != 0;
+        if (plan.levels[k].legs.size() != (handOver ? 2u : 1u))
+            throw Fail{file + ": level " + std::to_string(k + 1) + " needs " +
+                       (handOver ? "two legs (it hands over)" : "one leg")};
+    }
+}
+
+}  // namespace
+
 std::optional<Plan> loadPlan(const std::string& file, std::string& error) {
     const auto parsed = dd::SceneLoader::parseFile(file, error);
     if (!parsed)
@@ -242,145 +410,12 @@ std::optional<Plan> loadPlan(const std::string& file, std::string& error) {
     const nlohmann::json& j = *parsed;
     Plan plan;
     try {
-        const auto& grid = need(j, "grid", file);
-        plan.columns = wholeEntry(grid, "columns", file + ": grid", limits::kMinGrid, limits::kMaxGrid);
-        plan.rows = wholeEntry(grid, "rows", file + ": grid", limits::kMinGrid, limits::kMaxGrid);
-        plan.spacing = numberEntry(grid, "spacing", file + ": grid", limits::kMinSpacing, limits::kMaxSpacing);
-        const auto& road = need(j, "road", file);
-        plan.lane = numberEntry(road, "lane", file + ": road", limits::kMinLane, limits::kMaxLane);
-        plan.sidewalk = numberEntry(road, "sidewalk", file + ": road", limits::kMinSidewalk, limits::kMaxSidewalk);
-        plan.kerb = numberEntry(road, "kerb", file + ": road", limits::kMinKerb, limits::kMaxKerb);
-
-        const auto& rows = need(j, "junctions", file);
-        if (!rows.is_array() || static_cast<int>(rows.size()) != plan.rows)
-            throw Fail{file + ": \"junctions\" needs one line per grid row"};
-        plan.junctions.resize(static_cast<std::size_t>(plan.rows * plan.columns));
-        for (int line = 0; line < plan.rows; ++line) {
-            const int row = plan.rows - 1 - line;  // the north row is written first
-            const std::string where = file + ": junctions line " + std::to_string(line + 1);
-            const auto& text = rows[static_cast<std::size_t>(line)];
-            if (!text.is_string() || text.get<std::string>().size() > 4 * limits::kMaxGrid)
-                throw Fail{where + ": must be a line of junction kinds"};
-            std::string kinds;
-            for (char c : text.get<std::string>())
-                if (c != ' ')
-                    kinds += c;
-            if (static_cast<int>(kinds.size()) != plan.columns)
-                throw Fail{where + ": needs one kind per grid column"};
-            for (int c = 0; c < plan.columns; ++c) {
-                Junction& jn = plan.junctions[static_cast<std::size_t>(row * plan.columns + c)];
-                jn.name = "J" + gridId(c, row);
-                jn.column = c;
-                jn.row = row;
-                jn.kind = kindOf(kinds[static_cast<std::size_t>(c)], where);
-                jn.centre = {c * plan.spacing, 0.0f, row * plan.spacing};
-            }
-        }
-        for (const auto& jn : plan.junctions) {
-            const std::size_t arms = plan.arms(jn).size();
-            const bool fits = (jn.kind == JunctionKind::Bend && arms == 2) ||
-                              (jn.kind == JunctionKind::Tee && arms == 3) ||
-                              ((jn.kind == JunctionKind::Signal || jn.kind == JunctionKind::Plain) &&
-                               arms == 4);
-            if (!fits)
-                throw Fail{file + ": junction " + jn.name + " has " + std::to_string(arms) +
-                           " roads, which its kind does not fit"};
-        }
-
-        if (j.contains("traffic") && !j["traffic"].is_boolean())
-            throw Fail{file + ": \"traffic\" must be true or false"};
-        plan.traffic = j.value("traffic", false);
-        const auto& signals = need(j, "signals", file);
-        const Signals defaults;
-        const std::string lights = file + ": signals";
-        plan.signals.green = numberEntry(signals, "green", lights, limits::kMinGreen, limits::kMaxPhase, &defaults.green);
-        plan.signals.amber = numberEntry(signals, "amber", lights, 0.0, limits::kMaxPhase, &defaults.amber);
-        plan.signals.allRed = numberEntry(signals, "allRed", lights, 0.0, limits::kMaxPhase, &defaults.allRed);
-        if (signals.contains("offsets")) {
-            const auto& offsets = signals.at("offsets");
-            if (!offsets.is_object())
-                throw Fail{lights + ": \"offsets\" must be an object of junction name to seconds"};
-            for (const auto& item : offsets.items()) {
-                const std::string name = item.key();  // a lambda cannot capture a binding (clang)
-                const auto& value = item.value();
-                auto it = std::find_if(plan.junctions.begin(), plan.junctions.end(),
-                                       [&](const Junction& x) { return x.name == name; });
-                if (it == plan.junctions.end() || it->kind != JunctionKind::Signal)
-                    throw Fail{file + ": signal offset for " + name +
-                               ", which is not a signalised junction"};
-                it->signalOffset = numberValue(value, lights + ": offset for " + name, 0.0, limits::kMaxOffset);
-            }
-        }
-
-        const auto& bays = need(j, "bays", file);
-        if (!bays.is_object() || bays.size() > limits::kMaxEntries)
-            throw Fail{file + ": \"bays\" must be an object of at most " + std::to_string(limits::kMaxEntries) +
-                       " bay names to places"};
-        for (const auto& [name, place] : bays.items())
-            plan.bays[nameValue(name, file + ": bay name")] = readPlace(plan, place, file + ": bay " + name);
-
-        std::size_t lotNumber = 0;
-        for (const auto& l : listValue(need(j, "lots", file), file + ": \"lots\"", limits::kMaxEntries)) {
-            Lot lot;
-            const std::string entry = file + ": lot " + std::to_string(++lotNumber);
-            const auto& block = need(l, "block", entry);
-            if (!block.is_array() || block.size() != 2)
-                throw Fail{entry + ": \"block\" must be [column, row]"};
-            lot.column = wholeValue(block[0], entry + ": the block's column", 0, limits::kMaxGrid);
-            lot.row = wholeValue(block[1], entry + ": the block's row", 0, limits::kMaxGrid);
-            const std::string where = file + ": lot [" + std::to_string(lot.column) + ", " +
-                                      std::to_string(lot.row) + "]";
-            if (lot.column < 0 || lot.row < 0 || lot.column >= plan.columns - 1 ||
-                lot.row >= plan.rows - 1)
-                throw Fail{where + ": no such block"};
-            lot.kind = textEntry(l, "kind", where, limits::kMaxName, "grass");
-            if (lot.kind != "grass" && lot.kind != "concrete" && lot.kind != "asphalt" && lot.kind != "gravel")
-                throw Fail{where + ": \"kind\" must be grass, concrete, asphalt or gravel"};
-            lot.landmark = nameEntry(l, "landmark", where, true);
-            lot.sign = textEntry(l, "sign", where, limits::kMaxSign, "");
-            lot.bay = nameEntry(l, "bay", where, true);
-            if (!lot.bay.empty() && !plan.bays.count(lot.bay))
-                throw Fail{where + ": unknown bay " + lot.bay};
-            plan.lots.push_back(lot);
-        }
-
-        int number = 0;
-        for (const auto& l : listValue(need(j, "levels", file), file + ": \"levels\"", 10)) {
-            ++number;
-            const std::string where = file + ": level " + std::to_string(number);
-            Level level;
-            level.start = readPlace(plan, need(l, "start", where), where + " start");
-            std::string at = level.start.to;  // the junction the vehicle drives toward
-            for (const auto& lg : listValue(need(l, "legs", where), where + ": \"legs\"", 2)) {
-                Leg leg;
-                for (const auto& name : listValue(need(lg, "via", where), where + ": \"via\"", limits::kMaxEntries))
-                    leg.via.push_back(nameValue(name, where + ": a junction of \"via\""));
-                leg.to = nameEntry(lg, "to", where, false);
-                if (!plan.bays.count(leg.to))
-                    throw Fail{where + ": unknown bay " + leg.to};
-                if (!level.legs.empty())
-                    at = plan.bays.at(level.legs.back().to).to;
-                if (leg.via.empty() || leg.via.front() != at)
-                    throw Fail{where + ": a leg must drive on to " + at + " first"};
-                for (std::size_t i = 1; i < leg.via.size(); ++i)
-                    if (!plan.joined(leg.via[i - 1], leg.via[i]))
-                        throw Fail{where + ": no road from " + leg.via[i - 1] + " to " +
-                                   leg.via[i]};
-                if (leg.via.back() != plan.bays.at(leg.to).from)
-                    throw Fail{where + ": bay " + leg.to + " lies on a road that does not leave " +
-                               leg.via.back()};
-                level.legs.push_back(std::move(leg));
-            }
-            plan.levels.push_back(std::move(level));
-        }
-        if (plan.levels.size() != 10)
-            throw Fail{file + ": the career needs ten levels"};
-        for (std::size_t k = 0; k < 10; ++k) {
-            const bool handOver = kIncomingVehicle[k] != 0;
-            if (plan.levels[k].legs.size() != (handOver ? 2u : 1u))
-                throw Fail{file + ": level " + std::to_string(k + 1) + " needs " +
-                           (handOver ? "two legs (it hands over)" : "one leg")};
-        }
+        readDimensions(j, file, plan);
+        readJunctions(j, file, plan);
+        readTrafficAndSignals(j, file, plan);
+        readBays(j, file, plan);
+        readLots(j, file, plan);
+        readLevels(j, file, plan);
         checkWholePlan(plan, file);
     } catch (const Fail& f) {
         error = f.what;

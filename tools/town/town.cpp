@@ -164,42 +164,38 @@ Json bayMarking(const Plan& plan, const std::string& name, const RoadPlace& bay)
     return b;
 }
 
-Json buildTown(const Plan& plan) {
+namespace {
+
+// Ground: grass to the horizon round the town (not under it, where the streets and blocks
+// cover everything and it would only be drawn over); its collider is the road level of the
+// whole town.
+Json groundAround(const Plan& plan) {
     const float size = (plan.columns - 1) * plan.spacing;
     const glm::vec3 mid{size * 0.5f, 0.0f, size * 0.5f};
+    Json g = object("Ground", mid);
+    g["tag"] = "Road";
+    const float inner = size * 0.5f + plan.halfRoad() + 1.0f;  // under the edge's sidewalk
+    const float outer = size * 0.5f + 700.0f;
+    const float band = outer - inner;
+    const glm::vec3 y(0, -0.03f, 0);
+    add(g, ground("North", glm::vec3(0, 0, inner + band * 0.5f) + y, {2 * outer, band}, kGrass));
+    add(g, ground("South", glm::vec3(0, 0, -inner - band * 0.5f) + y, {2 * outer, band}, kGrass));
+    add(g, ground("East", glm::vec3(inner + band * 0.5f, 0, 0) + y, {band, 2 * inner}, kGrass));
+    add(g, ground("West", glm::vec3(-inner - band * 0.5f, 0, 0) + y, {band, 2 * inner}, kGrass));
+    Json col = object("Collider");
+    col["tag"] = "Road";
+    // A pair of triangles: ray tests keep their precision better than on a huge box.
+    const float e = size * 0.5f + 100.0f;
+    components(col).push_back({{"type", "MeshCollider"},
+                               {"vertices", {{-e, 0, -e}, {e, 0, -e}, {e, 0, e}, {-e, 0, e}}},
+                               {"triangles", {0, 2, 1, 0, 3, 2}}});
+    add(g, std::move(col));
+    return g;
+}
+
+// A road surface between each pair of neighbouring junctions, with its centre line.
+void addRoadSurfaces(const Plan& plan, Json& roads, Json& markings) {
     const float hr = plan.halfRoad();
-    Json town = object("Town");
-    // Nothing in the town moves: it is drawn as a few merged meshes.
-    components(town).push_back({{"type", "StaticBatch"}, {"cellSize", 100}});
-
-    // Ground: grass to the horizon round the town (not under it, where the streets and
-    // blocks cover everything and it would only be drawn over); its collider is the road
-    // level of the whole town.
-    {
-        Json g = object("Ground", mid);
-        g["tag"] = "Road";
-        const float inner = size * 0.5f + hr + 1.0f;  // under the edge's sidewalk
-        const float outer = size * 0.5f + 700.0f;
-        const float band = outer - inner;
-        const glm::vec3 y(0, -0.03f, 0);
-        add(g, ground("North", glm::vec3(0, 0, inner + band * 0.5f) + y, {2 * outer, band}, kGrass));
-        add(g, ground("South", glm::vec3(0, 0, -inner - band * 0.5f) + y, {2 * outer, band}, kGrass));
-        add(g, ground("East", glm::vec3(inner + band * 0.5f, 0, 0) + y, {band, 2 * inner}, kGrass));
-        add(g, ground("West", glm::vec3(-inner - band * 0.5f, 0, 0) + y, {band, 2 * inner}, kGrass));
-        Json col = object("Collider");
-        col["tag"] = "Road";
-        // A pair of triangles: ray tests keep their precision better than on a huge box.
-        const float e = size * 0.5f + 100.0f;
-        components(col).push_back({{"type", "MeshCollider"},
-                                   {"vertices", {{-e, 0, -e}, {e, 0, -e}, {e, 0, e}, {-e, 0, e}}},
-                                   {"triangles", {0, 2, 1, 0, 3, 2}}});
-        add(g, std::move(col));
-        add(town, std::move(g));
-    }
-
-    // Roads: a surface between each pair of neighbouring junctions and one at each junction.
-    Json roads = object("Roads");
-    Json markings = object("Markings");
     for (const auto& [a, b] : plan.roads()) {
         const glm::vec3 d = glm::normalize(b->centre - a->centre);
         const float len = plan.spacing - 2 * hr;
@@ -213,146 +209,157 @@ Json buildTown(const Plan& plan) {
         add(markings, ground("Centre_" + a->name + "_" + b->name, c + glm::vec3(0, kPaintY, 0),
                              {0.15f, lineLen}, kPaint, yaw));
     }
-    Json junctions = object("Junctions");
-    for (const auto& j : plan.junctions) {
-        Json jo = object(j.name, j.centre);
-        Json surface = ground("Surface", {0, 0.001f, 0}, {2 * hr, 2 * hr}, kAsphalt);
-        surface["tag"] = "Road";
-        add(jo, std::move(surface));
-        if (j.kind != JunctionKind::Bend) {
-            for (Arm arm : plan.arms(j)) {
-                const glm::vec3 d = armDirection(arm);
-                const int n = static_cast<int>(arm);
-                // The arm zone spans both lanes just outside the crossing.
-                const bool alongZ = d.z != 0.0f;
-                add(jo, trigger("Arm" + std::to_string(n), std::to_string(n), d * 11.0f + glm::vec3(0, 1.5f, 0),
-                                alongZ ? glm::vec3(2 * hr + 0.4f, 3.0f, 4.0f) : glm::vec3(4.0f, 3.0f, 2 * hr + 0.4f)));
-                const float yaw = Plan::yawOf(-d);  // facing into the junction
-                const glm::vec3 right{-d.z, 0, d.x};  // right of a driver coming in along -d
-                if (j.kind == JunctionKind::Signal) {
-                    // Zebra crossing, then the stop line across the incoming lane.
-                    for (int s = 0; s < 7; ++s) {
-                        const float lateral = -3.0f + s * 1.0f;
-                        add(markings, ground(j.name + "_Zebra" + std::to_string(n) + "_" + std::to_string(s),
-                                             j.centre + d * 5.7f + right * lateral + glm::vec3(0, kPaintY, 0),
-                                             {0.5f, 3.0f}, kPaint, yaw));
-                    }
-                    add(markings, ground(j.name + "_Stop" + std::to_string(n),
-                                         j.centre + d * 8.2f + right * (hr * 0.5f) + glm::vec3(0, kPaintY, 0),
-                                         {hr, 0.45f}, kPaint, yaw));
-                } else if (j.kind == JunctionKind::Tee && plan.arms(j).size() == 3) {
-                    // Give way: a dashed line across the incoming lane of the stem only.
-                    const bool stem = !plan.at(j.column - (int)d.x, j.row - (int)d.z);
-                    if (stem) {
-                        for (int s = 0; s < 4; ++s)
-                            add(markings, ground(j.name + "_GiveWay" + std::to_string(s),
-                                                 j.centre + d * 8.2f + right * (0.45f + s * 0.9f) + glm::vec3(0, kPaintY, 0),
-                                                 {0.5f, 0.3f}, kPaint, yaw));
-                    }
-                }
-            }
+}
+
+// The paint where an arm meets its junction: at lights a zebra crossing and the stop line
+// across the incoming lane, on a T-junction's stem a give-way line.
+void addArmMarkings(const Plan& plan, const Junction& j, Arm arm, Json& markings) {
+    const float hr = plan.halfRoad();
+    const glm::vec3 d = armDirection(arm);
+    const int n = static_cast<int>(arm);
+    const float yaw = Plan::yawOf(-d);  // facing into the junction
+    const glm::vec3 right{-d.z, 0, d.x};  // right of a driver coming in along -d
+    if (j.kind == JunctionKind::Signal) {
+        // Zebra crossing, then the stop line across the incoming lane.
+        for (int s = 0; s < 7; ++s) {
+            const float lateral = -3.0f + s * 1.0f;
+            add(markings, ground(j.name + "_Zebra" + std::to_string(n) + "_" + std::to_string(s),
+                                 j.centre + d * 5.7f + right * lateral + glm::vec3(0, kPaintY, 0),
+                                 {0.5f, 3.0f}, kPaint, yaw));
         }
-        add(junctions, std::move(jo));
-    }
-    add(town, std::move(roads));
-    add(town, std::move(junctions));
-
-    // Blocks: raised to kerb height with a sidewalk round a lot; buildings along the streets.
-    Json blocks = object("Blocks");
-    Json buildings = object("Buildings");
-    Json trees = object("Trees");
-    Json landmarks = object("Landmarks");
-    for (int r = 0; r + 1 < plan.rows; ++r) {
-        for (int c = 0; c + 1 < plan.columns; ++c) {
-            const std::string id = gridId(c, r);
-            const glm::vec3 centre{(c + 0.5f) * plan.spacing, plan.kerb * 0.5f, (r + 0.5f) * plan.spacing};
-            const float span = plan.spacing - 2 * hr;
-            Json block = object("Block" + id, centre);
-            block["tag"] = "SideWalk";
-            const Lot* lot = nullptr;
-            for (const auto& l : plan.lots)
-                if (l.column == c && l.row == r)
-                    lot = &l;
-            // The block's top is its lot; the sidewalk is painted round its edge. Its corners
-            // are rounded (two crossed slabs and a disc at each corner), the road filling what
-            // they leave of each junction's corner.
-            const std::string colour = lotColour(lot ? lot->kind : "grass");
-            const float rk = plan.kerbRadius, inner = span - 2 * rk;
-            for (const auto& [name, size] : {std::pair{"SlabEW", glm::vec3(span, plan.kerb, inner)},
-                                             std::pair{"SlabNS", glm::vec3(inner, plan.kerb, span)}}) {
-                Json slab = solidBox(name, {0, 0, 0}, size, colour);
-                slab["tag"] = "SideWalk";
-                add(block, std::move(slab));
-            }
-            const float w = plan.sidewalk, top = plan.kerb * 0.5f + 0.02f;
-            for (int k = 0; k < 4; ++k) {
-                const float sx = k % 2 ? 1.0f : -1.0f, sz = k < 2 ? -1.0f : 1.0f;
-                const glm::vec3 c{sx * (span * 0.5f - rk), 0, sz * (span * 0.5f - rk)};
-                Json corner = object("Corner" + std::to_string(k), c);
-                corner["tag"] = "SideWalk";
-                corner["rotation"] = {0, 0, 90};  // the disc's axis upright
-                components(corner).push_back(mesh("cylinder", {rk, plan.kerb, rk}, colour));
-                components(corner).push_back(
-                    {{"type", "CylinderCollider"}, {"radius", rk}, {"height", plan.kerb}, {"direction", 0}});
-                add(block, std::move(corner));
-                add(block, ground("CornerRoad" + std::to_string(k),
-                                  glm::vec3(sx * (span - rk) * 0.5f, -plan.kerb * 0.5f + 0.001f, sz * (span - rk) * 0.5f),
-                                  {rk, rk}, kAsphalt));
-            }
-            const float edge = (span - w) * 0.5f;
-            add(block, ground("WalkS", {0, top, -edge}, {inner, w}, kPavement));
-            add(block, ground("WalkN", {0, top, edge}, {inner, w}, kPavement));
-            add(block, ground("WalkW", {-edge, top, 0}, {w, inner}, kPavement));
-            add(block, ground("WalkE", {edge, top, 0}, {w, inner}, kPavement));
-            add(blocks, std::move(block));
-
-            auto sides = sidesOf(plan, c, r);
-            reserveBays(plan, sides);
-            Dice dice(static_cast<std::uint32_t>(r * 31 + c * 7 + 1));
-            int count = 0;
-            for (std::size_t s = 0; s < sides.size(); ++s) {
-                const Side& side = sides[s];
-                // North and south rows run the full side; the ends leave the corners to them.
-                const bool full = s % 2 == 0;
-                float at = full ? 4.0f : 30.0f;
-                const float end = side.length - (full ? 4.0f : 30.0f);
-                while (at < end - 12.0f) {
-                    const float width = std::min(dice.between(16.0f, 30.0f), end - at);
-                    const float depth = dice.between(12.0f, 20.0f);
-                    if (width >= 10.0f && isFree(side, at, at + width)) {
-                        const int floors = 2 + dice.pick(4);
-                        const glm::vec3 base = side.a + side.along * (at + width * 0.5f) +
-                                               side.into * (5.0f + depth * 0.5f) + glm::vec3(0, plan.kerb, 0);
-                        buildings["children"].push_back(building(
-                            "House" + id + "_" + std::to_string(count++), base,
-                            {width, floors * 3.2f, depth}, -side.into, kWalls[dice.pick(10)],
-                            kRoofs[dice.pick(4)], floors));
-                    }
-                    at += width + dice.between(4.0f, 9.0f);
-                }
-                // Trees in the front yards, clear of the corners and the bays.
-                for (float t = 14.0f; t < side.length - 14.0f; t += 22.0f) {
-                    if (!isFree(side, t - 4.0f, t + 4.0f))
-                        continue;
-                    add(trees, tree("Tree" + id + "_" + std::to_string(s) + "_" + std::to_string((int)t),
-                                    side.a + side.along * t + side.into * 2.0f + glm::vec3(0, plan.kerb, 0),
-                                    dice.between(0.85f, 1.15f)));
-                }
-            }
-            if (lot && !lot->landmark.empty())
-                addLandmark(landmarks, plan, *lot);
+        add(markings, ground(j.name + "_Stop" + std::to_string(n),
+                             j.centre + d * 8.2f + right * (hr * 0.5f) + glm::vec3(0, kPaintY, 0),
+                             {hr, 0.45f}, kPaint, yaw));
+    } else if (j.kind == JunctionKind::Tee && plan.arms(j).size() == 3) {
+        // Give way: a dashed line across the incoming lane of the stem only.
+        const bool stem = !plan.at(j.column - (int)d.x, j.row - (int)d.z);
+        if (stem) {
+            for (int s = 0; s < 4; ++s)
+                add(markings, ground(j.name + "_GiveWay" + std::to_string(s),
+                                     j.centre + d * 8.2f + right * (0.45f + s * 0.9f) + glm::vec3(0, kPaintY, 0),
+                                     {0.5f, 0.3f}, kPaint, yaw));
         }
     }
-    add(town, std::move(blocks));
-    add(town, std::move(buildings));
-    add(town, std::move(landmarks));
+}
 
+// A junction: its surface and, unless it is a bend, a zone on each arm and the arm's paint.
+Json junctionObject(const Plan& plan, const Junction& j, Json& markings) {
+    const float hr = plan.halfRoad();
+    Json jo = object(j.name, j.centre);
+    Json surface = ground("Surface", {0, 0.001f, 0}, {2 * hr, 2 * hr}, kAsphalt);
+    surface["tag"] = "Road";
+    add(jo, std::move(surface));
+    if (j.kind != JunctionKind::Bend) {
+        for (Arm arm : plan.arms(j)) {
+            const glm::vec3 d = armDirection(arm);
+            const int n = static_cast<int>(arm);
+            // The arm zone spans both lanes just outside the crossing.
+            const bool alongZ = d.z != 0.0f;
+            add(jo, trigger("Arm" + std::to_string(n), std::to_string(n), d * 11.0f + glm::vec3(0, 1.5f, 0),
+                            alongZ ? glm::vec3(2 * hr + 0.4f, 3.0f, 4.0f) : glm::vec3(4.0f, 3.0f, 2 * hr + 0.4f)));
+            addArmMarkings(plan, j, arm, markings);
+        }
+    }
+    return jo;
+}
+
+const Lot* lotAt(const Plan& plan, int c, int r) {
+    const Lot* lot = nullptr;
+    for (const auto& l : plan.lots)
+        if (l.column == c && l.row == r)
+            lot = &l;
+    return lot;
+}
+
+// A block raised to kerb height with a sidewalk round its lot.
+Json blockObject(const Plan& plan, int c, int r, const Lot* lot) {
+    const std::string id = gridId(c, r);
+    const glm::vec3 centre{(c + 0.5f) * plan.spacing, plan.kerb * 0.5f, (r + 0.5f) * plan.spacing};
+    const float span = plan.spacing - 2 * plan.halfRoad();
+    Json block = object("Block" + id, centre);
+    block["tag"] = "SideWalk";
+    // The block's top is its lot; the sidewalk is painted round its edge. Its corners are
+    // rounded (two crossed slabs and a disc at each corner), the road filling what they leave
+    // of each junction's corner.
+    const std::string colour = lotColour(lot ? lot->kind : "grass");
+    const float rk = plan.kerbRadius, inner = span - 2 * rk;
+    for (const auto& [name, size] : {std::pair{"SlabEW", glm::vec3(span, plan.kerb, inner)},
+                                     std::pair{"SlabNS", glm::vec3(inner, plan.kerb, span)}}) {
+        Json slab = solidBox(name, {0, 0, 0}, size, colour);
+        slab["tag"] = "SideWalk";
+        add(block, std::move(slab));
+    }
+    const float w = plan.sidewalk, top = plan.kerb * 0.5f + 0.02f;
+    for (int k = 0; k < 4; ++k) {
+        const float sx = k % 2 ? 1.0f : -1.0f, sz = k < 2 ? -1.0f : 1.0f;
+        const glm::vec3 c{sx * (span * 0.5f - rk), 0, sz * (span * 0.5f - rk)};
+        Json corner = object("Corner" + std::to_string(k), c);
+        corner["tag"] = "SideWalk";
+        corner["rotation"] = {0, 0, 90};  // the disc's axis upright
+        components(corner).push_back(mesh("cylinder", {rk, plan.kerb, rk}, colour));
+        components(corner).push_back(
+            {{"type", "CylinderCollider"}, {"radius", rk}, {"height", plan.kerb}, {"direction", 0}});
+        add(block, std::move(corner));
+        add(block, ground("CornerRoad" + std::to_string(k),
+                          glm::vec3(sx * (span - rk) * 0.5f, -plan.kerb * 0.5f + 0.001f, sz * (span - rk) * 0.5f),
+                          {rk, rk}, kAsphalt));
+    }
+    const float edge = (span - w) * 0.5f;
+    add(block, ground("WalkS", {0, top, -edge}, {inner, w}, kPavement));
+    add(block, ground("WalkN", {0, top, edge}, {inner, w}, kPavement));
+    add(block, ground("WalkW", {-edge, top, 0}, {w, inner}, kPavement));
+    add(block, ground("WalkE", {edge, top, 0}, {w, inner}, kPavement));
+    return block;
+}
+
+// Buildings along the streets of a block and trees in their front yards, clear of the bays.
+void lineBlockSides(const Plan& plan, int c, int r, Json& buildings, Json& trees) {
+    const std::string id = gridId(c, r);
+    auto sides = sidesOf(plan, c, r);
+    reserveBays(plan, sides);
+    Dice dice(static_cast<std::uint32_t>(r * 31 + c * 7 + 1));
+    int count = 0;
+    for (std::size_t s = 0; s < sides.size(); ++s) {
+        const Side& side = sides[s];
+        // North and south rows run the full side; the ends leave the corners to them.
+        const bool full = s % 2 == 0;
+        float at = full ? 4.0f : 30.0f;
+        const float end = side.length - (full ? 4.0f : 30.0f);
+        while (at < end - 12.0f) {
+            const float width = std::min(dice.between(16.0f, 30.0f), end - at);
+            const float depth = dice.between(12.0f, 20.0f);
+            if (width >= 10.0f && isFree(side, at, at + width)) {
+                const int floors = 2 + dice.pick(4);
+                const glm::vec3 base = side.a + side.along * (at + width * 0.5f) +
+                                       side.into * (5.0f + depth * 0.5f) + glm::vec3(0, plan.kerb, 0);
+                buildings["children"].push_back(building(
+                    "House" + id + "_" + std::to_string(count++), base,
+                    {width, floors * 3.2f, depth}, -side.into, kWalls[dice.pick(10)],
+                    kRoofs[dice.pick(4)], floors));
+            }
+            at += width + dice.between(4.0f, 9.0f);
+        }
+        // Trees in the front yards, clear of the corners and the bays.
+        for (float t = 14.0f; t < side.length - 14.0f; t += 22.0f) {
+            if (!isFree(side, t - 4.0f, t + 4.0f))
+                continue;
+            add(trees, tree("Tree" + id + "_" + std::to_string(s) + "_" + std::to_string((int)t),
+                            side.a + side.along * t + side.into * 2.0f + glm::vec3(0, plan.kerb, 0),
+                            dice.between(0.85f, 1.15f)));
+        }
+    }
+}
+
+Json bayMarkings(const Plan& plan) {
     Json bays = object("Bays");
     for (const auto& [name, bay] : plan.spots())
         add(bays, bayMarking(plan, name, bay));
-    add(town, std::move(bays));
+    return bays;
+}
 
-    // Street lamps on alternate sides every 50 m, clear of the crossings and the bays.
+// Street lamps on alternate sides every 50 m, clear of the crossings and the bays.
+Json streetLamps(const Plan& plan) {
+    const float hr = plan.halfRoad();
     Json lamps = object("Lamps");
     int lampCount = 0;
     for (const auto& [a, b] : plan.roads()) {
@@ -370,10 +377,15 @@ Json buildTown(const Plan& plan) {
             add(lamps, streetLamp("Lamp" + std::to_string(lampCount++), base, -right * sideSign));
         }
     }
-    add(town, std::move(lamps));
+    return lamps;
+}
 
-    // The edge: a sidewalk beyond the outer roads, then a fence no truck gets through, then
-    // fields with a row of trees.
+// The edge: a sidewalk beyond the outer roads, then a fence no truck gets through, then
+// fields with a row of trees.
+Json townEdge(const Plan& plan) {
+    const float size = (plan.columns - 1) * plan.spacing;
+    const glm::vec3 mid{size * 0.5f, 0.0f, size * 0.5f};
+    const float hr = plan.halfRoad();
     Json edge = object("Edge");
     const float out = hr + 3.0f;  // outer sidewalk, metres beyond the road's centre line
     const float fence = out + 0.5f;
@@ -405,7 +417,47 @@ Json buildTown(const Plan& plan) {
             add(edge, tree("FieldTree" + id + "_" + std::to_string((int)(p + len)),
                            lineCentre + n * (fence + 8.0f) + along * p, 1.3f, false));
     }
-    add(town, std::move(edge));
+    return edge;
+}
+
+}  // namespace
+
+Json buildTown(const Plan& plan) {
+    Json town = object("Town");
+    // Nothing in the town moves: it is drawn as a few merged meshes.
+    components(town).push_back({{"type", "StaticBatch"}, {"cellSize", 100}});
+    add(town, groundAround(plan));
+
+    // Roads: a surface between each pair of neighbouring junctions and one at each junction.
+    Json roads = object("Roads");
+    Json markings = object("Markings");
+    addRoadSurfaces(plan, roads, markings);
+    Json junctions = object("Junctions");
+    for (const auto& j : plan.junctions)
+        add(junctions, junctionObject(plan, j, markings));
+    add(town, std::move(roads));
+    add(town, std::move(junctions));
+
+    // Blocks: raised to kerb height with a sidewalk round a lot; buildings along the streets.
+    Json blocks = object("Blocks");
+    Json buildings = object("Buildings");
+    Json trees = object("Trees");
+    Json landmarks = object("Landmarks");
+    for (int r = 0; r + 1 < plan.rows; ++r) {
+        for (int c = 0; c + 1 < plan.columns; ++c) {
+            const Lot* lot = lotAt(plan, c, r);
+            add(blocks, blockObject(plan, c, r, lot));
+            lineBlockSides(plan, c, r, buildings, trees);
+            if (lot && !lot->landmark.empty())
+                addLandmark(landmarks, plan, *lot);
+        }
+    }
+    add(town, std::move(blocks));
+    add(town, std::move(buildings));
+    add(town, std::move(landmarks));
+    add(town, bayMarkings(plan));
+    add(town, streetLamps(plan));
+    add(town, townEdge(plan));
     add(town, std::move(markings));
     add(town, std::move(trees));
     return town;

@@ -40,5 +40,27 @@ TEST(KeyMap, DrivingKeysByPlaceLettersByTheLayout) {
     }
 }
 
+TEST(KeyMap, BrowserKeyPlacesAreTheScancodesOfTheSameKeys) {
+    struct Case {
+        const char* code;
+        int scancode;
+    };
+    const Case cases[] = {
+        {"KeyA", static_cast<int>(Scancode::A)},   {"KeyZ", static_cast<int>(Scancode::Z)},
+        {"Digit1", static_cast<int>(Scancode::Digit1)}, {"Digit9", static_cast<int>(Scancode::Digit1) + 8},
+        {"Digit0", static_cast<int>(Scancode::Digit0)}, {"ArrowLeft", static_cast<int>(Scancode::Left)},
+        {"NumpadEnter", static_cast<int>(Scancode::KeypadEnter)},
+        {"ShiftRight", static_cast<int>(Scancode::RightShift)},
+        // Places the game does not use, and names that only look like ours.
+        {"Tab", 0}, {"Key", 0}, {"Keya", 0}, {"KeyAB", 0}, {"Digit", 0}, {"Numpad1", 0}, {"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(scancodeForCode(c.code), c.scancode);
+    }
+    // The same press through the browser's place name as through the desktop's scancode.
+    EXPECT_EQ(keyFor(scancodeForCode("KeyQ"), U'a'), Key::Q) << "AZERTY A on Q's place";
+}
+
 }  // namespace
 }  // namespace dd::window
