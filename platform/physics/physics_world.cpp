@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <limits>
 
 #include "platform/base/log.h"
@@ -90,6 +91,39 @@ bool hears(const BulletUserData& self, const BulletUserData& other) {
 
 }  // namespace
 
+void KinematicWorld::saveKinematicState(btScalar timeStep) {
+    if (timeStep == btScalar(0)) {
+        return;  // Bullet's own update does nothing then
+    }
+    const auto same = [](const auto& x, const auto& y) {
+        return std::memcmp(&x, &y, sizeof x) == 0;  // bit for bit, as the arithmetic sees them
+    };
+    // Every object, as Bullet's own loop: a body's kinematic flag may be set after it was added.
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (body == nullptr || body->getActivationState() == ISLAND_SLEEPING ||
+            !body->isKinematicObject()) {
+            continue;
+        }
+        const auto* ref = static_cast<const BulletUserData*>(body->getUserPointer());
+        KinematicSave* k = ref != nullptr ? ref->kinematic : nullptr;
+        if (k != nullptr && k->valid && k->step == timeStep &&
+            same(body->getInterpolationWorldTransform(), k->from) &&
+            same(body->getWorldTransform(), k->to) && same(body->getLinearVelocity(), k->linear) &&
+            same(body->getAngularVelocity(), k->angular) &&
+            same(body->getInterpolationLinearVelocity(), k->linear) &&
+            same(body->getInterpolationAngularVelocity(), k->angular)) {
+            continue;  // the update would write what the body holds
+        }
+        const btTransform from = body->getInterpolationWorldTransform();
+        body->saveKinematicState(timeStep);
+        if (k != nullptr) {
+            *k = {true, timeStep, from, body->getWorldTransform(), body->getLinearVelocity(),
+                  body->getAngularVelocity()};
+        }
+    }
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
         (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) {
@@ -144,6 +178,7 @@ Body* PhysicsWorld::createBody(BodyKind kind, const Pose& pose, void* owner) {
     b.compound = std::make_unique<btCompoundShape>(false);
     b.placeholder = std::make_unique<btSphereShape>(0.01f);
     b.ref.body = body.get();
+    b.ref.kinematic = &b.kinematic;
     b.ref.children = &b.children;
     if (kind == BodyKind::Dynamic) {
         body->mass_ = 1.0f;
