@@ -42,6 +42,8 @@
 #include "bench/render_floor.h"
 #include "bench/world_dump.h"
 #include "gameplay/game_play.h"
+#include "gameplay/vehicle_link.h"
+#include "vehicle/vehicle_camera.h"
 #include "platform/physics/physics_system.h"
 #include "vehicle/vehicle_control.h"
 #include "platform/window/window_system.h"
@@ -108,8 +110,10 @@ BENCHMARK(BM_TownHeadless)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseReal
 
 // Frames as played, timed beside their one-draw floor (bench/render_floor.h); the argument
 // pins llvmpipe's rasterizer threads (two is a phone's budget).
-void BM_TownRender(benchmark::State& state) {
-    auto win = dd::bench::openWindow(state, static_cast<int>(state.range(0)));
+// The frames with llvmpipe on `threads` threads, the camera in view `view` (0 the chase view,
+// 1 the driver's seat: VehicleCamera::Switch).
+void timeTownFrames(benchmark::State& state, int threads, int view) {
+    auto win = dd::bench::openWindow(state, threads);
     if (!win)
         return;
     dd::EngineOptions o;
@@ -128,12 +132,30 @@ void BM_TownRender(benchmark::State& state) {
     if (dd::GameObject* objective = engine.world().findByPath("/Canvas/ObjectiveDialog"))
         objective->setActive(false);
     holdAccelerator();
+    for (int i = 0; i < view; ++i) {
+        if (VehicleCamera* camera = dd::gameplay::mainCamera(engine))
+            camera->CameraSwitch();
+    }
     for (int i = 0; i < 120; ++i)
         engine.frame(1.0 / 60.0);
     dd::bench::timeFramesBesideFloor(state, system, [&] { engine.frame(1.0 / 60.0); });
     state.counters["draw_calls"] = system.stats().drawCalls;
     state.counters["triangles"] = system.stats().triangles;
 }
+
+void BM_TownRender(benchmark::State& state) {
+    timeTownFrames(state, static_cast<int>(state.range(0)), 0);
+}
+// From the driver's seat, where both mirrors' glass is in sight and shows the road behind.
+void BM_TownRenderCab(benchmark::State& state) {
+    timeTownFrames(state, static_cast<int>(state.range(0)), 1);
+}
+BENCHMARK(BM_TownRenderCab)
+    ->ArgName("lp_threads")
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseManualTime();
 BENCHMARK(BM_TownRender)
     ->ArgName("lp_threads")
     ->Arg(1)

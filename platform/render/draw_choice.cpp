@@ -25,14 +25,18 @@ bool outsideView(const glm::mat4& viewProj, glm::vec3 lo, glm::vec3 hi) {
 }  // namespace
 
 ViewMetrics viewMetrics(const RenderList& list, int width, int height) {
+    return viewMetrics(list.view, list.environment, width, height);
+}
+
+ViewMetrics viewMetrics(const View& view, const Environment& env, int width, int height) {
     ViewMetrics v;
     const float aspect =
         height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    v.viewProj = projection(list.view, aspect) * viewMatrix(list.view);
-    v.camera = list.view.position;
+    v.viewProj = projection(view, aspect) * viewMatrix(view);
+    v.camera = view.position;
     v.pixelsPerMetre =
-        static_cast<float>(height) * 0.5f / std::tan(glm::radians(list.view.fovDegrees) * 0.5f);
-    v.fogStart = list.environment.fogStart;
+        static_cast<float>(height) * 0.5f / std::tan(glm::radians(view.fovDegrees) * 0.5f);
+    v.fogStart = env.fogStart;
     return v;
 }
 
@@ -67,6 +71,17 @@ std::optional<DrawChoice> chooseDraw(const MeshDraw& d, glm::vec3 boundsMin, glm
         choice.distant = m.distantDetail * scale * view.pixelsPerMetre < 0.5f * choice.nearest;
     }
     return choice;
+}
+
+int mirrorPictureHeight(float screenPixels, int largest) {
+    if (!(screenPixels >= 32.0f) || largest <= 0) {
+        return 0;
+    }
+    int h = 32;
+    while (h < screenPixels && h < largest) {
+        h *= 2;
+    }
+    return std::min(h, largest);
 }
 
 }  // namespace dd::render

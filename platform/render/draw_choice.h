@@ -21,6 +21,8 @@ struct ViewMetrics {
 
 /// The metrics of `list`'s view and environment drawn at width × height pixels.
 ViewMetrics viewMetrics(const RenderList& list, int width, int height);
+/// The same for another view of the same world (a mirror's).
+ViewMetrics viewMetrics(const View& view, const Environment& env, int width, int height);
 
 struct DrawChoice {
     bool distant = false;  ///< draw the mesh's stand-in for the distance instead of the mesh
@@ -32,5 +34,10 @@ struct DrawChoice {
 /// draw lies wholly outside the view.
 std::optional<DrawChoice> chooseDraw(const MeshDraw& d, glm::vec3 boundsMin, glm::vec3 boundsMax,
                                      const ViewMetrics& view);
+
+/// Height in pixels of the picture of a mirror whose glass spans `screenPixels` on the
+/// screen: the power of two at or above that, at most `largest`; 0 when the glass spans under
+/// 32 pixels (a truck's mirrors from the chase view) and is left to show its own colour.
+int mirrorPictureHeight(float screenPixels, int largest);
 
 }  // namespace dd::render

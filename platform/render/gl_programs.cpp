@@ -89,6 +89,7 @@ GlPrograms::~GlPrograms() {
         glDeleteProgram(m.id);
     }
     glDeleteProgram(effect_.id);
+    glDeleteProgram(sky_.id);
     glDeleteProgram(shadow_.id);
     glDeleteProgram(ui_.id);
 }
@@ -142,6 +143,21 @@ const EffectProgram* GlPrograms::effect() {
                          effect_.cameraPos = at("uCameraPos");
                          effect_.fogColor = at("uFogColor");
                          effect_.fogRange = at("uFogRange");
+                     });
+}
+
+const SkyProgram* GlPrograms::sky() {
+    return buildOnce(skyTried_, sky_,
+                     {shaders::kSkyColour, shaders::kSkyVertex}, {shaders::kSkyFragment},
+                     [&](auto at) {
+                         sky_.rays = at("uRays");
+                         sky_.centre = at("uCentre");
+                         sky_.half = at("uHalf");
+                         sky_.disc = at("uDisc");
+                         sky_.horizon = at("uHorizon");
+                         sky_.zenith = at("uZenith");
+                         sky_.toSun = at("uToSun");
+                         sky_.sun = at("uSun");
                      });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Sources of the renderer's programs: meshes (four variants), world effects, UI. Each is
-// compiled behind kVersion, the one line that differs per target, so none has a #version.
+// Sources of the renderer's programs: meshes (four variants), sky, world effects, UI. Each
+// is compiled behind kVersion, the one line that differs per target, so none has a #version.
 
 namespace dd::render::shaders {
 
@@ -131,6 +131,69 @@ void main() {
     float d = distance(vWorld, uCameraPos);
     float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     fragColor = vec4(mix(c.rgb, uFogColor, fog), c.a * (1.0 - fog * 0.5));
+}
+)";
+
+// The sky behind everything, drawn after the solid meshes at the far plane (depth 1, which
+// passes only where the cleared depth is left) so that only the pixels they left uncovered
+// are shaded: haze (the fog colour) at the horizon deepening to the zenith colour overhead,
+// and a glow round the sun. The colour is worked out at the corners of a grid over the
+// screen and blended between them, which costs a software rasterizer little per pixel; the
+// sun's disc, too small for the grid, is a second draw of a small square round it, blended
+// over the sky. aPos is a corner in that square's or the screen's own normalised
+// device coordinates (uCentre + aPos × uHalf is where it lies on the screen); uRays turns a
+// screen point into a direction from the eye (the inverse of the view's rotation and
+// projection, no translation).
+inline constexpr const char* kSkyColour = R"(
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uToSun;
+uniform vec3 uSun;
+vec3 skyColour(vec3 d) {
+    float up = clamp(d.y, 0.0, 1.0);
+    vec3 c = mix(uHorizon, uZenith, sqrt(up));
+    float s = max(dot(d, uToSun), 0.0);
+    float s2 = s * s;
+    float s8 = s2 * s2 * s2 * s2;
+    float s64 = s8 * s8 * s8 * s8 * s8 * s8 * s8 * s8;
+    return c + uSun * (0.22 * s8 + 0.35 * s64);
+}
+)";
+
+inline constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec2 aPos;
+uniform mat4 uRays;
+uniform vec2 uCentre;
+uniform vec2 uHalf;
+out vec3 vRay;
+out vec3 vColor;
+out vec3 vToSun;
+void main() {
+    vec2 ndc = uCentre + aPos * uHalf;
+    vec4 far = uRays * vec4(ndc, 1.0, 1.0);
+    vRay = far.xyz / far.w;
+    vColor = skyColour(normalize(vRay));
+    vToSun = uToSun;
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+// uDisc: the square round the sun, blended over the grid's sky: the disc, clear round it.
+// The sun's direction comes from the vertex stage (vToSun), so that no uniform is declared in
+// both stages, which GLSL ES would have agree in precision.
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vRay;
+in vec3 vColor;
+in vec3 vToSun;
+uniform bool uDisc;
+out vec4 fragColor;
+void main() {
+    if (!uDisc) {
+        fragColor = vec4(vColor, 1.0);
+        return;
+    }
+    float disc = smoothstep(0.9990, 0.9994, dot(normalize(vRay), normalize(vToSun)));
+    fragColor = vec4(1.0, 0.99, 0.94, disc);
 }
 )";
 

@@ -62,8 +62,9 @@ void MeshBatch::start() {
         return false;
     };
     for (MeshRenderer* r : gameObject().getComponentsInChildren<MeshRenderer>()) {
+        // A mirror's glass shows a picture of its own.
         if (!r->enabled() || !r->texture.empty() || r->transparent || r->color.a < 1.0f ||
-            isExcluded(r->gameObject())) {
+            r->gameObject().getComponent<Mirror>() != nullptr || isExcluded(r->gameObject())) {
             continue;
         }
         r->setEnabled(false);

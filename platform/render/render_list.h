@@ -22,7 +22,10 @@ struct View {
 };
 
 struct Environment {
-    glm::vec3 sky{0.53f, 0.71f, 0.90f};          ///< clear colour, linear 0…1
+    glm::vec3 sky{0.53f, 0.71f, 0.90f};          ///< overhead (the fog colour at the horizon), 0…1
+    /// Draw the sky as a gradient from the fog colour at the horizon to `sky` overhead, with
+    /// the sun where its light comes from (a scene with a Sky); else one plain colour.
+    bool skyGradient = false;
     glm::vec3 sunDirection{-0.4f, -1.0f, 0.3f};  ///< direction the light travels (world)
     glm::vec3 sunColor{1.0f, 0.96f, 0.88f};      ///< 0…1
     glm::vec3 ambient{0.42f, 0.45f, 0.5f};       ///< 0…1, added to every lit surface
@@ -41,6 +44,15 @@ struct MeshDraw {
     bool castsShadow = false;   ///< its shape is cast by the sun onto the ground plane
     bool shadowOnly = false;    ///< drawn only as that shadow, not itself
     float groundHeight = 0.0f;  ///< world y of that plane, metres
+    int mirror = -1;  ///< >= 0: shows RenderList::mirrors[mirror]'s picture (`color` without one)
+};
+
+/// What a mirror shows: the world seen from `view`, drawn into a small picture of `size`
+/// pixels, turned left to right as a mirror does. Drawn only while a mesh showing it is in
+/// sight, and its picture only as big as the mirror's glass on the screen needs.
+struct MirrorPicture {
+    View view;
+    glm::ivec2 size{64, 112};  ///< largest picture, pixels
 };
 
 /// A lamp that glows: a bright camera-facing disc with a soft halo.
@@ -87,6 +99,7 @@ struct RenderList {
     View view;
     Environment environment;
     std::vector<MeshDraw> meshes;
+    std::vector<MirrorPicture> mirrors;
     std::vector<Shadow> shadows;
     std::vector<Lamp> lamps;
     std::vector<Particle> particles;
@@ -109,6 +122,7 @@ struct RenderList {
     /// Empties every list, keeping view and environment.
     void clear() {
         meshes.clear();
+        mirrors.clear();
         shadows.clear();
         lamps.clear();
         particles.clear();

@@ -70,6 +70,9 @@ struct UiVertex {
     glm::vec4 color;
 };
 
+// The sky's grid: fine enough that the glow round the sun blends smoothly between corners.
+constexpr int kSkyColumns = 16, kSkyRows = 12, kSkyGridVertices = kSkyColumns * kSkyRows * 6;
+
 // Darkness of a cast shadow.
 constexpr float kCastShadowStrength = 0.38f;
 
@@ -81,6 +84,7 @@ struct MeshItem {
     int variant = 0;
     bool blend = false;
     bool mirrored = false;  ///< the model matrix turns the winding round
+    int mirror = -1;        ///< shows this mirror's picture (RenderList::mirrors) when it has one
     float nearest = 0.0f;   ///< metres from the camera to the nearest point of the world box
 };
 
@@ -89,6 +93,22 @@ struct UiBatch {
     GLuint texture = 0, sampler = 0;
     GLint first = 0;
     GLsizei count = 0;
+};
+
+// One view of the world being drawn: the main camera's, or a mirror's into its picture.
+struct ViewPass {
+    View view;
+    ViewMetrics metrics;
+    glm::mat4 projection{1.0f};  ///< the projection within metrics.viewProj
+    bool flipped = false;        ///< turned left to right (a mirror's): the winding turns round
+    bool facingOnly = true;      ///< big meshes may draw only the triangles that face the eye
+};
+
+// A mirror's picture: a colour texture it is drawn into, with its own depth buffer.
+struct MirrorTarget {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    glm::ivec2 size{0};
+    bool ready = false;  ///< holds a picture
 };
 
 // The current context draws in software (Mesa's llvmpipe, softpipe or swrast; a browser's
@@ -163,6 +183,11 @@ class GlRenderer final : public Renderer {
         glDeleteBuffers(1, &uiVbo_);
         glDeleteVertexArrays(1, &effectVao_);
         glDeleteVertexArrays(1, &uiVao_);
+        glDeleteBuffers(1, &skyVbo_);
+        glDeleteVertexArrays(1, &skyVao_);
+        for (MirrorTarget& t : mirrorTargets_) {
+            releaseMirror(t);
+        }
         releaseTarget();
     }
 
@@ -174,9 +199,20 @@ class GlRenderer final : public Renderer {
         stats_ = {};
         ++frame_;
         dropStale();
+        ViewPass pass;
+        pass.view = list.view;
+        pass.metrics = viewMetrics(list, width, height);
+        pass.projection =
+            projection(list.view, height > 0 ? static_cast<float>(width) / height : 1.0f);
+        collectMeshes(list, pass.metrics, true, items_, seeThrough_);
+        // The pictures of the mirrors in sight first: this view shows them.
+        drawMirrors(list, pass.metrics);
         // The world into the multisampled target (when there is one), the HUD over the
         // resolved picture: text and images are smooth already.
         const bool multisampled = bindTarget(width, height);
+        if (!multisampled) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
         glViewport(0, 0, width, height);
         const auto& env = list.environment;
         glClearColor(env.sky.r, env.sky.g, env.sky.b, 1.0f);
@@ -190,11 +226,9 @@ class GlRenderer final : public Renderer {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
         boundTexture_ = 0;
-        const ViewMetrics view = viewMetrics(list, width, height);
-        const glm::mat4& viewProj = view.viewProj;
-        drawMeshes(list, view);
-        drawCastShadows(list, viewProj);
-        drawEffects(list, viewProj);
+        drawMeshes(list, pass, items_, seeThrough_);
+        drawCastShadows(list, pass.metrics);
+        drawEffects(list, pass.metrics.viewProj);
         if (multisampled) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -494,14 +528,18 @@ class GlRenderer final : public Renderer {
         }
     }
 
-    // Resolves this frame's mesh draws: buffers, textures, program variant, and which
-    // need blending. Opaque ones go into items_, see-through ones into seeThrough_ in list
+    // Resolves the mesh draws seen from `view`: buffers, textures, program variant, and which
+    // need blending. Opaque ones go into `items`, see-through ones into `seeThrough` in list
     // order; chooseDraw leaves out those outside the view and picks stand-ins for the distance.
-    void collectMeshes(const RenderList& list, const ViewMetrics& view) {
-        items_.clear();
-        seeThrough_.clear();
+    // Without `withMirrors` the mirrors' glass is left out (a mirror's own picture, which
+    // cannot show a picture being drawn).
+    void collectMeshes(const RenderList& list, const ViewMetrics& view, bool withMirrors,
+                       std::vector<MeshItem>& items, std::vector<MeshItem>& seeThrough) {
+        items.clear();
+        seeThrough.clear();
         for (const auto& d : list.meshes) {
-            if (!d.mesh || d.mesh->indices.empty() || d.shadowOnly) {
+            if (!d.mesh || d.mesh->indices.empty() || d.shadowOnly ||
+                (d.mirror >= 0 && !withMirrors)) {
                 continue;
             }
             GpuMesh& g = upload(d.mesh);
@@ -521,15 +559,16 @@ class GlRenderer final : public Renderer {
             item.texture = tex.id;
             item.variant = (textured ? kTextured : 0) | (choice->fog ? kFog : 0);
             item.mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
+            item.mirror = d.mirror < static_cast<int>(list.mirrors.size()) ? d.mirror : -1;
             const bool translucent = d.transparent || d.color.a < 0.999f;
             // Opaque draws whose colours all have full alpha come out the same unblended.
             item.blend =
                 translucent || item.gpu->seeThroughVertices || (textured && tex.seeThrough);
-            (translucent ? seeThrough_ : items_).push_back(item);
+            (translucent ? seeThrough : items).push_back(item);
         }
         // Solid draws nearest first. Opaque draws with see-through texels or vertices come after
         // them in list order, so what they let through is whatever solid lies behind.
-        std::stable_sort(items_.begin(), items_.end(), [](const MeshItem& a, const MeshItem& b) {
+        std::stable_sort(items.begin(), items.end(), [](const MeshItem& a, const MeshItem& b) {
             if (a.blend != b.blend) {
                 return !a.blend;
             }
@@ -537,15 +576,10 @@ class GlRenderer final : public Renderer {
         });
     }
 
-    void drawMeshes(const RenderList& list, const ViewMetrics& view) {
-        collectMeshes(list, view);
-        if (items_.empty() && seeThrough_.empty()) {
-            return;
-        }
+    void drawMeshes(const RenderList& list, const ViewPass& view,
+                    const std::vector<MeshItem>& solid, const std::vector<MeshItem>& seeThrough) {
         const auto& env = list.environment;
-        const glm::vec3 sun = glm::length(env.sunDirection) > 0.0f
-                                  ? glm::normalize(env.sunDirection)
-                                  : glm::vec3(0, -1, 0);
+        const glm::vec3 sun = sunDirection(env);
         const float fogScale = 1.0f / std::max(env.fogEnd - env.fogStart, 0.001f);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -553,48 +587,60 @@ class GlRenderer final : public Renderer {
         int program = -1;
         // Opaque ones with back faces culled, nearest first so that hidden pixels fail the
         // depth test before they are shaded; then see-through ones (skid marks) from both
-        // sides without writing depth.
+        // sides without writing depth. The sky fills what the solid ones left between them.
+        ++viewPass_;
         for (int pass = 0; pass < 2; ++pass) {
-            const std::vector<MeshItem>& items = pass == 0 ? items_ : seeThrough_;
+            const std::vector<MeshItem>& items = pass == 0 ? solid : seeThrough;
+            if (pass == 1 && env.skyGradient) {
+                drawSky(list.environment, view);
+                program = -1;
+            }
             glDepthMask(pass == 0 ? GL_TRUE : GL_FALSE);
             pass == 0 ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
             glCullFace(GL_BACK);
             for (const MeshItem& it : items) {
-                MeshProgram* p = programs_.mesh(it.variant);
+                // A mirror's glass shows its picture once it has one, else its own colour.
+                const MirrorTarget* picture = mirrorPicture(it.mirror);
+                const int variant = picture != nullptr ? it.variant | kTextured : it.variant;
+                MeshProgram* p = programs_.mesh(variant);
                 if (p == nullptr) {
                     continue;
                 }
                 const MeshProgram& m = *p;
-                if (it.variant != program) {
-                    program = it.variant;
+                if (variant != program) {
+                    program = variant;
                     glUseProgram(m.id);
-                    if (p->frame != frame_) {
-                        // This frame's view and light, set once per frame and program.
-                        p->frame = frame_;
-                        glUniformMatrix4fv(m.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+                    if (p->viewPass != viewPass_) {
+                        // This view's matrix and light, set once per view and program.
+                        p->viewPass = viewPass_;
+                        glUniformMatrix4fv(m.viewProj, 1, GL_FALSE,
+                                           glm::value_ptr(view.metrics.viewProj));
                         glUniform3fv(m.sunDir, 1, glm::value_ptr(sun));
                         glUniform3fv(m.sunColor, 1, glm::value_ptr(env.sunColor));
                         glUniform3fv(m.ambient, 1, glm::value_ptr(env.ambient));
-                        glUniform3fv(m.cameraPos, 1, glm::value_ptr(list.view.position));
+                        glUniform3fv(m.cameraPos, 1, glm::value_ptr(view.view.position));
                         glUniform3fv(m.fogColor, 1, glm::value_ptr(env.fogColor));
                         glUniform2f(m.fog, fogScale, -env.fogStart * fogScale);
                     }
                 }
                 // Meshes wind clockwise seen from outside (meshgen, Mesh::recalculateNormals).
-                glFrontFace(it.mirrored ? GL_CCW : GL_CW);
+                glFrontFace(it.mirrored != view.flipped ? GL_CCW : GL_CW);
                 setBlend(it.blend);
                 glUniformMatrix4fv(m.model, 1, GL_FALSE, glm::value_ptr(it.draw->model));
-                glUniform4fv(m.color, 1, glm::value_ptr(it.draw->color));
+                // A picture shows as it is; the glass's own colour is for when it has none.
+                glUniform4fv(m.color, 1,
+                             glm::value_ptr(picture != nullptr ? glm::vec4(1.0f) : it.draw->color));
                 glUniform1i(m.unlit, it.draw->unlit ? 1 : 0);
-                if ((it.variant & kTextured) != 0) {
-                    bindTexture(it.texture);
+                if ((variant & kTextured) != 0) {
+                    bindTexture(picture != nullptr ? picture->color : it.texture);
                 }
-                // Culled passes of big meshes draw the triangles that can face the eye.
+                // Culled passes of big meshes draw the triangles that can face the eye. A
+                // mirror's picture only uses the main view's choice where it holds for the
+                // mirror's eye too: choosing afresh for each eye would undo it every frame.
                 GpuMesh& g = *it.gpu;
-                const bool facingOnly = pass == 0 && g.facing.triangles() > 0;
-                if (facingOnly) {
-                    selectFacing(g, it.draw->model, list.view.position);
-                }
+                const bool facingOnly = pass == 0 && g.facing.triangles() > 0 &&
+                                        facing(g, it.draw->model, view.view.position,
+                                               view.facingOnly);
                 glBindVertexArray(facingOnly ? g.facingVao : g.vao);
                 const GLsizei count = facingOnly ? g.facingCount : g.count;
                 glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
@@ -608,11 +654,228 @@ class GlRenderer final : public Renderer {
         setBlend(true);
     }
 
-    // Brings the big mesh's facing index buffer up to date for a camera at `camera` (world).
-    static void selectFacing(GpuMesh& g, const glm::mat4& model, glm::vec3 camera) {
+    // The mirror's target when it holds a picture, else null (also for -1, no mirror).
+    const MirrorTarget* mirrorPicture(int mirror) const {
+        if (mirror < 0 || static_cast<std::size_t>(mirror) >= mirrorTargets_.size()) {
+            return nullptr;
+        }
+        const MirrorTarget& t = mirrorTargets_[static_cast<std::size_t>(mirror)];
+        return t.ready ? &t : nullptr;
+    }
+
+    // Draws the pictures of the mirrors whose glass the main view (`main`, items_) shows, each
+    // as large as the glass is on the screen: every frame those without a picture of that
+    // size yet, and every other frame one of the others in turn (two mirrors in sight are
+    // drawn again 15 times a second each).
+    void drawMirrors(const RenderList& list, const ViewMetrics& main) {
+        if (list.mirrors.empty()) {
+            return;
+        }
+        mirrorTargets_.resize(std::max(mirrorTargets_.size(), list.mirrors.size()));
+        glassPixels_.assign(list.mirrors.size(), 0.0f);
+        for (const MeshItem& it : items_) {
+            if (it.mirror >= 0) {
+                const glm::vec3 extent =
+                    glm::mat3(it.draw->model) * (it.gpu->boundsMax - it.gpu->boundsMin);
+                float& px = glassPixels_[static_cast<std::size_t>(it.mirror)];
+                px = std::max(px, glm::length(extent) * main.pixelsPerMetre /
+                                      std::max(it.nearest, 0.1f));
+            }
+        }
+        std::vector<std::size_t>& shown = shownMirrors_;
+        shown.clear();
+        for (std::size_t i = 0; i < list.mirrors.size(); ++i) {
+            if (mirrorPictureHeight(glassPixels_[i], list.mirrors[i].size.y) > 0) {
+                shown.push_back(i);
+            }
+        }
+        if (shown.empty()) {
+            return;
+        }
+        // Every other frame one picture is drawn again in turn (none is due on the others).
+        const std::size_t turn =
+            frame_ % 2 == 0 ? shown[(frame_ / 2) % shown.size()] : list.mirrors.size();
+        for (std::size_t i : shown) {
+            const MirrorPicture& m = list.mirrors[i];
+            const int h = mirrorPictureHeight(glassPixels_[i], m.size.y);
+            const glm::ivec2 size(std::max(1, m.size.x * h / std::max(m.size.y, 1)), h);
+            MirrorTarget& t = mirrorTargets_[i];
+            if (i == turn || !t.ready || t.size != size) {
+                drawMirror(list, m, t, size);
+            }
+        }
+    }
+
+    // The world seen from the mirror, turned left to right, into its target of `size`: solid
+    // meshes and the sky; no shadows, glows or see-through meshes at that size.
+    void drawMirror(const RenderList& list, const MirrorPicture& m, MirrorTarget& t,
+                    glm::ivec2 size) {
+        if (!mirrorTarget(t, size)) {
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        glViewport(0, 0, size.x, size.y);
+        const auto& env = list.environment;
+        glClearColor(env.sky.r, env.sky.g, env.sky.b, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ViewPass pass;
+        pass.view = m.view;
+        pass.metrics = viewMetrics(m.view, env, size.x, size.y);
+        const glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, 1.0f));
+        pass.projection = flip * projection(m.view, static_cast<float>(size.x) / size.y);
+        pass.metrics.viewProj = pass.projection * viewMatrix(m.view);
+        pass.flipped = true;
+        pass.facingOnly = false;
+        collectMeshes(list, pass.metrics, false, mirrorItems_, mirrorSeeThrough_);
+        mirrorSeeThrough_.clear();
+        drawMeshes(list, pass, mirrorItems_, mirrorSeeThrough_);
+        t.ready = true;
+    }
+
+    // Makes (or remakes at a new size) the mirror's colour texture and depth buffer; false
+    // when the driver refuses them (the glass keeps its own colour).
+    bool mirrorTarget(MirrorTarget& t, glm::ivec2 size) {
+        if (t.framebuffer != 0 && t.size == size) {
+            return true;
+        }
+        releaseMirror(t);
+        glGenFramebuffers(1, &t.framebuffer);
+        glGenTextures(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        boundTexture_ = t.color;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            if (!mirrorRefused_) {
+                mirrorRefused_ = true;
+                log::info("The driver refuses a mirror's picture: mirrors show their glass only");
+            }
+            releaseMirror(t);
+            return false;
+        }
+        t.size = size;
+        return true;
+    }
+
+    static void releaseMirror(MirrorTarget& t) {
+        glDeleteFramebuffers(1, &t.framebuffer);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+        t = {};
+    }
+
+    // The direction the sunlight travels (unit); straight down when the scene gives none.
+    static glm::vec3 sunDirection(const Environment& env) {
+        return glm::length(env.sunDirection) > 0.0f ? glm::normalize(env.sunDirection)
+                                                    : glm::vec3(0, -1, 0);
+    }
+
+    // The sky over the pixels no solid mesh covered (see kSkyVertex): a grid over the screen
+    // whose corners carry the colour, then a small square round the sun for its disc when the
+    // sun is ahead.
+    void drawSky(const Environment& env, const ViewPass& view) {
+        const SkyProgram* program = programs_.sky();
+        if (program == nullptr) {
+            return;  // the clear colour stays, the plain sky of before
+        }
+        if (skyVao_ == 0) {
+            makeSkyGrid();
+        }
+        // Directions from the eye: the view turned, not moved, so the far plane's corners
+        // keep their precision.
+        const glm::mat4 turn = glm::mat4(glm::mat3(viewMatrix(view.view)));
+        const glm::mat4 rays = glm::inverse(view.projection * turn);
+        const glm::vec3 toSun = -sunDirection(env);
+        glUseProgram(program->id);
+        glUniformMatrix4fv(program->rays, 1, GL_FALSE, glm::value_ptr(rays));
+        glUniform3fv(program->horizon, 1, glm::value_ptr(env.fogColor));
+        glUniform3fv(program->zenith, 1, glm::value_ptr(env.sky));
+        glUniform3fv(program->toSun, 1, glm::value_ptr(toSun));
+        glUniform3fv(program->sun, 1, glm::value_ptr(env.sunColor));
+        glUniform2f(program->centre, 0.0f, 0.0f);
+        glUniform2f(program->half, 1.0f, 1.0f);
+        glUniform1i(program->disc, 0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        setBlend(false);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, kSkyGridVertices);
+        ++stats_.drawCalls;
+        stats_.triangles += kSkyGridVertices / 3;
+        // The disc: where the sun's direction meets the screen, a square 3 degrees across.
+        const glm::vec4 clip = view.projection * turn * glm::vec4(toSun, 0.0f);
+        if (clip.w <= 0.0f) {
+            return;  // behind the eye
+        }
+        const glm::vec2 centre = glm::vec2(clip) / clip.w;
+        const float across = std::tan(glm::radians(3.0f)) / clip.w;
+        const glm::vec2 half(std::abs(view.projection[0][0]) * across,
+                             std::abs(view.projection[1][1]) * across);
+        if (glm::any(glm::greaterThan(glm::abs(centre) - half, glm::vec2(1.0f)))) {
+            return;  // off the screen
+        }
+        glUniform2fv(program->centre, 1, glm::value_ptr(centre));
+        glUniform2fv(program->half, 1, glm::value_ptr(half));
+        glUniform1i(program->disc, 1);
+        setBlend(true);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, kSkyGridVertices, 6);
+        ++stats_.drawCalls;
+        stats_.triangles += 2;
+    }
+
+    // The sky's grid over the screen (-1…1 both ways) and, after it, the unit square the
+    // sun's disc is drawn in.
+    void makeSkyGrid() {
+        std::vector<float> corners;
+        corners.reserve((kSkyGridVertices + 6) * 2);
+        auto corner = [&](float x, float y) { corners.insert(corners.end(), {x, y}); };
+        auto square = [&](float x0, float y0, float x1, float y1) {
+            corner(x0, y0); corner(x1, y0); corner(x1, y1);
+            corner(x0, y0); corner(x1, y1); corner(x0, y1);
+        };
+        for (int row = 0; row < kSkyRows; ++row) {
+            for (int col = 0; col < kSkyColumns; ++col) {
+                square(-1.0f + 2.0f * col / kSkyColumns, -1.0f + 2.0f * row / kSkyRows,
+                       -1.0f + 2.0f * (col + 1) / kSkyColumns, -1.0f + 2.0f * (row + 1) / kSkyRows);
+            }
+        }
+        square(-1.0f, -1.0f, 1.0f, 1.0f);
+        glGenVertexArrays(1, &skyVao_);
+        glGenBuffers(1, &skyVbo_);
+        glBindVertexArray(skyVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)),
+                     corners.data(), GL_STATIC_DRAW);
+        attrib(0, 2, 2 * sizeof(float), 0);
+    }
+
+    // Whether the big mesh's facing index buffer holds for a camera at `camera` (world); with
+    // `choose` it is chosen afresh where it does not (and then holds).
+    static bool facing(GpuMesh& g, const glm::mat4& model, glm::vec3 camera, bool choose) {
         const glm::vec3 eye(glm::inverse(model) * glm::vec4(camera, 1.0f));
         if (g.facing.holdsFor(eye)) {
-            return;
+            return true;
+        }
+        if (!choose) {
+            return false;
         }
         const std::vector<std::uint32_t>& idx = g.facing.select(eye);
         g.facingCount = static_cast<GLsizei>(idx.size());
@@ -621,16 +884,16 @@ class GlRenderer final : public Renderer {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
                      GL_DYNAMIC_DRAW);
+        return true;
     }
 
     // The shapes of the meshes that cast shadows, flattened onto their ground plane along the
     // sun and drawn a few millimetres above it in one dark translucent colour. The stencil
     // counts the shadow fragments of a pixel, so each pixel is darkened once however many
     // flattened triangles overlap there (without stencil bits, overlaps darken twice).
-    void drawCastShadows(const RenderList& list, const glm::mat4& viewProj) {
-        const glm::vec3 sun = glm::length(list.environment.sunDirection) > 0.0f
-                                  ? glm::normalize(list.environment.sunDirection)
-                                  : glm::vec3(0, -1, 0);
+    void drawCastShadows(const RenderList& list, const ViewMetrics& view) {
+        const glm::mat4& viewProj = view.viewProj;
+        const glm::vec3 sun = sunDirection(list.environment);
         if (sun.y > -0.05f) {
             return;  // a sun at or below the horizon casts no ground shadow worth drawing
         }
@@ -663,8 +926,15 @@ class GlRenderer final : public Renderer {
             flatten[1] = glm::vec4(-sun.x / sun.y, 0.0f, -sun.z / sun.y, 0.0f);
             flatten[3] = glm::vec4(h * sun.x / sun.y, h, h * sun.z / sun.y, 1.0f);
             const glm::mat4 model = flatten * d.model;
-            glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(model));
             const GpuMesh& g = upload(d.mesh);
+            // A town's shadows are one mesh a cell: leave out those wholly outside the view.
+            MeshDraw flat;
+            flat.mesh = d.mesh;
+            flat.model = model;
+            if (!chooseDraw(flat, g.boundsMin, g.boundsMax, view)) {
+                continue;
+            }
+            glUniformMatrix4fv(program->model, 1, GL_FALSE, glm::value_ptr(model));
             glBindVertexArray(g.vao);
             glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
@@ -849,13 +1119,19 @@ class GlRenderer final : public Renderer {
     }
 
     GlPrograms programs_;
-    unsigned frame_ = 0;  ///< frames drawn, for the programs' per-frame uniforms
+    unsigned frame_ = 0;     ///< frames drawn (whose turn a mirror's picture is)
+    unsigned viewPass_ = 0;  ///< views drawn (a frame's mirrors and its main view), for uniforms
     GLuint effectVao_ = 0, effectVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, white_ = 0;
     GLuint uiSharp_ = 0, uiMipmapped_ = 0;
+    GLuint skyVao_ = 0, skyVbo_ = 0;  ///< the sky's triangle, made when first drawn
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Bitmap*, GpuTexture> textures_;
     // Per-frame scratch lists, kept between frames so they do not allocate again.
-    std::vector<MeshItem> items_, seeThrough_;
+    std::vector<MeshItem> items_, seeThrough_, mirrorItems_, mirrorSeeThrough_;
+    std::vector<MirrorTarget> mirrorTargets_;  ///< by index in RenderList::mirrors
+    std::vector<float> glassPixels_;           ///< per mirror: its glass's size on the screen
+    std::vector<std::size_t> shownMirrors_;
+    bool mirrorRefused_ = false;
     std::vector<EffectVertex> effects_;
     std::vector<UiVertex> ui_, uiUploaded_;
     std::vector<UiBatch> uiBatches_;

@@ -92,12 +92,28 @@ static const Register<MeshRenderer> registerMeshRenderer("MeshRenderer", [](auto
     t.field("texture", &MeshRenderer::texture);
     t.field("unlit", &MeshRenderer::unlit);
     t.field("transparent", &MeshRenderer::transparent);
+    t.field("castShadow", &MeshRenderer::castShadow);
+    t.field("shadowOnly", &MeshRenderer::shadowOnly);
+    t.field("shadowGround", &MeshRenderer::shadowGround);
+});
+
+void Mirror::start() {
+    if (auto* glass = gameObject().getComponent<MeshRenderer>(); glass && glass->shape == "plane") {
+        glass->setMesh(meshgen::plane({glass->size.x, glass->size.z}));
+    }
+}
+
+static const Register<Mirror> registerMirror("Mirror", [](auto& t) {
+    t.field("fieldOfView", &Mirror::fieldOfView);
+    t.field("farClip", &Mirror::farClip);
+    t.field("resolution", &Mirror::resolution);
 });
 
 static const Register<BlobShadow> registerBlobShadow("BlobShadow", [](auto& t) {
     t.field("size", &BlobShadow::size);
     t.field("groundHeight", &BlobShadow::groundHeight);
     t.field("strength", &BlobShadow::strength);
+    t.field("castHeight", &BlobShadow::castHeight);
 });
 
 static const Register<Camera> registerCamera("Camera", [](auto& t) {

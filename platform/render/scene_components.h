@@ -28,6 +28,9 @@ class MeshRenderer : public Behaviour {
     std::string texture;           ///< sprite resource path; "" for none
     bool unlit = false;            ///< ignores sun and ambient
     bool transparent = false;      ///< drawn after the solid meshes (skid marks)
+    bool castShadow = false;       ///< its shape is cast by the sun onto the ground
+    bool shadowOnly = false;       ///< drawn only as that shadow, not itself
+    float shadowGround = 0.0f;     ///< world y of the ground the shadow falls on, metres
 
     /// The mesh drawn: the one code set, else the generated one (made on first use).
     MeshPtr currentMesh();
@@ -55,12 +58,29 @@ class MeshRenderer : public Behaviour {
     std::string loadedTexture_;
 };
 
-/// A dark blob on the ground under its object (a vehicle).
+/// A mirror: its object's MeshRenderer (the glass) shows the world as seen from the object,
+/// looking out along its +y (the way a "plane" faces) with +z up, turned left to right.
+class Mirror : public Behaviour {
+  public:
+    float fieldOfView = 30.0f;         ///< vertical, degrees
+    float farClip = 100.0f;            ///< metres
+    glm::vec2 resolution{64.0f, 112.0f};  ///< largest picture, pixels
+
+    /// A "plane" glass gets the whole picture across it (scene planes repeat every 4 m).
+    void start() override;
+};
+
+/// A dark blob on the ground under its object (a vehicle), or cast along the sunlight from
+/// something held up above it (a tree's crown).
 class BlobShadow : public Behaviour {
   public:
     glm::vec2 size{2.4f, 6.0f};  ///< width and length in metres
     float groundHeight = 0.0f;   ///< world y of the ground under the object, metres
     float strength = 0.55f;      ///< darkness 0…1 at the centre
+    /// Height of the middle of what casts it above the object, metres; 0 = straight under
+    /// it. Above 0 the blob reaches from under the object to where the sun casts that
+    /// middle, and past it by half the width (size.x).
+    float castHeight = 0.0f;
 };
 
 /// A view into the world. The enabled camera on an active object tagged "MainCamera"
@@ -110,6 +130,8 @@ class ParticleEmitter : public Behaviour {
 };
 
 /// Sky colour, ambient light and distance fog of the scene (the first active one counts).
+/// The sky is drawn fading from the fog colour at the horizon to `skyColor` overhead, with
+/// the sun of the scene's directional light.
 class Sky : public Behaviour {
   public:
     Color skyColor{0.53f, 0.71f, 0.90f, 1.0f};

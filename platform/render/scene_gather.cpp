@@ -1,6 +1,11 @@
 #include "platform/render/scene_gather.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <utility>
+#include <vector>
 
 #include "platform/base/math.h"
 #include "platform/object/game_object.h"
@@ -10,10 +15,52 @@
 
 namespace dd::render {
 
+namespace {
+
+// Draws out each (shadow, cast height) blob from under its object to where the sun casts
+// the middle of what is held up, and half the blob's width beyond: the crown's shadow
+// joined to the trunk's foot. With the sun at or below the horizon they stay put.
+void castAlongSun(glm::vec3 sun, const std::vector<std::pair<std::size_t, float>>& cast,
+                  std::vector<Shadow>& shadows) {
+    if (glm::length(sun) <= 0.0f || glm::normalize(sun).y > -0.05f) {
+        return;
+    }
+    sun = glm::normalize(sun);
+    const glm::vec2 along = glm::vec2(sun.x, sun.z) / -sun.y;  // ground shift per metre up
+    const float perMetre = glm::length(along);
+    const glm::vec2 dir = perMetre > 0.0f ? along / perMetre : glm::vec2(0.0f, 1.0f);
+    const float yaw = glm::degrees(std::atan2(dir.x, dir.y));
+    for (const auto& [index, height] : cast) {
+        Shadow& s = shadows[index];
+        // From a little behind the foot to the far side of the cast middle.
+        const float behind = 0.3f * s.halfExtents.x;
+        const float beyond = height * perMetre + s.halfExtents.x;
+        s.halfExtents.y = std::max((behind + beyond) * 0.5f, s.halfExtents.x);
+        s.center += glm::vec3(dir.x, 0.0f, dir.y) * ((beyond - behind) * 0.5f);
+        s.yawDegrees = yaw;
+    }
+}
+
+// The view a mirror's picture is drawn from: out along its object's +y, +z up.
+MirrorPicture mirrorPicture(const Mirror& mirror) {
+    const Transform& t = mirror.transform();
+    const glm::mat3 axes = glm::mat3_cast(t.rotation());
+    MirrorPicture p;
+    p.view.position = t.position();
+    p.view.rotation = glm::quatLookAtLH(axes[1], axes[2]);
+    p.view.fovDegrees = mirror.fieldOfView;
+    p.view.farPlane = mirror.farClip;
+    p.size = glm::max(glm::ivec2(mirror.resolution), glm::ivec2(1));
+    return p;
+}
+
+}  // namespace
+
 void gather(World& world, RenderList& out) {
     out.clear();
     out.environment = Environment{};
     bool haveSky = false, haveSun = false;
+    std::vector<std::pair<std::size_t, float>> cast;  // blob shadows cast along the sun
     if (Camera* cam = mainCamera(world)) {
         const Transform& t = cam->transform();
         out.view.position = t.position();
@@ -39,6 +86,13 @@ void gather(World& world, RenderList& out) {
                 d.texture = m->currentTexture();
                 d.unlit = m->unlit;
                 d.transparent = m->transparent;
+                d.castsShadow = m->castShadow;
+                d.shadowOnly = m->shadowOnly;
+                d.groundHeight = m->shadowGround;
+                if (auto* mirror = o->getComponent<Mirror>(); mirror && mirror->enabled()) {
+                    d.mirror = static_cast<int>(out.mirrors.size());
+                    out.mirrors.push_back(mirrorPicture(*mirror));
+                }
                 out.meshes.push_back(std::move(d));
             } else if (auto* batch = dynamic_cast<MeshBatch*>(b)) {
                 MeshPtr lit, unlit, shadow;
@@ -79,6 +133,9 @@ void gather(World& world, RenderList& out) {
                 const float height = o->transform().position().y - s->groundHeight;
                 // Fades as the vehicle leaves the ground.
                 const float fade = glm::clamp(1.0f - height / 6.0f, 0.0f, 1.0f);
+                if (s->castHeight > 0.0f) {
+                    cast.push_back({out.shadows.size(), s->castHeight});
+                }
                 out.shadows.push_back({at, s->size * 0.5f,
                                        math::toEuler(o->transform().rotation()).y,
                                        s->strength * fade});
@@ -86,6 +143,7 @@ void gather(World& world, RenderList& out) {
                 if (!haveSky) {
                     haveSky = true;
                     out.environment.sky = glm::vec3(k->skyColor.vec());
+                    out.environment.skyGradient = true;
                     out.environment.ambient = glm::vec3(k->ambient.vec());
                     out.environment.fogColor = glm::vec3(k->fogColor.vec());
                     out.environment.fogStart = k->fogStart;
@@ -94,6 +152,7 @@ void gather(World& world, RenderList& out) {
             }
         }
     }
+    castAlongSun(out.environment.sunDirection, cast, out.shadows);
 }
 
 }  // namespace dd::render

@@ -93,6 +93,8 @@ void StaticBatch::start() {
     };
     // (cell x, cell z, unlit) → its parts
     std::map<std::tuple<int, int, bool>, std::vector<Part>> cells;
+    // (cell x, cell z, ground height) → the parts that cast a shadow onto that ground
+    std::map<std::tuple<int, int, float>, std::vector<Part>> shadows;
     std::vector<GameObject*> spent;
     for (MeshRenderer* m : gameObject().getComponentsInChildren<MeshRenderer>()) {
         GameObject& o = m->gameObject();
@@ -103,9 +105,14 @@ void StaticBatch::start() {
             continue;
         const glm::mat4 model = glm::translate(o.transform().localToWorld(), m->offset);
         const glm::vec3 at = o.transform().position();
-        const auto key = std::make_tuple(static_cast<int>(std::floor(at.x / cellSize)),
-                                         static_cast<int>(std::floor(at.z / cellSize)), m->unlit);
-        cells[key].push_back({part, toRoot * model, m->color.vec()});
+        const int cx = static_cast<int>(std::floor(at.x / cellSize));
+        const int cz = static_cast<int>(std::floor(at.z / cellSize));
+        if (m->castShadow)
+            shadows[std::make_tuple(cx, cz, m->shadowGround)].push_back(
+                {part, toRoot * model, glm::vec4(1.0f)});
+        if (!m->shadowOnly)
+            cells[std::make_tuple(cx, cz, m->unlit)].push_back(
+                {part, toRoot * model, m->color.vec()});
         m->setEnabled(false);
         ++merged_;
         if (onlyItsMesh(o))
@@ -131,6 +138,22 @@ void StaticBatch::start() {
             cell.distant->markChanged();
             cell.distantDetail = kDistantDetail;
             cell.distantFor = cell.revision;
+        });
+    }
+    for (auto& [key, parts] : shadows) {
+        const auto& [x, z, ground] = key;
+        GameObject& holder = gameObject().world().createObject(
+            "Batch" + std::to_string(x) + "_" + std::to_string(z) + "_shadow");
+        holder.transform().setParent(&transform(), false);
+        auto& r = holder.addComponent<MeshRenderer>();
+        r.castShadow = r.shadowOnly = true;
+        r.shadowGround = ground;
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = gameObject().name() + " batch (shadow)";
+        r.setMesh(mesh, [parts = std::move(parts)](Mesh& shadow) {
+            for (const Part& p : parts)
+                append(shadow, *p.mesh, p.toBatch, p.color);
+            shadow.markChanged();
         });
     }
     for (GameObject* o : spent)

@@ -6,7 +6,9 @@
 // renderers off. It sorts the parts into cells when it starts; a cell's mesh is filled in
 // when it is first drawn (or asked for), so a run without a window does not merge at all. Parts that carry nothing but their mesh are then removed, so
 // look-ups walk fewer objects; parts with a tag, colliders, other components or children stay
-// as ordinary scene objects.
+// as ordinary scene objects. Parts that cast a shadow (`MeshRenderer::castShadow`: the
+// town's building bodies) go as well into one shadow mesh per cell and ground height, filled
+// in the same way, which the renderer flattens along the sun like a truck's.
 //
 // Only untextured, opaque meshes of active objects are merged: lamps, signs and anything
 // that switches on and off at run time should carry another component (a Light) or a

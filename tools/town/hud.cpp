@@ -275,12 +275,13 @@ void addSignalSigns(Json& canvas) {
 Json tachometer() {
     Json dial = ui("Tachometer", {0.5f, 1}, {0.5f, 1}, {170, 170}, {0, -12});
     image(dial, "2D/GamePlay/Tachometer");
-    // From the cab it moves to the left, under the minimap, off the truck's dashboard.
+    // From the cab it moves to the left, under the minimap, off the truck's dashboard and
+    // clear of the left mirror at the screen's edge.
     components(dial).push_back({{"type", "ViewLayout"},
                                 {"views", {1}},
                                 {"anchor", {0, 0}},
                                 {"pivot", {0, 0}},
-                                {"offset", {40, 376}},
+                                {"offset", {120, 376}},
                                 {"size", {150, 150}}});
     Json needle = ui("Needle", {0.5f, 0.5f}, {0.1f, 0.5f}, {78, 12});
     needle["rotation"] = Json::array({0, 0, 175});

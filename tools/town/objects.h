@@ -2,6 +2,7 @@
 // Small builders for scene-file objects, so the generator reads as what it places. Numbers
 // are rounded to millimetres so the output is stable and short.
 #include <cmath>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -73,6 +74,17 @@ inline Json shownBox(const std::string& name, glm::vec3 centre, glm::vec3 size,
     components(o).push_back(mesh("box", size, color, unlit));
     return o;
 }
+/// The object `o` (a shown box or shape) with its mesh casting the sun's shadow onto the
+/// ground at world height `groundY` (what it stands on), laid 4 cm over it so that it also
+/// covers the sidewalks and bay paint on a lot.
+inline Json castsShadow(Json o, float groundY) {
+    for (Json& c : components(o))
+        if (c.value("type", "") == "MeshRenderer") {
+            c["castShadow"] = true;
+            c["shadowGround"] = mm(groundY + 0.04f);
+        }
+    return o;
+}
 /// A flat rectangle on the ground (road surfaces, paint, lots).
 inline Json ground(const std::string& name, glm::vec3 centre, glm::vec2 size,
                    const std::string& color, float yaw = 0.0f) {
@@ -94,6 +106,14 @@ inline Json trigger(const std::string& name, const std::string& tag, glm::vec3 c
 struct Dice {
     std::uint32_t state;
     explicit Dice(std::uint32_t seed) : state(seed * 2654435761u + 12345u) {}
+    /// Seeded from a name (stable across compilers and runs, unlike std::hash): the looks of
+    /// one object, which leave the throws of the town's layout alone.
+    static Dice named(const std::string& name) {
+        std::uint32_t h = 2166136261u;
+        for (unsigned char c : name)
+            h = (h ^ c) * 16777619u;
+        return Dice(h);
+    }
     std::uint32_t next() {
         state = state * 1664525u + 1013904223u;
         return state >> 8;

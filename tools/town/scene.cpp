@@ -37,7 +37,7 @@ bool prefabHasChild(const std::filesystem::path& file, const std::string& child)
 Json environment() {
     Json env = object("Environment");
     components(env).push_back({{"type", "Sky"},
-                               {"skyColor", "#8dbbe6"},
+                               {"skyColor", "#6a9edb"},
                                {"fogColor", "#b7cde0"},
                                {"fogStart", 140},
                                {"fogEnd", 460}});

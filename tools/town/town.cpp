@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "tools/town/facades.h"
+
 namespace town {
 
 namespace {
@@ -77,8 +79,9 @@ const char* kRoofs[] = {"#5b4636", "#4a4d52", "#6e3b2e", "#3f4a3c"};
 
 }  // namespace
 
-/// A building: body, roof, a band of windows on every face of every floor and a door on its
-/// street face. `front` is the street side direction (unit, on the ground).
+/// A building: body, and the look facadeFor gives its name (windows, door or shop front,
+/// roof). `front` is the street side direction (unit, on the ground). Its body casts the
+/// sun's shadow onto the lot it stands on.
 Json building(const std::string& name, glm::vec3 base, glm::vec3 size, glm::vec3 front,
               const std::string& wall, const std::string& roof, int floors) {
     const float yaw = Plan::yawOf(front);
@@ -89,27 +92,13 @@ Json building(const std::string& name, glm::vec3 base, glm::vec3 size, glm::vec3
     Json solid = boxCollider(size);
     solid["center"] = vec({0, size.y * 0.5f, 0});
     components(b).push_back(std::move(solid));
-    add(b, shownBox("Body", {0, size.y * 0.5f, 0}, size, wall));
-    add(b, shownBox("Roof", {0, size.y + 0.15f, 0}, {size.x + 0.6f, 0.3f, size.z + 0.6f}, roof));
-    const float floorHeight = size.y / static_cast<float>(floors);
-    for (int f = 0; f < floors; ++f) {
-        const float y = f * floorHeight + floorHeight * 0.55f;
-        const std::string n = std::to_string(f + 1);
-        // Street face and back face, then the two ends.
-        add(b, shownBox("WindowsF" + n, {0, y, size.z * 0.5f + 0.04f},
-                        {size.x - 2.0f, floorHeight * 0.42f, 0.08f}, "#3b5670"));
-        add(b, shownBox("WindowsB" + n, {0, y, -size.z * 0.5f - 0.04f},
-                        {size.x - 2.0f, floorHeight * 0.42f, 0.08f}, "#3b5670"));
-        add(b, shownBox("WindowsL" + n, {-size.x * 0.5f - 0.04f, y, 0},
-                        {0.08f, floorHeight * 0.42f, size.z - 2.0f}, "#3b5670"));
-        add(b, shownBox("WindowsR" + n, {size.x * 0.5f + 0.04f, y, 0},
-                        {0.08f, floorHeight * 0.42f, size.z - 2.0f}, "#3b5670"));
-    }
-    add(b, shownBox("Door", {0, 1.2f, size.z * 0.5f + 0.06f}, {2.4f, 2.4f, 0.1f}, "#4a3424"));
+    add(b, castsShadow(shownBox("Body", {0, size.y * 0.5f, 0}, size, wall), base.y));
+    addFacade(b, size, floors, roof, facadeFor(name, floors));
     return b;
 }
 
 // A tree; `solid` where a truck can reach it (in town), not in the fields beyond the fence.
+// A rounded crown of its own shade on its trunk, and the crown's soft shadow.
 Json tree(const std::string& name, glm::vec3 base, float scale, bool solid = true) {
     Json t = object(name, base);
     if (solid) {
@@ -118,13 +107,29 @@ Json tree(const std::string& name, glm::vec3 base, float scale, bool solid = tru
         components(t).push_back(std::move(c));
     }
     add(t, shownBox("Trunk", {0, 1.4f * scale, 0}, {0.35f, 2.8f * scale, 0.35f}, "#6b4a2e"));
-    // The crown narrows to its top, turned 45° from the trunk: from any side a rounded
-    // outline rather than a cube, for the same triangles.
-    Json crown = object("Crown", {0, 3.9f * scale, 0}, 45.0f);
-    Json shape = mesh("taperedBox", glm::vec3(3.2f * scale, 3.0f * scale, 3.2f * scale), "#3f7a35");
-    shape["topScale"] = Json::array({0.45, 0.45});
-    components(crown).push_back(std::move(shape));
-    add(t, std::move(crown));
+    static const char* const kLeaves[] = {"#3f7a35", "#4a8a3a", "#366e33", "#557f36"};
+    Dice look = Dice::named(name);
+    const float wide = 3.4f * scale * look.between(0.9f, 1.1f);
+    // Lower half widening, upper half narrowing: a rounded outline from every side for 24
+    // triangles (a rounded box takes 44, and the town's trees are many).
+    const std::string leaves = kLeaves[look.pick(4)];
+    const float turn = look.between(0.0f, 90.0f);
+    Json low = object("Crown", {0, 3.35f * scale, 0}, turn);
+    Json widening = mesh("taperedBox", glm::vec3(wide * 0.6f, 1.3f * scale, wide * 0.6f), leaves);
+    widening["topScale"] = Json::array({1.6667, 1.6667});
+    components(low).push_back(std::move(widening));
+    add(t, std::move(low));
+    Json high = object("CrownTop", {0, 4.95f * scale, 0}, turn);
+    Json narrowing = mesh("taperedBox", glm::vec3(wide, 1.9f * scale, wide), leaves);
+    narrowing["topScale"] = Json::array({0.5, 0.5});
+    components(high).push_back(std::move(narrowing));
+    add(t, std::move(high));
+    // A soft shadow of the crown, cast along the sun from the trunk's foot.
+    components(t).push_back({{"type", "BlobShadow"},
+                             {"size", Json::array({mm(wide * 0.9f), mm(wide * 0.9f)})},
+                             {"groundHeight", mm(base.y + 0.02f)},
+                             {"strength", 0.42},
+                             {"castHeight", mm(4.0f * scale)}});
     return t;
 }
 

@@ -2,8 +2,10 @@
 // pixels, not how the calls were made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <utility>
 
 #include "platform/render/mesh_generators.h"
 #include "platform/render/renderer.h"
@@ -96,6 +98,77 @@ TEST_F(GlFixture, EditedMeshIsUploadedAgain) {
     }
     mesh->markChanged();
     EXPECT_EQ(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(0, 0, 255, 255));
+}
+
+TEST_F(GlFixture, SkyFadesFromHazeToItsColourOverheadWithTheSunWhereTheLightComesFrom) {
+    list.environment.skyGradient = true;
+    list.environment.sky = {0.2f, 0.4f, 0.8f};
+    list.environment.fogColor = {0.8f, 0.8f, 0.8f};
+    list.environment.sunColor = {1.0f, 1.0f, 1.0f};
+    // The sun 45 degrees up behind the camera (its light travels toward +z).
+    list.environment.sunDirection = glm::normalize(glm::vec3(0.0f, -1.0f, 1.0f));
+    const glm::u8vec4 haze(204, 204, 204, 255);
+    // Looking level along +z, away from the sun: haze at the horizon, bluer higher up.
+    auto px = frame();
+    const glm::u8vec4 horizon = pixel(px, kW / 2, kH / 2), high = pixel(px, kW / 2, 0);
+    EXPECT_NEAR(horizon.r, haze.r, 3);
+    EXPECT_NEAR(horizon.b, haze.b, 3);
+    EXPECT_LT(high.r, horizon.r - 40) << "toward the sky colour above the horizon";
+    EXPECT_GT(high.b, high.r + 40);
+    // Turned to face the sun: its disc in the middle, white, and the sky 15 degrees above it
+    // brighter than without the sun there (red 61 of 255).
+    list.view.rotation = glm::quatLookAtLH(-list.environment.sunDirection, glm::vec3(0, 1, 0));
+    px = frame();
+    const glm::u8vec4 sun = pixel(px, kW / 2, kH / 2);
+    EXPECT_GE(std::min({sun.r, sun.g, sun.b}), 235);
+    EXPECT_GT(pixel(px, kW / 2, kH / 4).r, 90) << "the glow round the sun";
+    // A solid mesh covers the sky: the sky shades only what meshes leave uncovered.
+    render::MeshDraw d;
+    d.mesh = meshgen::box({2, 2, 2});
+    d.model = glm::translate(glm::mat4(1.0f), -list.environment.sunDirection * 6.0f);
+    d.color = {1, 0, 0, 1};
+    d.unlit = true;
+    list.meshes.push_back(d);
+    EXPECT_EQ(pixel(frame(), kW / 2, kH / 2), glm::u8vec4(255, 0, 0, 255));
+}
+
+// A mirror ahead of the camera, facing it, shows what is behind the camera: a red box
+// behind on the right in its right half, a green one behind on the left in its left half.
+TEST_F(GlFixture, MirrorGlassShowsTheWorldBehindAsAMirrorDoes) {
+    render::MeshDraw glass;
+    glass.mesh = meshgen::plane({2.0f, 2.0f});
+    glass.model = glm::rotate(glm::translate(glm::mat4(1.0f), {0, 0, 3}), glm::radians(-90.0f),
+                              glm::vec3(1, 0, 0));  // its face (+y) turned toward the camera
+    glass.unlit = true;
+    glass.color = {0.5f, 0.5f, 0.5f, 1.0f};  // what it shows without a picture
+    glass.mirror = 0;
+    list.meshes.push_back(glass);
+    for (const auto& [x, colour] : {std::pair{2.5f, glm::vec4(1, 0, 0, 1)},
+                                    std::pair{-2.5f, glm::vec4(0, 1, 0, 1)}}) {
+        render::MeshDraw box;
+        box.mesh = meshgen::box({3, 3, 3});
+        box.model = glm::translate(glm::mat4(1.0f), {x, 0, -10});
+        box.color = colour;
+        box.unlit = true;
+        list.meshes.push_back(box);
+    }
+    render::MirrorPicture picture;
+    picture.view.position = {0, 0, 3};
+    picture.view.rotation = glm::quatLookAtLH(glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+    picture.size = {64, 64};
+    list.mirrors.push_back(picture);
+    const auto px = frame();
+    const glm::u8vec4 right = pixel(px, kW / 2 + 12, kH / 2), left = pixel(px, kW / 2 - 12, kH / 2);
+    EXPECT_GT(right.r, 200);
+    EXPECT_LT(right.g, 60);
+    EXPECT_GT(left.g, 200);
+    EXPECT_LT(left.r, 60);
+    EXPECT_EQ(pixel(px, kW / 2, kH / 2), glm::u8vec4(0, 0, 255, 255)) << "the sky between them";
+    // Without a picture (the driver refused it, or the glass is too small to need one) the
+    // glass shows its own colour.
+    list.mirrors.clear();
+    list.meshes[0].mirror = -1;
+    EXPECT_EQ(pixel(frame(), kW / 2 + 12, kH / 2), glm::u8vec4(128, 128, 128, 255));
 }
 
 TEST_F(GlFixture, FogFadesFarSurfacesIntoFogColour) {

@@ -3,9 +3,14 @@
 // code may look up or that change (a tag, a collider, a lamp) stay as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "platform/object/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/render/scene_components.h"
+#include "platform/render/scene_gather.h"
 #include "platform/render/static_batch.h"
 #include "platform/object/world.h"
 #include "tests/support/test_support.h"
@@ -89,6 +94,61 @@ TEST(StaticBatch, CellsStandInForTheDistanceWithoutTheirNarrowFaces) {
     for (const glm::vec3& p : far.positions) {
         EXPECT_LT(p.z, 11.0f) << "nothing of the rail";
     }
+}
+
+// Parts that cast the sun's shadow (a building's body, a crown) are merged a second time into
+// one shadow mesh per cell and ground height, gathered as a shadow-only draw on that ground; a
+// shadow-only part is not drawn itself. A tree's blob shadow is drawn out along the sun.
+TEST(StaticBatch, CastersShareAShadowMeshPerCellAndGround) {
+    test::EngineFixture f;
+    f.writeScene("Demo", R"({ "objects": [
+      { "name": "Sun", "rotation": [45, 90, 0], "components": [ { "type": "Light", "lightType": "directional" } ] },
+      { "name": "Town", "components": [ { "type": "StaticBatch" } ], "children": [
+        { "name": "House", "position": [10, 4, 10], "components": [ { "type": "MeshRenderer", "shape": "box",
+          "size": [8, 8, 8], "castShadow": true, "shadowGround": 0.19 } ] },
+        { "name": "Shed", "position": [30, 1, 10], "components": [ { "type": "MeshRenderer", "shape": "box",
+          "size": [2, 2, 2], "castShadow": true, "shadowGround": 0.19 } ] },
+        { "name": "Outline", "position": [50, 1, 10], "components": [ { "type": "MeshRenderer", "shape": "box",
+          "size": [2, 2, 2], "castShadow": true, "shadowOnly": true, "shadowGround": 0.19 } ] },
+        { "name": "FieldShed", "position": [70, 1, 10], "components": [ { "type": "MeshRenderer", "shape": "box",
+          "size": [2, 2, 2], "castShadow": true, "shadowGround": 0.04 } ] },
+        { "name": "Wall", "position": [90, 1, 10], "components": [ { "type": "MeshRenderer", "shape": "box" } ] }
+      ] },
+      { "name": "Tree", "position": [10, 0, 40], "components": [ { "type": "BlobShadow", "size": [2, 2],
+        "castHeight": 4 } ] }
+    ] })");
+    ASSERT_TRUE(f.engine().scenes().loadNow("Demo"));
+    f.frames(2);
+    render::RenderList list;
+    render::gather(f.world(), list);
+    std::vector<std::pair<float, std::size_t>> shadows;  // ground, triangles
+    std::size_t drawn = 0;
+    for (const auto& d : list.meshes) {
+        if (d.shadowOnly) {
+            EXPECT_TRUE(d.castsShadow);
+            shadows.emplace_back(d.groundHeight, d.mesh->indices.size() / 3);
+        } else {
+            EXPECT_FALSE(d.castsShadow);
+            drawn += d.mesh->indices.size() / 3;
+        }
+    }
+    std::sort(shadows.begin(), shadows.end());
+    ASSERT_EQ(shadows.size(), 2u);
+    EXPECT_FLOAT_EQ(shadows[0].first, 0.04f);
+    EXPECT_EQ(shadows[0].second, 12u) << "the field shed alone";
+    EXPECT_FLOAT_EQ(shadows[1].first, 0.19f);
+    EXPECT_EQ(shadows[1].second, 36u) << "house, shed and the shadow-only outline";
+    EXPECT_EQ(drawn, 48u) << "house, shed, field shed and wall; not the outline";
+
+    // The sun shines along +x 45 degrees down: the crown's middle 4 m up casts 4 m along, so
+    // the blob reaches from 0.3 m behind the foot to 5 m beyond it.
+    ASSERT_EQ(list.shadows.size(), 1u);
+    const render::Shadow& blob = list.shadows[0];
+    EXPECT_NEAR(blob.yawDegrees, 90.0f, 0.01f);
+    EXPECT_NEAR(blob.halfExtents.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(blob.halfExtents.y, 2.65f, 1e-4f);
+    EXPECT_NEAR(blob.center.x, 10.0f + 2.35f, 1e-4f);
+    EXPECT_NEAR(blob.center.z, 40.0f, 1e-4f);
 }
 
 }  // namespace
