@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
 
 namespace dd::app {
 
@@ -50,7 +51,7 @@ std::string usage() {
           {"--autopilot", "let the autopilot play, through the HUD's buttons"},
           {"--hands HOW", "the autopilot's hands: touch (the default), keys or pad"},
           {"--screenshot FILE", "write a PNG of a hidden window at --at, then exit"},
-          {"--at SECONDS", "game time of the --screenshot picture"},
+          {"--at SECONDS", "moment of the --screenshot picture (1/60 s frames)"},
           {"--scenes DIR", "read the scene files from DIR"},
           {"--remote-config URL", "the remote configuration's http(s) server"}}},
         {"Information",
@@ -78,8 +79,10 @@ std::string versionLine() {
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
+    std::set<std::string> given;  // flags that only mean something beside another one
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        given.insert(flag);
         auto value = [&]() -> std::optional<std::string> {
             if (i + 1 >= args.size()) {
                 error = "flag " + flag + " needs a value";
@@ -206,11 +209,24 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 std::string(*o.fullscreen ? "--fullscreen" : "--windowed");
         return std::nullopt;
     }
+    // A flag that qualifies another one would be ignored alone.
+    if (given.count("--at") && o.screenshotFile.empty()) {
+        error = "flag --at is the moment of a --screenshot: add --screenshot FILE";
+        return std::nullopt;
+    }
+    if (given.count("--hands") && !o.autopilot) {
+        error = "flag --hands chooses the autopilot's hands: add --autopilot";
+        return std::nullopt;
+    }
+    if (given.count("--fps") && !o.screenshotFile.empty()) {
+        error = "flag --screenshot always renders 1/60 s frames: leave out --fps";
+        return std::nullopt;
+    }
     // Window flags have nothing to act on without a window.
     if (o.headless) {
         const char* windowFlag = o.fullscreen                ? (*o.fullscreen ? "--fullscreen" : "--windowed")
                                  : !o.screenshotFile.empty() ? "--screenshot"
-                                 : o.fpsCap > 0              ? "--fps"
+                                 : given.count("--fps")      ? "--fps"
                                                              : nullptr;
         if (windowFlag) {
             error = std::string("flag ") + windowFlag + " needs a window: leave out --headless";

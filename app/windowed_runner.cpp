@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 
@@ -81,6 +82,7 @@ int runWindowed(const Options& options) {
     }
 
     int code = 0;
+    bool shot = false;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     while (!engine.quitRequested() && !system.closed() && !automation.timeUp(engine)) {
@@ -95,14 +97,25 @@ int runWindowed(const Options& options) {
             remembered = stateOf(system.window());
             rememberWindow(remembered, engine.prefs());
         }
-        if (screenshot && engine.clock().time + 1e-9 >= options.screenshotAt) {
+        // The moment counts frames (1/60 s each), as the script's `t` does, so a paused
+        // level or a frozen dialog can be pictured too: game time stands still there.
+        if (screenshot && engine.clock().realTime + 1e-9 >= options.screenshotAt) {
             code = system.screenshot(options.screenshotFile) ? 0 : 1;
+            shot = true;
             break;
         }
         // A screenshot run waits for its moment even when its script ended earlier.
         if (!screenshot && automation.scriptDone()) {
             break;
         }
+    }
+    if (screenshot && !shot) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "No screenshot written: the run ended at %.2f s, before --at %.2f s",
+                      engine.clock().realTime, options.screenshotAt);
+        log::error(text);
+        code = 1;
     }
     automation.stop();
     return code != 0 ? code : autopilotExitCode(engine);

@@ -32,6 +32,11 @@ TEST(Options, HelpHasOneShortLineForEachFlagAndTheParserTakesThem) {
                            : flag == "--scene" ? "MainMenu"
                            : flag == "--hands" ? "keys"
                                                : "1");
+        // Flags that qualify another one come with it.
+        if (flag == "--at")
+            args.insert(args.end(), {"--screenshot", "a.png"});
+        if (flag == "--hands")
+            args.push_back("--autopilot");
         std::string error;
         EXPECT_TRUE(parseOptions(args, error).has_value()) << line << ": " << error;
     }

@@ -86,5 +86,25 @@ TEST_F(Windowed, FullscreenOrWindowedIsRememberedForTheNextStart) {
     }
 }
 
+// The picture's moment counts frames, as the script does: a paused level, whose game time
+// stands still, is pictured too; a run that ends before the moment says so and fails.
+TEST_F(Windowed, ScreenshotMomentCountsFramesAndARunEndingBeforeItFails) {
+    const std::string paused = (dir.path() / "paused.png").string();
+    const auto p =
+        test::runGame({"--level", "1", "--prefs", (dir.path() / "p.sqlite").string(), "--script",
+                       dir.write("pause.jsonl", R"({"t":0.5,"key":"Escape"})"), "--screenshot",
+                       paused, "--at", "1"});
+    ASSERT_EQ(p.exitCode, 0) << p.output;
+    EXPECT_TRUE(std::filesystem::exists(paused));
+
+    const std::string late = (dir.path() / "late.png").string();
+    const auto r = run({"--script", dir.write("quit.jsonl", R"({"t":0.2,"quit":true})"),
+                        "--screenshot", late, "--at", "1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("No screenshot written: the run ended at 0.2"), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(late));
+}
+
 }  // namespace
 }  // namespace dd
