@@ -43,12 +43,15 @@ int runWindowed(const Options& options) {
     config.hidden = screenshot;
     config.vsync = !screenshot && options.fpsCap == 0;
     config.fpsCap = screenshot ? 0 : options.fpsCap;
+    // The sound device opens (tens of milliseconds with some drivers) while the window and its
+    // GL context come up; nothing else touches the mixer until the first scene loads.
+    auto soundOpened = std::async(std::launch::async,
+                                  [&engine, screenshot] { engine.audio().openDevice(screenshot); });
     auto win = window::open(config);
     if (!win) {
         log::error("No window: try --headless, or run under xvfb-run");
         return 1;
     }
-    engine.audio().openDevice(screenshot);
     render::Settings look;
     look.softwareSamples = screenshot;  // pictures have smooth edges whatever draws them
     auto& system = static_cast<WindowSystem&>(
@@ -57,6 +60,7 @@ int runWindowed(const Options& options) {
         log::error("The renderer could not start (OpenGL 3.3 core needed)");
         return 1;
     }
+    soundOpened.get();
     // A scripted drive plays after the window's own input each frame, so it can be watched
     // (and screenshot) as it goes; taps land on the window's drawable size.
     automation.attach(engine).setScreen({static_cast<float>(system.window().width()),

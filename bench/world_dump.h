@@ -123,7 +123,7 @@ class WorldDump {
                 nlohmann::json own = {{"body", body.serial()},
                                       {"kind", kind},
                                       {"trigger", d.trigger},
-                                      {"heard", d.heard},
+                                      {"heard", d.hearing.heard},
                                       {"compound", false},
                                       {"pose", pose(f->worldPose())},
                                       {"local", pose(d.local)},
@@ -136,7 +136,7 @@ class WorldDump {
                 continue;
             }
             compound["shapes"].push_back({{"shape", shape(d.shape)}, {"local", pose(d.local)}});
-            heard = heard || d.heard;
+            heard = heard || d.hearing.heard;
             group |= 1u << (d.layer & 31);
             mask |= maskOf(d.layer);
         }

@@ -47,6 +47,7 @@ void SignalDetector::onTriggerExit(dd::Collider& other) {
 }
 
 static const dd::Register<SignalDetector> registerSignalDetector("SignalDetector", [](auto& t) {
+    t.hearsTriggersOf("Player");  // queued traffic in the zone is never paired with it
     t.field("red", &SignalDetector::red);
     t.field("yellow", &SignalDetector::yellow);
     t.field("green", &SignalDetector::green);

@@ -32,7 +32,7 @@ class GameObject {
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) {
         tag_ = std::move(tag);
-        flagsChanged();
+        structureChanged();  // the physics pairs triggers by tag (physics::Hearing)
     }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     /// Collision layer, 0..31.
@@ -125,10 +125,10 @@ class GameObject {
     static std::uint64_t structureRevision() {
         return structureRevision_.load(std::memory_order_relaxed);
     }
-    /// Counts the changes of structureRevision() other than names, tags, activity and enabled
-    /// flags: parents, children, components and world roots. A collider's rigid body and a
-    /// transform's root depend only on those, and lamps and brake lights switching on and off
-    /// do not touch them.
+    /// Counts the changes of structureRevision() other than names, activity and enabled
+    /// flags: parents, children, components, tags and world roots. A collider's rigid body, a
+    /// transform's root and whom a trigger pairs with depend only on those, and lamps and
+    /// brake lights switching on and off do not touch them.
     static std::uint64_t hierarchyRevision() {
         return hierarchyRevision_.load(std::memory_order_relaxed);
     }
@@ -140,7 +140,7 @@ class GameObject {
         hierarchyRevision_.fetch_add(1, std::memory_order_relaxed);
         structureRevision_.fetch_add(1, std::memory_order_relaxed);
     }
-    // A name, tag, activity or enabled flag changed: the hierarchy stays as it was.
+    // A name, activity or enabled flag changed: the hierarchy stays as it was.
     static void flagsChanged() { structureRevision_.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<std::uint64_t> structureRevision_{0};
     static inline std::atomic<std::uint64_t> hierarchyRevision_{0};

@@ -68,6 +68,9 @@ struct TypeInfo {
     /// True if the component is of this C++ type or derives from it.
     std::function<bool(const Component&)> isInstance;
     std::uint32_t moments = 0;  ///< Moment bits the type overrides
+    /// With trigger moments: the one tag of the colliders whose trigger news the type wants
+    /// (the physics then pairs its triggers with nothing else); empty: every collider's.
+    std::string hearsTriggersOf;
     bool isBehaviour = false;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
@@ -282,6 +285,13 @@ class TypeBuilder {
     template <class Fn>
     TypeBuilder& check(Fn fn) {
         info_.check = [fn](const Component& c) { return fn(static_cast<const T&>(c)); };
+        return *this;
+    }
+
+    /// The type's trigger moments want only colliders whose object has this tag: the others'
+    /// overlaps are never paired (they would be ignored), so they cost no physics work.
+    TypeBuilder& hearsTriggersOf(std::string tag) {
+        info_.hearsTriggersOf = std::move(tag);
         return *this;
     }
 

@@ -12,13 +12,34 @@
 
 namespace dd::physics {
 
+// What a kinematic body's last velocity update read (its pose before and after the step's
+// move) and wrote: the same two poses give the same velocities again.
+struct KinematicSave {
+    bool valid = false;
+    btScalar step = 0;
+    btTransform from, to;
+    btVector3 linear, angular;
+};
+
+struct BulletUserData;
+
+// Bullet's dynamics world, except that a kinematic body whose velocity would be worked out
+// again from exactly the poses and step of its last update, while it still holds what that
+// update wrote, keeps it: cars standing at lights cost no velocity update each step.
+class KinematicWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void saveKinematicState(btScalar timeStep) override;
+};
+
 // The user pointer of every Bullet object: the body, and the fixture when the object holds
 // exactly one (triggers and static meshes). Compound children are found by child index.
 struct BulletUserData {
+    KinematicSave* kinematic = nullptr;  // the rigid body's own record (bodies only)
     Body* body = nullptr;
     Fixture* single = nullptr;
     const std::vector<Fixture*>* children = nullptr;  // compound child index -> fixture
-    bool heard = true;  // the fixture, or any of the compound's, is heard (FixtureDesc::heard)
+    bool heard = true;  // the fixture, or any of the compound's, is heard (Hearing::heard)
 };
 
 struct FixtureBackend {
@@ -35,6 +56,7 @@ struct BodyBackend {
     std::unique_ptr<btSphereShape> placeholder;  // keeps a body without solid fixtures valid
     std::unique_ptr<btRigidBody> rigid;
     BulletUserData ref;
+    KinematicSave kinematic;
     std::vector<Fixture*> children;  // compound child index -> fixture
     bool inWorld = false;
     bool hasTarget = false;
@@ -53,7 +75,7 @@ struct PhysicsWorld::Backend {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    KinematicWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     ContactTracker tracker;
     std::unordered_map<std::uint64_t, Fixture*> fixtures;

@@ -47,20 +47,32 @@ bool wanted(const Component& c) {
     return c.gameObject().activeInHierarchy() && c.enabled();
 }
 
-// Whether a behaviour on the object has trigger moments (destroyed ones count until they go).
-bool hearsTriggers(const GameObject& o) {
-    for (const auto& c : o.components())
-        if ((c->type().moments & kMomentTrigger) != 0)
-            return true;
-    return false;
+// Adds the object's trigger listeners (destroyed ones count until they go) to `h`: heard once
+// one listens, and restricted to a tag only while every listener wants that same one.
+void addListeners(const GameObject& o, physics::Hearing& h) {
+    for (const auto& c : o.components()) {
+        const TypeInfo& type = c->type();
+        if ((type.moments & kMomentTrigger) == 0)
+            continue;
+        if (!h.heard) {
+            h.heard = true;
+            h.only = type.hearsTriggersOf;
+        } else if (h.only != type.hearsTriggersOf) {
+            h.only.clear();
+        }
+    }
 }
 
 // Trigger news of a collider go to its own object and to its rigid body's (dispatchContacts).
-bool heard(const Collider& c) {
-    if (hearsTriggers(c.gameObject()))
-        return true;
+physics::Hearing hearingOf(const Collider& c) {
+    physics::Hearing h;
+    h.heard = false;
+    h.tag = c.gameObject().tag();
+    addListeners(c.gameObject(), h);
     const Rigidbody* rb = c.attachedRigidbody();
-    return rb != nullptr && hearsTriggers(rb->gameObject());
+    if (rb != nullptr && &rb->gameObject() != &c.gameObject())
+        addListeners(rb->gameObject(), h);
+    return h;
 }
 
 // A detached object (a scene being built) has no place in the physics world yet.
@@ -234,7 +246,7 @@ void PhysicsSystem::syncMembership() {
             }
         }
         if (c->fixture_ != nullptr) {
-            world_->setHeard(c->fixture_, heard(*c));  // components may have come or gone
+            world_->setHearing(c->fixture_, hearingOf(*c));  // components or tags changed
             reshapeIfChanged(*c, carrier);
             continue;
         }
@@ -249,7 +261,7 @@ void PhysicsSystem::syncMembership() {
         d.layer = c->gameObject().layer();
         d.friction = c->friction;
         d.owner = c;
-        d.heard = heard(*c);
+        d.hearing = hearingOf(*c);
         const physics::Pose pose = poseOf(c->transform());
         if (carrier != nullptr) {
             d.local = localPose(*c, carrier, scale);

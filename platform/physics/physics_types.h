@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 #include <vector>
 
 namespace dd::physics {
@@ -57,6 +58,21 @@ struct ShapeDesc {
     static ShapeDesc mesh(std::vector<glm::vec3> vertices, std::vector<std::uint32_t> indices);
 };
 
+/// Who listens for a fixture's trigger news, and what the fixture is to listeners elsewhere.
+/// An overlap that involves a trigger is paired only while one side hears the other: a
+/// traffic car's trigger over the road, which nobody listens to on either side, costs no
+/// narrowphase and no news, and neither does a car queued in a signal zone that listens only
+/// for the player's vehicles.
+struct Hearing {
+    bool heard = true;  ///< someone listens for this fixture's trigger news
+    /// While heard: the one tag whose fixtures' news the listeners want; empty: every fixture's.
+    std::string only;
+    /// The tag of the fixture's own object, matched against the other side's `only`.
+    std::string tag;
+
+    bool operator==(const Hearing&) const = default;
+};
+
 /// What a fixture (one collider shape on a body) is made of.
 struct FixtureDesc {
     ShapeDesc shape;
@@ -65,10 +81,7 @@ struct FixtureDesc {
     int layer = 0;          ///< collision layer 0 … 31
     float friction = 1.0f;  ///< surface friction coefficient; the wheels read it as grip
     void* owner = nullptr;  ///< opaque back pointer for the object model (never dereferenced here)
-    /// Someone listens for this fixture's trigger news. An overlap that involves a trigger
-    /// is paired only while one of its two fixtures is heard: a traffic car's trigger over
-    /// the road, which nobody listens to on either side, costs no narrowphase and no news.
-    bool heard = true;
+    Hearing hearing;        ///< who listens for its trigger news, and its tag to them
 };
 
 /// One point of a touching pair.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <limits>
 
 #include "platform/base/log.h"
@@ -60,7 +61,68 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     Fixture* fixture = nullptr;
 };
 
+// The fixtures of a Bullet object: its own one, or the compound's children.
+template <class Fn>
+bool anyFixture(const BulletUserData& r, Fn fn) {
+    if (r.single != nullptr) {
+        return fn(*r.single);
+    }
+    for (const Fixture* f : *r.children) {
+        if (fn(*f)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether someone on `self` listens for the news of `other`: every fixture's, or only those of
+// one tag that `other` carries.
+bool hears(const BulletUserData& self, const BulletUserData& other) {
+    if (!self.heard) {
+        return false;
+    }
+    return anyFixture(self, [&other](const Fixture& mine) {
+        const Hearing& h = mine.desc().hearing;
+        return h.heard && (h.only.empty() || anyFixture(other, [&h](const Fixture& theirs) {
+                               return theirs.desc().hearing.tag == h.only;
+                           }));
+    });
+}
+
 }  // namespace
+
+void KinematicWorld::saveKinematicState(btScalar timeStep) {
+    if (timeStep == btScalar(0)) {
+        return;  // Bullet's own update does nothing then
+    }
+    const auto same = [](const auto& x, const auto& y) {
+        return std::memcmp(&x, &y, sizeof x) == 0;  // bit for bit, as the arithmetic sees them
+    };
+    // Every object, as Bullet's own loop: a body's kinematic flag may be set after it was added.
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (body == nullptr || body->getActivationState() == ISLAND_SLEEPING ||
+            !body->isKinematicObject()) {
+            continue;
+        }
+        const auto* ref = static_cast<const BulletUserData*>(body->getUserPointer());
+        KinematicSave* k = ref != nullptr ? ref->kinematic : nullptr;
+        if (k != nullptr && k->valid && k->step == timeStep &&
+            same(body->getInterpolationWorldTransform(), k->from) &&
+            same(body->getWorldTransform(), k->to) && same(body->getLinearVelocity(), k->linear) &&
+            same(body->getAngularVelocity(), k->angular) &&
+            same(body->getInterpolationLinearVelocity(), k->linear) &&
+            same(body->getInterpolationAngularVelocity(), k->angular)) {
+            continue;  // the update would write what the body holds
+        }
+        const btTransform from = body->getInterpolationWorldTransform();
+        body->saveKinematicState(timeStep);
+        if (k != nullptr) {
+            *k = {true, timeStep, from, body->getWorldTransform(), body->getLinearVelocity(),
+                  body->getAngularVelocity()};
+        }
+    }
+}
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
@@ -80,11 +142,11 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     if (!simulatedOrTrigger(*a) && !simulatedOrTrigger(*b)) {
         return false;
     }
-    // An overlap with a trigger that nobody on either side listens to makes no news.
+    // An overlap with a trigger makes news only for a side that wants to hear the other.
     const auto trigger = [](const BulletUserData& r) {
         return r.single != nullptr && r.single->isTrigger();
     };
-    if ((trigger(*a) || trigger(*b)) && !a->heard && !b->heard) {
+    if ((trigger(*a) || trigger(*b)) && !hears(*a, *b) && !hears(*b, *a)) {
         return false;
     }
     return a->body->kind() != BodyKind::Static || b->body->kind() != BodyKind::Static;
@@ -116,6 +178,7 @@ Body* PhysicsWorld::createBody(BodyKind kind, const Pose& pose, void* owner) {
     b.compound = std::make_unique<btCompoundShape>(false);
     b.placeholder = std::make_unique<btSphereShape>(0.01f);
     b.ref.body = body.get();
+    b.ref.kinematic = &b.kinematic;
     b.ref.children = &b.children;
     if (kind == BodyKind::Dynamic) {
         body->mass_ = 1.0f;
@@ -178,7 +241,7 @@ Fixture* PhysicsWorld::addFixture(Body* body, const FixtureDesc& desc) {
     if (desc.trigger || desc.shape.kind == ShapeKind::Mesh) {
         fb.ref.body = body;
         fb.ref.single = raw;
-        fb.ref.heard = desc.heard;
+        fb.ref.heard = desc.hearing.heard;
         fb.object = std::make_unique<btCollisionObject>();
         fb.object->setCollisionShape(fb.shape.get());
         fb.object->setUserPointer(&fb.ref);
@@ -284,7 +347,7 @@ void PhysicsWorld::rebuildBody(Body* body) {
         local.position -= body->com_;
         b.compound->addChildShape(toBt(local), f->backend_->shape.get());
         b.children.push_back(f.get());
-        b.ref.heard = b.ref.heard || f->desc_.heard;
+        b.ref.heard = b.ref.heard || f->desc_.hearing.heard;
         group |= layerBit(f->desc_.layer);
         mask |= collidesWith(f->desc_.layer);
         rb.setFriction(f->desc_.friction);
@@ -319,19 +382,23 @@ void PhysicsWorld::refreshMass(Body* body) {
     }
 }
 
-void PhysicsWorld::setHeard(Fixture* fixture, bool heard) {
+void PhysicsWorld::setHearing(Fixture* fixture, const Hearing& hearing) {
     assert(!locked_ && "fixtures change between physics steps");
-    if (fixture == nullptr || fixture->desc_.heard == heard) {
+    if (fixture == nullptr || fixture->desc_.hearing == hearing) {
         return;
     }
-    fixture->desc_.heard = heard;
+    const bool wasHeard = fixture->desc_.hearing.heard;
+    fixture->desc_.hearing = hearing;
     btCollisionObject* o = fixture->backend_->object.get();
     if (o == nullptr) {
         rebuildBody(fixture->body_);  // the compound's flag, and its pairs found again
         return;
     }
-    fixture->backend_->ref.heard = heard;
-    if (heard) {
+    fixture->backend_->ref.heard = hearing.heard;
+    // Bullet pairs an object only when it enters the broadphase or moves, and a pair stays
+    // until its overlap ends: unless the fixture just stopped being heard, overlaps that are
+    // now wanted are paired by putting it in again.
+    if (hearing.heard || !wasHeard) {
         // Bullet pairs an object when it enters the broadphase or moves: put it in again.
         backend_->world.removeCollisionObject(o);
         backend_->world.addCollisionObject(o, static_cast<int>(layerBit(fixture->desc_.layer)),

@@ -186,9 +186,9 @@ class PhysicsWorld {
     /// Gives a fixture a new shape and local pose, keeping its serial (its contacts carry on);
     /// false, with the fixture unchanged, if the shape is invalid.
     bool reshapeFixture(Fixture* fixture, const ShapeDesc& shape, const Pose& local);
-    /// Marks whether anyone listens for a fixture's trigger news (FixtureDesc::heard); a
-    /// fixture that becomes heard has its overlaps paired again from the next step.
-    void setHeard(Fixture* fixture, bool heard);
+    /// Sets who listens for a fixture's trigger news and its tag (FixtureDesc::hearing); a
+    /// fixture whose hearing changes has its overlaps paired again from the next step.
+    void setHearing(Fixture* fixture, const Hearing& hearing);
     /// Adds a suspension wheel to a dynamic body at a mount point (object frame, metres).
     Wheel* addWheel(Body* body, glm::vec3 mount, const WheelSettings& settings,
                     void* owner = nullptr);

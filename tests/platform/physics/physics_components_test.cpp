@@ -137,6 +137,58 @@ TEST_F(PhysicsScene, ATriggerNobodyHearsIsPairedOnceSomeoneListens) {
     }
 }
 
+// Counts trigger news like Listener, but its type wants only colliders tagged "Player".
+class PlayerListener : public Listener {};
+
+TEST_F(PhysicsScene, AZoneThatHearsOnlyOneTagPairsWithNothingElse) {
+    typeOf<PlayerListener>().hearsTriggersOf = "Player";
+    GameObject& zone = engine.world().createObject("Zone");
+    zone.transform().setPosition({0, 1, 0});
+    auto& zoneBox = zone.addComponent<BoxCollider>();
+    zoneBox.isTrigger = true;
+    zoneBox.size = {4, 2, 4};
+    auto& zoneEars = zone.addComponent<PlayerListener>();
+    // Standing visitors, each a body with a solid and a child trigger, both of the one tag.
+    const auto visitor = [&](const char* tag, float x) -> GameObject& {
+        GameObject& v = engine.world().createObject(tag);
+        v.setTag(tag);
+        v.transform().setPosition({x, 1, 0});
+        v.addComponent<Rigidbody>().isKinematic = true;
+        v.addComponent<SphereCollider>().radius = 0.5f;
+        GameObject& t = engine.world().createObject("Trigger");
+        t.setTag(tag);
+        t.transform().setParent(&v.transform(), false);
+        auto& box = t.addComponent<BoxCollider>();
+        box.isTrigger = true;
+        return v;
+    };
+    GameObject& car = visitor("TrafficCar", -1.0f);
+    visitor("Player", 1.0f);
+    frames(3);
+    EXPECT_EQ(zoneEars.triggerEnters, 1);  // the player's body; the car never paired
+
+    // A listener on the visitor's side hears every trigger: the car pairs with the zone.
+    auto& carEars = car.addComponent<Listener>();
+    frames(3);
+    EXPECT_EQ(carEars.triggerEnters, 1);
+    EXPECT_EQ(zoneEars.triggerEnters, 2);
+    engine.world().destroy(car);
+
+    // A car given the tag while it stands inside is paired from then on.
+    GameObject& late = visitor("TrafficCar", -1.0f);
+    frames(3);
+    EXPECT_EQ(zoneEars.triggerEnters, 2);
+    late.setTag("Player");
+    frames(3);
+    EXPECT_EQ(zoneEars.triggerEnters, 3);
+
+    // A second listener on the zone that wants everyone opens it to every visitor.
+    zone.addComponent<Listener>();
+    visitor("TrafficCar", -1.8f);
+    frames(3);
+    EXPECT_EQ(zoneEars.triggerEnters, 4);
+}
+
 TEST_F(PhysicsScene, PlaceBringsABodyToRest) {
     ground();
     GameObject& box = engine.world().createObject("Box");

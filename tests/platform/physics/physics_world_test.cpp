@@ -119,6 +119,36 @@ TEST(PhysicsWorld, TriggerOnAMovingBodyFollowsIt) {
     EXPECT_EQ(rec.count(ContactPhase::Exit), 1);
 }
 
+TEST(PhysicsWorld, AKinematicBodyThatStandsAndMovesAgainHasEachStepsVelocity) {
+    // A standing body keeps the velocity it had; each change of its pose must still be seen,
+    // whether it is a target, a placement or a turn.
+    PhysicsWorld world;
+    Body* car = world.createBody(BodyKind::Kinematic, Pose{{0, 1, 0}});
+    addSphere(world, car, 0.5f);
+    float x = 0.0f;
+    const auto drive = [&](float perStep, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            x += perStep;
+            car->setKinematicTarget(Pose{{x, 1, 0}});
+            world.step();
+        }
+    };
+    drive(0.2f, 5);
+    EXPECT_NEAR(car->velocity().x, 10.0f, 0.01f);
+    drive(0.0f, 5);
+    EXPECT_EQ(car->velocity(), glm::vec3(0.0f));
+    drive(-0.1f, 3);
+    EXPECT_NEAR(car->velocity().x, -5.0f, 0.01f);
+    drive(0.0f, 5);
+    car->setPose(Pose{{x + 3.0f, 1, 0}});  // placed: it arrives standing
+    world.step();
+    EXPECT_EQ(car->velocity(), glm::vec3(0.0f));
+    car->setKinematicTarget(Pose{{x + 3.0f, 1, 0}, glm::angleAxis(0.02f, glm::vec3(0, 1, 0))});
+    world.step();
+    EXPECT_NEAR(car->angularVelocity().y, 1.0f, 0.01f);
+    EXPECT_NEAR(glm::length(car->velocity()), 0.0f, 1e-4f);
+}
+
 TEST(PhysicsWorld, DispatchSkipsPairsWhoseFixtureWasDestroyed) {
     PhysicsWorld world;
     addGround(world);
