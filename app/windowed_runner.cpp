@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 
 #include "app/automation.h"
 #include "app/autopilot_start.h"
@@ -45,8 +44,7 @@ int runWindowed(const Options& options) {
     config.fpsCap = screenshot ? 0 : options.fpsCap;
     // The sound device opens (tens of milliseconds with some drivers) while the window and its
     // GL context come up; nothing else touches the mixer until the first scene loads.
-    auto soundOpened = std::async(std::launch::async,
-                                  [&engine, screenshot] { engine.audio().openDevice(screenshot); });
+    auto soundOpened = runBeside([&engine, screenshot] { engine.audio().openDevice(screenshot); });
     auto win = window::open(config);
     if (!win) {
         log::error("No window: try --headless, or run under xvfb-run");
