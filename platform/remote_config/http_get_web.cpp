@@ -87,16 +87,14 @@ void onError(emscripten_fetch_t* f) {
     release(f);
 }
 
+// An answer past the cap is refused as soon as its size shows; the browser's request is
+// left to end by itself (its deadline bounds it) and releases itself in its last callback.
+// Closing it here would be unsafe: a close of a running request calls the error callback at
+// once, inside this one, and that callback closes and frees the same request again.
 void onProgress(emscripten_fetch_t* f) {
     auto& s = stateOf(f);
-    if (f->totalBytes > s.maxBody || f->dataOffset + f->numBytes > s.maxBody) {
+    if (f->totalBytes > s.maxBody || f->dataOffset + f->numBytes > s.maxBody)
         tooBig(s);
-        // The browser's request stops here; its callbacks find the answer already in.
-        if (s.fetch == f) {
-            s.fetch = nullptr;
-            emscripten_fetch_close(f);
-        }
-    }
 }
 
 }  // namespace
@@ -145,11 +143,8 @@ void HttpRequest::cancel(const std::string& why) {
     HttpAnswer a;
     a.error = why;
     state_->finish(std::move(a));
-    // A closed request calls back no more: its holder stays (a few bytes), never freed twice.
-    if (emscripten_fetch_t* f = state_->fetch) {
-        state_->fetch = nullptr;
-        emscripten_fetch_close(f);
-    }
+    // The browser's request runs on to its end or its deadline and releases itself (see
+    // onProgress); the answer it brings finds this one already in.
 }
 
 }  // namespace dd::remote
