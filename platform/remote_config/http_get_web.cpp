@@ -15,7 +15,6 @@ namespace dd::remote {
 struct HttpRequest::State {
     bool done = false;
     HttpAnswer answer;
-    emscripten_fetch_t* fetch = nullptr;  // while the browser's request runs
     double started = 0.0;                 // emscripten_get_now(), ms
     double seconds = 0.0;
     std::size_t maxBody = 0;
@@ -41,8 +40,6 @@ HttpRequest::State& stateOf(emscripten_fetch_t* f) {
 // The request is over: the state keeps the answer, the browser's request is released.
 void release(emscripten_fetch_t* f) {
     auto* holder = static_cast<Holder*>(f->userData);
-    if ((*holder)->fetch == f)
-        (*holder)->fetch = nullptr;
     emscripten_fetch_close(f);
     delete holder;
 }
@@ -117,7 +114,7 @@ HttpRequest::HttpRequest(const ServerAddress& address, double seconds, std::size
     // Built from the checked parts, as on the desktop.
     const std::string url =
         (address.https ? "https://" : "http://") + address.hostAndPort() + address.path;
-    state_->fetch = emscripten_fetch(&attr, url.c_str());
+    emscripten_fetch(&attr, url.c_str());
 }
 
 HttpRequest::~HttpRequest() {
