@@ -125,6 +125,9 @@ class SdlWindow final : public Window {
     }
 
     void poll(Events& out) override {
+        if (shown_ && !inputDevicesTried_) {
+            openInputDevices();
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) {
             translate(e, out);
@@ -133,9 +136,7 @@ class SdlWindow final : public Window {
 
     void swap() override {
         SDL_GL_SwapWindow(window_);
-        if (!inputDevicesTried_) {
-            openInputDevices();
-        }
+        shown_ = true;
         if (config_.fpsCap > 0) {
             // Sleep off what is left of this frame's share of a second.
             const auto frame = std::chrono::duration<double>(1.0 / config_.fpsCap);
@@ -174,10 +175,10 @@ class SdlWindow final : public Window {
     }
 
   private:
-    // Controllers and sensors come up once the first frame is on the screen: finding them
-    // scans every input device (tens of milliseconds) and the first picture need not wait.
-    // Those already plugged in arrive as SDL_CONTROLLERDEVICEADDED at the next poll, as a
-    // pad plugged in later does.
+    // Controllers and sensors come up at the first poll after a frame is on the screen:
+    // finding them scans every input device (tens of milliseconds), which the first picture
+    // need not wait for. Those already plugged in arrive as SDL_CONTROLLERDEVICEADDED in that
+    // same poll, as a pad plugged in later does.
     void openInputDevices() {
         inputDevicesTried_ = true;
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
@@ -352,6 +353,7 @@ class SdlWindow final : public Window {
     std::chrono::steady_clock::time_point lastSwap_;
     std::unordered_map<SDL_JoystickID, SDL_GameController*> pads_;
     SDL_Sensor* sensor_ = nullptr;
+    bool shown_ = false;  // a frame has been swapped onto the screen
     bool inputDevicesTried_ = false;
     bool inputDevicesOpen_ = false;
 };
