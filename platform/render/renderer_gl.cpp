@@ -891,6 +891,10 @@ class GlRenderer final : public Renderer {
     // sun and drawn a few millimetres above it in one dark translucent colour. The stencil
     // counts the shadow fragments of a pixel, so each pixel is darkened once however many
     // flattened triangles overlap there (without stencil bits, overlaps darken twice).
+    // Flattened, a closed caster's faces that turned to the sun and those that turned away
+    // each cover its whole shadow once, and wind opposite ways seen from above: culling one
+    // set halves the fragments and leaves the same picture (what is left out of an open
+    // caster lies under the caster itself).
     void drawCastShadows(const RenderList& list, const ViewMetrics& view) {
         const glm::mat4& viewProj = view.viewProj;
         const glm::vec3 sun = sunDirection(list.environment);
@@ -914,7 +918,8 @@ class GlRenderer final : public Renderer {
                 glUniform4f(program->color, 0.0f, 0.0f, 0.0f, kCastShadowStrength);
                 glEnable(GL_DEPTH_TEST);
                 glDepthMask(GL_FALSE);
-                glDisable(GL_CULL_FACE);
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
                 glEnable(GL_STENCIL_TEST);
                 glStencilFunc(GL_EQUAL, 0, 0xFF);
                 glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
@@ -941,6 +946,7 @@ class GlRenderer final : public Renderer {
             stats_.triangles += g.count / 3;
         }
         if (any) {
+            glDisable(GL_CULL_FACE);
             glDisable(GL_STENCIL_TEST);
             glDepthMask(GL_TRUE);
         }
