@@ -1,5 +1,6 @@
 #pragma once
 // Private to platform/physics: the Bullet objects behind PhysicsWorld, Body and Fixture.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -23,13 +24,60 @@ struct KinematicSave {
 
 struct BulletUserData;
 
-// Bullet's dynamics world, except that a kinematic body whose velocity would be worked out
-// again from exactly the poses and step of its last update, while it still holds what that
-// update wrote, keeps it: cars standing at lights cost no velocity update each step.
-class KinematicWorld : public btDiscreteDynamicsWorld {
+// Bullet's dynamics world, with its passes over every object each step kept to the objects
+// that can move. A town is hundreds of static objects and a few dozen cars: Bullet walks all of
+// them to update bounds, to number simulation islands and to work out kinematic velocities, and
+// for a static object each walk finds nothing to do or writes the constants it wrote last step.
+//
+// - Bounds: a static object sleeps, so Bullet's own pass never updates it either.
+// - Islands (MovingIslands): a static object's island tag, companion and hit fraction are the
+//   same constants every step once one full pass has written them.
+// - Kinematic velocities: a body whose velocity would be worked out again from exactly the
+//   poses and step of its last update, while it still holds what that update wrote, keeps it:
+//   cars standing at lights cost no velocity update each step.
+// Every pass keeps Bullet's order (the order of the world's object array), so pairs, islands
+// and the solver meet everything in the order they always did.
+class MovingWorld : public btDiscreteDynamicsWorld {
   public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    MovingWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                btConstraintSolver* solver, btCollisionConfiguration* config);
+
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+    void removeRigidBody(btRigidBody* body) override;
+    void updateAabbs() override;
     void saveKinematicState(btScalar timeStep) override;
+
+    // One object that is not static, with its index in the world's object array.
+    struct Moving {
+        btCollisionObject* object;
+        int index;
+    };
+    // The objects that can move, in array order; made again after any object came or went.
+    const std::vector<Moving>& moving();
+    // True once a full pass of Bullet's own has run since the object array last changed.
+    bool staticsWritten() const { return staticsWritten_; }
+    void markStaticsWritten() { staticsWritten_ = true; }
+
+  private:
+    void objectsChanged() {
+        movingStale_ = true;
+        staticsWritten_ = false;
+    }
+    std::vector<Moving> moving_;
+    bool movingStale_ = true;
+    bool staticsWritten_ = false;
+};
+
+// Bullet's island numbering over the moving objects only (see MovingWorld).
+class MovingIslands : public btSimulationIslandManager {
+  public:
+    explicit MovingIslands(MovingWorld& world) : world_(world) {}
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+    void storeIslandActivationState(btCollisionWorld* world) override;
+
+  private:
+    MovingWorld& world_;
 };
 
 // The user pointer of every Bullet object: the body, and the fixture when the object holds
@@ -75,7 +123,7 @@ struct PhysicsWorld::Backend {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    KinematicWorld world{&dispatcher, &broadphase, &solver, &config};
+    MovingWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     ContactTracker tracker;
     std::unordered_map<std::uint64_t, Fixture*> fixtures;
