@@ -108,6 +108,13 @@ struct BodyBackend {
     std::vector<Fixture*> children;  // compound child index -> fixture
     bool inWorld = false;
     bool hasTarget = false;
+    // The triggers on this body (fixtures with their own object) stand where the step last put
+    // them: at the rigid body's transform `triggersAt` with the centre of mass `triggersCom`.
+    // The same two numbers place them the same again, so a standing car's are left alone.
+    int triggers = 0;
+    bool triggersPlaced = false;
+    btTransform triggersAt;
+    glm::vec3 triggersCom{0.0f};
     Pose target;
     // Motion at the start of the step: contacts report the velocity they met with.
     glm::vec3 preVelocity{0.0f}, preAngular{0.0f}, preCom{0.0f};

@@ -174,6 +174,16 @@ void PhysicsSystem::release(Rigidbody& r) {
     r.body_ = nullptr;
 }
 
+inline bool PhysicsSystem::builtFromCurrentNumbers(const Collider& c) {
+    // Every collider of the town comes by here each step, so the test is kept to plain
+    // comparisons (a NaN never equals itself: such a shape is built again, as it always was).
+    const Collider::ShapeKey key = c.shapeKey();
+    return (key[0] == c.builtKey_[0]) & (key[1] == c.builtKey_[1]) &
+           (key[2] == c.builtKey_[2]) & (key[3] == c.builtKey_[3]) &
+           (c.center.x == c.builtCenter_.x) & (c.center.y == c.builtCenter_.y) &
+           (c.center.z == c.builtCenter_.z);
+}
+
 void PhysicsSystem::syncMembership() {
     for (Rigidbody* r : rigidbodies_) {
         if (!inWorld(*r)) {
@@ -224,14 +234,22 @@ void PhysicsSystem::syncMembership() {
             }
             const Placed& p = placed_[i];
             Collider& c = *p.collider;
-            if (trees_[p.tree].moved || !builtFromCurrentNumbers(c)) {
-                reshapeIfChanged(c, c.staticBody_ != nullptr ? nullptr : &c.fixture_->body());
+            const bool sameNumbers = builtFromCurrentNumbers(c);
+            if (trees_[p.tree].moved || !sameNumbers) {
+                reshapeIfChanged(c, c.staticBody_ != nullptr ? nullptr : &c.fixture_->body(),
+                                 sameNumbers);
             }
         }
         syncWheels();
         return;
     }
-    treesStale_ = true;
+    // Tags, components and parents, which decide who hears a fixture and which tree it is in,
+    // change only with the hierarchy; a pass for activity, enabled flags or names alone keeps
+    // both as they were.
+    const std::uint64_t hierarchy = GameObject::hierarchyRevision();
+    const bool hierarchyChanged = hierarchy != passHierarchy_;
+    passHierarchy_ = hierarchy;
+    treesStale_ = treesStale_ || hierarchyChanged;
     for (Collider* c : colliders_) {
         if (!inWorld(*c)) {
             continue;
@@ -246,8 +264,10 @@ void PhysicsSystem::syncMembership() {
             }
         }
         if (c->fixture_ != nullptr) {
-            world_->setHearing(c->fixture_, hearingOf(*c));  // components or tags changed
-            reshapeIfChanged(*c, carrier);
+            if (hierarchyChanged) {
+                world_->setHearing(c->fixture_, hearingOf(*c));  // components or tags changed
+            }
+            reshapeIfChanged(*c, carrier, builtFromCurrentNumbers(*c));
             continue;
         }
         if (!want || (rb != nullptr && carrier == nullptr)) {
@@ -275,6 +295,7 @@ void PhysicsSystem::syncMembership() {
         c->builtKey_ = c->shapeKey();
         c->builtCenter_ = c->center;
         c->builtScale_ = scale;
+        treesStale_ = true;
         if (c->fixture_ == nullptr) {
             collidersWaiting_ = true;  // tried again each step, as it always was
             log::error("physics: the collider of \"" + c->gameObject().path() +
@@ -361,16 +382,6 @@ bool PhysicsSystem::restamp(Collider& c, Collider::TransformStamp& stamp) {
     return same;
 }
 
-bool PhysicsSystem::builtFromCurrentNumbers(const Collider& c) {
-    // Every collider of the town comes by here each step, so the test is kept to plain
-    // comparisons (a NaN never equals itself: such a shape is built again, as it always was).
-    const Collider::ShapeKey key = c.shapeKey();
-    return (key[0] == c.builtKey_[0]) & (key[1] == c.builtKey_[1]) &
-           (key[2] == c.builtKey_[2]) & (key[3] == c.builtKey_[3]) &
-           (c.center.x == c.builtCenter_.x) & (c.center.y == c.builtCenter_.y) &
-           (c.center.z == c.builtCenter_.z);
-}
-
 void PhysicsSystem::groupByTree() {
     trees_.clear();
     placed_.clear();
@@ -390,9 +401,8 @@ void PhysicsSystem::groupByTree() {
     treesStale_ = false;
 }
 
-void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier) {
+void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier, bool sameNumbers) {
     // A few numbers per collider and step: only a shape whose numbers moved is built again.
-    const bool sameNumbers = builtFromCurrentNumbers(c);
     if (sameNumbers && unmovedSince(c, c.scaleStamp_)) {
         return;
     }

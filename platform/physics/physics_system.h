@@ -67,8 +67,9 @@ class PhysicsSystem : public EngineSystem {
     void syncPosesIn();
     // A collider's fixture pose in its carrier's frame (or on its own static body).
     physics::Pose localPose(const Collider& c, const physics::Body* carrier, glm::vec3 scale) const;
-    // Builds the collider's shape again if its sizes, centre or scale changed since.
-    void reshapeIfChanged(Collider& c, const physics::Body* carrier);
+    // Builds the collider's shape again if its sizes, centre or scale changed since;
+    // sameNumbers is builtFromCurrentNumbers(c).
+    void reshapeIfChanged(Collider& c, const physics::Body* carrier, bool sameNumbers);
     // Builds the collider's shape again from these numbers (kept out of the common path).
     [[gnu::noinline]] void rebuildShape(Collider& c, const physics::Body* carrier,
                                         const Collider::ShapeKey& key, glm::vec3 scale);
@@ -104,6 +105,8 @@ class PhysicsSystem : public EngineSystem {
     // and whether that pass left a wanted collider waiting for its rigid body's body.
     std::uint64_t membershipRevision_ = UINT64_MAX;
     bool collidersWaiting_ = false;
+    // GameObject::hierarchyRevision() at the last full pass: hearing and trees were read then.
+    std::uint64_t passHierarchy_ = UINT64_MAX;
     // The colliders with a fixture, in colliders_ order, each with its transform tree. A town
     // is a few trees of hundreds of colliders where nothing moves: while a tree's revision is
     // the one last looked at, none of its colliders' poses or scales need a look. Made again

@@ -356,6 +356,8 @@ Fixture* PhysicsWorld::addFixture(Body* body, const FixtureDesc& desc) {
         fb.object->setActivationState(body->kind_ == BodyKind::Static ? ISLAND_SLEEPING
                                                                       : DISABLE_DEACTIVATION);
         fb.object->setWorldTransform(toBt(raw->worldPose()));
+        ++body->backend_->triggers;
+        body->backend_->triggersPlaced = false;
         backend_->world.addCollisionObject(fb.object.get(), static_cast<int>(layerBit(desc.layer)),
                                            static_cast<int>(collidesWith(desc.layer)));
     } else {
@@ -375,6 +377,7 @@ void PhysicsWorld::removeFixture(Fixture* fixture) {
     const bool own = fixture->backend_->object != nullptr;
     if (own) {
         backend_->world.removeCollisionObject(fixture->backend_->object.get());
+        --body->backend_->triggers;
     }
     std::erase_if(body->fixtures_,
                   [fixture](const std::unique_ptr<Fixture>& p) { return p.get() == fixture; });
@@ -418,6 +421,7 @@ bool PhysicsWorld::reshapeFixture(Fixture* fixture, const ShapeDesc& shape, cons
         backend_->world.removeCollisionObject(o);
         o->setCollisionShape(fb.shape.get());
         o->setWorldTransform(toBt(fixture->worldPose()));
+        body->backend_->triggersPlaced = false;
         backend_->world.addCollisionObject(o, static_cast<int>(layerBit(fixture->desc_.layer)),
                                            static_cast<int>(collidesWith(fixture->desc_.layer)));
     } else {
@@ -541,12 +545,23 @@ void PhysicsWorld::step() {
                 toBt(Pose{b.target.position + b.target.rotation * body->com_, b.target.rotation}));
             b.hasTarget = false;
         }
+        if (b.triggers == 0) {
+            continue;
+        }
+        const btTransform& now = b.rigid->getWorldTransform();
+        if (b.triggersPlaced && std::memcmp(&now, &b.triggersAt, sizeof now) == 0 &&
+            std::memcmp(&body->com_, &b.triggersCom, sizeof body->com_) == 0) {
+            continue;  // where this very pose put them last step
+        }
         const Pose p = body->pose();
         for (auto& f : body->fixtures_) {
             if (btCollisionObject* o = f->backend_->object.get()) {
                 o->setWorldTransform(toBt(compose(p, f->desc_.local)));
             }
         }
+        b.triggersPlaced = true;
+        b.triggersAt = now;
+        b.triggersCom = body->com_;
     }
     stepWheels();
     for (Body* body : moving_) {
