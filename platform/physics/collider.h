@@ -47,10 +47,12 @@ class Collider : public Component {
   private:
     friend class PhysicsSystem;
     void attached() override;
+    // What the fixture was built from, next to `center`: the physics step compares them with
+    // the current numbers for every collider each step.
+    ShapeKey builtKey_{};
+    glm::vec3 builtCenter_{0.0f};
     PhysicsSystem* system_ = nullptr;  // the engine's physics system, whose lists hold it
     physics::Fixture* fixture_ = nullptr;
-    ShapeKey builtKey_{};  // what the fixture was built from
-    glm::vec3 builtCenter_{0.0f};
     glm::vec3 builtScale_{1.0f};
     physics::Body* staticBody_ = nullptr;  // own body while no rigid body carries it
     physics::Pose lastPose_;

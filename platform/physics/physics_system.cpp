@@ -226,18 +226,29 @@ void PhysicsSystem::syncMembership() {
         // early, so that the town's hundreds of checks do not each wait on memory.
         constexpr std::size_t kAhead = 6;
         const std::size_t count = placed_.size();
-        for (std::size_t i = 0; i < count; ++i) {
+        bool sameNumbers = true;
+        for (std::size_t i = 0; i < count && sameNumbers; ++i) {
             if (i + kAhead < count) {
-                const char* ahead = reinterpret_cast<const char*>(placed_[i + kAhead].collider);
-                for (std::size_t line = 0; line < sizeof(BoxCollider); line += 64)
-                    __builtin_prefetch(ahead + line);
+                prefetchNumbers(*placed_[i + kAhead].collider);
             }
-            const Placed& p = placed_[i];
-            Collider& c = *p.collider;
-            const bool sameNumbers = builtFromCurrentNumbers(c);
-            if (trees_[p.tree].moved || !sameNumbers) {
+            sameNumbers = builtFromCurrentNumbers(*placed_[i].collider);
+        }
+        if (!sameNumbers) {
+            // Some code changed a shape: every collider is looked at, in order, as it always was.
+            for (const Placed& p : placed_) {
+                Collider& c = *p.collider;
+                const bool same = builtFromCurrentNumbers(c);
+                if (trees_[p.tree].moved || !same) {
+                    reshapeIfChanged(c, c.staticBody_ != nullptr ? nullptr : &c.fixture_->body(),
+                                     same);
+                }
+            }
+        } else {
+            // Only a tree that moved can have a collider whose scale changed.
+            for (const std::size_t i : movedMembers()) {
+                Collider& c = *placed_[i].collider;
                 reshapeIfChanged(c, c.staticBody_ != nullptr ? nullptr : &c.fixture_->body(),
-                                 sameNumbers);
+                                 true);
             }
         }
         syncWheels();
@@ -382,6 +393,31 @@ bool PhysicsSystem::restamp(Collider& c, Collider::TransformStamp& stamp) {
     return same;
 }
 
+const std::vector<std::size_t>& PhysicsSystem::movedMembers() {
+    moved_.clear();
+    std::size_t trees = 0;
+    for (const Tree& t : trees_) {
+        if (t.moved) {
+            moved_.insert(moved_.end(), t.members.begin(), t.members.end());
+            ++trees;
+        }
+    }
+    if (trees > 1) {
+        std::sort(moved_.begin(), moved_.end());  // in colliders_ order, as a full walk meets them
+    }
+    return moved_;
+}
+
+void PhysicsSystem::prefetchNumbers(const Collider& c) {
+    // The type (its first bytes), the centre with the numbers the shape was built from, and a
+    // shape type's own numbers, which start where Collider ends.
+    const char* at = reinterpret_cast<const char*>(&c);
+    __builtin_prefetch(at);
+    __builtin_prefetch(reinterpret_cast<const char*>(&c.builtCenter_ + 1) - 1);
+    __builtin_prefetch(at + sizeof(Collider));
+    __builtin_prefetch(at + sizeof(Collider) + sizeof(Collider::ShapeKey) - 1);
+}
+
 void PhysicsSystem::groupByTree() {
     trees_.clear();
     placed_.clear();
@@ -393,9 +429,10 @@ void PhysicsSystem::groupByTree() {
         auto it = std::find_if(trees_.begin(), trees_.end(),
                                [root](const Tree& t) { return t.root == root; });
         if (it == trees_.end()) {
-            trees_.push_back({root});
+            trees_.push_back(Tree{root, UINT64_MAX, UINT64_MAX, false, {}});
             it = trees_.end() - 1;
         }
+        it->members.push_back(placed_.size());
         placed_.push_back({c, static_cast<std::size_t>(it - trees_.begin())});
     }
     treesStale_ = false;
@@ -451,9 +488,9 @@ void PhysicsSystem::syncPosesIn() {
         t.moved = now != t.posesSeen;
         t.posesSeen = now;
     }
-    for (const Placed& p : placed_) {
-        Collider* c = p.collider;
-        if (!trees_[p.tree].moved || c->system_ != this || c->staticBody_ == nullptr) {
+    for (const std::size_t i : movedMembers()) {
+        Collider* c = placed_[i].collider;
+        if (c->system_ != this || c->staticBody_ == nullptr) {
             continue;
         }
         if (unmovedSince(*c, c->poseStamp_)) {

@@ -83,6 +83,10 @@ class PhysicsSystem : public EngineSystem {
     static bool builtFromCurrentNumbers(const Collider& c);
     // Groups the colliders in the world by the root of their transform tree (see trees_).
     void groupByTree();
+    // The places in placed_ of the colliders in trees marked moved, in placed_ order.
+    const std::vector<std::size_t>& movedMembers();
+    // Starts loading what builtFromCurrentNumbers reads of a collider.
+    static void prefetchNumbers(const Collider& c);
     void syncPosesOut();
     void dispatchContacts();
     // Feeds one side of a touching pair to the crossings of its body and its own object.
@@ -116,6 +120,7 @@ class PhysicsSystem : public EngineSystem {
         std::uint64_t shapesSeen = UINT64_MAX;  // its revision when shapes were last looked at
         std::uint64_t posesSeen = UINT64_MAX;   // … and static poses
         bool moved = false;                     // this step, since shapesSeen
+        std::vector<std::size_t> members;       // its places in placed_, in order
     };
     struct Placed {
         Collider* collider;
@@ -123,6 +128,7 @@ class PhysicsSystem : public EngineSystem {
     };
     std::vector<Tree> trees_;
     std::vector<Placed> placed_;
+    std::vector<std::size_t> moved_;  // movedMembers()
     bool treesStale_ = true;
 };
 
