@@ -174,6 +174,16 @@ void PhysicsSystem::release(Rigidbody& r) {
     r.body_ = nullptr;
 }
 
+inline void PhysicsSystem::prefetchNumbers(const Collider& c) {
+    // The type (its first bytes), the centre with the numbers the shape was built from, and a
+    // shape type's own numbers, which start where Collider ends.
+    const char* at = reinterpret_cast<const char*>(&c);
+    __builtin_prefetch(at);
+    __builtin_prefetch(reinterpret_cast<const char*>(&c.builtCenter_ + 1) - 1);
+    __builtin_prefetch(at + sizeof(Collider));
+    __builtin_prefetch(at + sizeof(Collider) + sizeof(Collider::ShapeKey) - 1);
+}
+
 inline bool PhysicsSystem::builtFromCurrentNumbers(const Collider& c) {
     // Every collider of the town comes by here each step, so the test is kept to plain
     // comparisons (a NaN never equals itself: such a shape is built again, as it always was).
@@ -406,16 +416,6 @@ const std::vector<std::size_t>& PhysicsSystem::movedMembers() {
         std::sort(moved_.begin(), moved_.end());  // in colliders_ order, as a full walk meets them
     }
     return moved_;
-}
-
-void PhysicsSystem::prefetchNumbers(const Collider& c) {
-    // The type (its first bytes), the centre with the numbers the shape was built from, and a
-    // shape type's own numbers, which start where Collider ends.
-    const char* at = reinterpret_cast<const char*>(&c);
-    __builtin_prefetch(at);
-    __builtin_prefetch(reinterpret_cast<const char*>(&c.builtCenter_ + 1) - 1);
-    __builtin_prefetch(at + sizeof(Collider));
-    __builtin_prefetch(at + sizeof(Collider) + sizeof(Collider::ShapeKey) - 1);
 }
 
 void PhysicsSystem::groupByTree() {
