@@ -174,24 +174,12 @@ void PhysicsSystem::release(Rigidbody& r) {
     r.body_ = nullptr;
 }
 
-inline void PhysicsSystem::prefetchNumbers(const Collider& c) {
-    // The type (its first bytes), the centre with the numbers the shape was built from, and a
-    // shape type's own numbers, which start where Collider ends.
-    const char* at = reinterpret_cast<const char*>(&c);
-    __builtin_prefetch(at);
-    __builtin_prefetch(reinterpret_cast<const char*>(&c.builtCenter_ + 1) - 1);
-    __builtin_prefetch(at + sizeof(Collider));
-    __builtin_prefetch(at + sizeof(Collider) + sizeof(Collider::ShapeKey) - 1);
-}
-
-inline bool PhysicsSystem::builtFromCurrentNumbers(const Collider& c) {
-    // Every collider of the town comes by here each step, so the test is kept to plain
-    // comparisons (a NaN never equals itself: such a shape is built again, as it always was).
-    const Collider::ShapeKey key = c.shapeKey();
-    return (key[0] == c.builtKey_[0]) & (key[1] == c.builtKey_[1]) &
-           (key[2] == c.builtKey_[2]) & (key[3] == c.builtKey_[3]) &
-           (c.center.x == c.builtCenter_.x) & (c.center.y == c.builtCenter_.y) &
-           (c.center.z == c.builtCenter_.z);
+inline bool PhysicsSystem::builtFromCurrentNumbers(Collider& c) {
+    ColliderNumbers& n = *c.numbers_;
+    if (n.counted) {
+        c.countNumbers();
+    }
+    return n.now == n.built;
 }
 
 void PhysicsSystem::syncMembership() {
@@ -231,17 +219,18 @@ void PhysicsSystem::syncMembership() {
             t.moved = now != t.shapesSeen;
             t.shapesSeen = now;
         }
-        // Each collider is its own allocation, and its numbers and the ones its shape was built
-        // from sit a few cache lines apart: the loads of a collider a few places on are started
-        // early, so that the town's hundreds of checks do not each wait on memory.
-        constexpr std::size_t kAhead = 6;
+        // The numbers sit side by side (ColliderNumbers), one line per collider: the town's
+        // thousands are read in order, those of a few places on loaded early.
+        constexpr std::size_t kAhead = 8;
         const std::size_t count = placed_.size();
         bool sameNumbers = true;
         for (std::size_t i = 0; i < count && sameNumbers; ++i) {
             if (i + kAhead < count) {
-                prefetchNumbers(*placed_[i + kAhead].collider);
+                __builtin_prefetch(placed_[i + kAhead].numbers);
             }
-            sameNumbers = builtFromCurrentNumbers(*placed_[i].collider);
+            const Placed& p = placed_[i];
+            sameNumbers = p.numbers->counted ? builtFromCurrentNumbers(*p.collider)
+                                             : p.numbers->now == p.numbers->built;
         }
         if (!sameNumbers) {
             // Some code changed a shape: every collider is looked at, in order, as it always was.
@@ -313,8 +302,8 @@ void PhysicsSystem::syncMembership() {
             c->fixture_ = world_->addFixture(c->staticBody_, d);
             c->lastPose_ = pose;
         }
-        c->builtKey_ = c->shapeKey();
-        c->builtCenter_ = c->center;
+        builtFromCurrentNumbers(*c);  // counts a mesh's numbers
+        c->numbers_->built = c->numbers_->now;
         c->builtScale_ = scale;
         treesStale_ = true;
         if (c->fixture_ == nullptr) {
@@ -433,7 +422,7 @@ void PhysicsSystem::groupByTree() {
             it = trees_.end() - 1;
         }
         it->members.push_back(placed_.size());
-        placed_.push_back({c, static_cast<std::size_t>(it - trees_.begin())});
+        placed_.push_back({c, static_cast<std::size_t>(it - trees_.begin()), c->numbers_});
     }
     treesStale_ = false;
 }
@@ -447,13 +436,13 @@ void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier, 
     if (sameNumbers && scale == c.builtScale_) {
         return;
     }
-    rebuildShape(c, carrier, c.shapeKey(), scale);
+    rebuildShape(c, carrier, scale);
 }
 
 void PhysicsSystem::rebuildShape(Collider& c, const physics::Body* carrier,
-                                 const Collider::ShapeKey& key, glm::vec3 scale) {
-    c.builtKey_ = key;
-    c.builtCenter_ = c.center;
+                                 glm::vec3 scale) {
+    builtFromCurrentNumbers(c);  // counts a mesh's numbers
+    c.numbers_->built = c.numbers_->now;
     c.builtScale_ = scale;
     if (!world_->reshapeFixture(c.fixture_, c.shapeDesc(scale), localPose(c, carrier, scale))) {
         log::error("physics: the new shape of the collider of \"" + c.gameObject().path() +

@@ -72,7 +72,7 @@ class PhysicsSystem : public EngineSystem {
     void reshapeIfChanged(Collider& c, const physics::Body* carrier, bool sameNumbers);
     // Builds the collider's shape again from these numbers (kept out of the common path).
     [[gnu::noinline]] void rebuildShape(Collider& c, const physics::Body* carrier,
-                                        const Collider::ShapeKey& key, glm::vec3 scale);
+                                        glm::vec3 scale);
     // True while neither the collider's parent chain nor any local value along it nor the
     // hierarchy changed since the stamp was last brought up to date (which this does).
     static bool unmovedSince(Collider& c, Collider::TransformStamp& stamp);
@@ -80,13 +80,11 @@ class PhysicsSystem : public EngineSystem {
     [[gnu::noinline]] static bool restamp(Collider& c, Collider::TransformStamp& stamp);
     // True while the collider's shape numbers (sizes, centre) are the ones its shape was built
     // from.
-    static bool builtFromCurrentNumbers(const Collider& c);
+    static bool builtFromCurrentNumbers(Collider& c);
     // Groups the colliders in the world by the root of their transform tree (see trees_).
     void groupByTree();
     // The places in placed_ of the colliders in trees marked moved, in placed_ order.
     const std::vector<std::size_t>& movedMembers();
-    // Starts loading what builtFromCurrentNumbers reads of a collider.
-    static void prefetchNumbers(const Collider& c);
     void syncPosesOut();
     void dispatchContacts();
     // Feeds one side of a touching pair to the crossings of its body and its own object.
@@ -125,6 +123,7 @@ class PhysicsSystem : public EngineSystem {
     struct Placed {
         Collider* collider;
         std::size_t tree;  // index in trees_
+        ColliderNumbers* numbers;
     };
     std::vector<Tree> trees_;
     std::vector<Placed> placed_;
