@@ -243,9 +243,14 @@ void PhysicsSystem::syncMembership() {
                 }
             }
         } else {
-            // Only a tree that moved can have a collider whose scale changed.
+            // Only a tree that moved can have a collider whose scale changed. A moving car's
+            // scale is worked out again anyway (its transform was written): comparing it first
+            // spares the stamps, which only ever stand in for this comparison.
             for (const std::size_t i : movedMembers()) {
                 Collider& c = *placed_[i].collider;
+                if (glm::abs(c.transform().lossyScale()) == c.builtScale_) {
+                    continue;
+                }
                 reshapeIfChanged(c, c.staticBody_ != nullptr ? nullptr : &c.fixture_->body(),
                                  true);
             }
