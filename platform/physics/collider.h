@@ -48,8 +48,10 @@ struct alignas(64) ColliderNumbers {
             std::memcpy(&a1, a + 8, sizeof a1);
             std::memcpy(&b0, b, sizeof b0);
             std::memcpy(&b1, b + 8, sizeof b1);
-            const auto same = (a0 == b0) & (a1 == b1);
-            return (same[0] & same[1] & same[2] & same[3]) != 0 && direction == o.direction;
+            const auto same = (a0 == b0) & (a1 == b1);  // each lane all ones where equal
+            std::uint64_t lanes[2];
+            std::memcpy(lanes, &same, sizeof lanes);
+            return (lanes[0] & lanes[1]) == ~std::uint64_t{0} && direction == o.direction;
         }
     };
     static_assert(offsetof(Set, size) == 12 && offsetof(Set, direction) == 24,
