@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/physics/moving_world.h"
+
 namespace {
 
 using nlohmann::json;
@@ -72,7 +74,7 @@ struct Floor {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    dd::physics::MovingWorld world{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshes;
