@@ -4,6 +4,7 @@
 // same filter and broadphase settings as the game, casts the same rays and steps once per recorded step, and prints
 // the microseconds per step of the fastest of a few replays:
 //   build/default/bench/bench_bullet_floor DUMP.json
+// It steps the world class the game steps (platform/physics/moving_world.h, Bullet only).
 // bench_town_scene writes the dump and runs this program in the same run (see there).
 #include <btBulletDynamicsCommon.h>
 

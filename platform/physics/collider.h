@@ -11,8 +11,8 @@
 // mesh to a new collider, or change its centre, to have them read).
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -35,8 +35,9 @@ class Body;
 struct alignas(64) ColliderNumbers {
     struct Set {
         glm::vec3 center{0.0f};
-        glm::vec3 size{0.0f};  ///< box: edge lengths; sphere: x radius; capsule, cylinder: x radius, y height
-        int direction = 0;     ///< capsule, cylinder: axis
+        /// Box: edge lengths; sphere: x is the radius; capsule, cylinder: x radius, y height.
+        glm::vec3 size{0.0f};
+        int direction = 0;  ///< capsule, cylinder: axis
         /// Float comparisons, so a NaN never equals itself (such a shape is built again each
         /// step) and -0 equals 0; the six floats go as two overlapping groups of four.
         bool operator==(const Set& o) const {
@@ -97,8 +98,8 @@ class Collider : public Component {
         std::uint64_t tree = UINT64_MAX;       // the tree's Transform::treeRevision()
         std::uint64_t chain = UINT64_MAX;      // Transform::chainRevision()
     };
-    TransformStamp poseStamp_;   // the static body's pose matched the transform
-    TransformStamp scaleStamp_;  // the world scale matched builtScale_
+    TransformStamp poseStamp_;                   // the static body's pose matched the transform
+    TransformStamp scaleStamp_;                  // the world scale matched builtScale_
     mutable Rigidbody* attachedBody_ = nullptr;  // attachedRigidbody() as of bodyRevision_
     mutable std::uint64_t bodyRevision_ = UINT64_MAX;
     const Transform* treeRoot_ = nullptr;  // the root of its object's tree as of rootRevision_
@@ -149,8 +150,8 @@ class MeshCollider : public Collider {
 
   protected:
     void countNumbers() override {
-        numbers().size = {static_cast<float>(vertices.size()),
-                          static_cast<float>(triangles.size()), 0.0f};
+        numbers().size = {static_cast<float>(vertices.size()), static_cast<float>(triangles.size()),
+                          0.0f};
     }
 };
 

@@ -88,7 +88,11 @@ void MovingWorld::saveKinematicState(btScalar timeStep) {
         }
         const btTransform from = body->getInterpolationWorldTransform();
         body->saveKinematicState(timeStep);
-        *k = {true, timeStep, from, body->getWorldTransform(), body->getLinearVelocity(),
+        *k = {true,
+              timeStep,
+              from,
+              body->getWorldTransform(),
+              body->getLinearVelocity(),
               body->getAngularVelocity()};
     }
 }

@@ -288,28 +288,37 @@ namespace {
 
 const Register<Collider> registerCollider("Collider", [](auto& t) {
     t.field("isTrigger", &Collider::isTrigger);
-    t.field("center", +[](Collider& c) -> glm::vec3& { return c.center; });
+    t.field(
+        "center", +[](Collider& c) -> glm::vec3& { return c.center; });
     t.field("friction", &Collider::friction);
 });
 const Register<BoxCollider> registerBox("BoxCollider", [](auto& t) {
     t.template base<Collider>();
-    t.field("size", +[](BoxCollider& c) -> glm::vec3& { return c.size; });
+    t.field(
+        "size", +[](BoxCollider& c) -> glm::vec3& { return c.size; });
 });
 const Register<SphereCollider> registerSphere("SphereCollider", [](auto& t) {
     t.template base<Collider>();
-    t.field("radius", +[](SphereCollider& c) -> float& { return c.radius; });
+    t.field(
+        "radius", +[](SphereCollider& c) -> float& { return c.radius; });
 });
 const Register<CapsuleCollider> registerCapsule("CapsuleCollider", [](auto& t) {
     t.template base<Collider>();
-    t.field("radius", +[](CapsuleCollider& c) -> float& { return c.radius; });
-    t.field("height", +[](CapsuleCollider& c) -> float& { return c.height; });
-    t.field("direction", +[](CapsuleCollider& c) -> int& { return c.direction; });
+    t.field(
+        "radius", +[](CapsuleCollider& c) -> float& { return c.radius; });
+    t.field(
+        "height", +[](CapsuleCollider& c) -> float& { return c.height; });
+    t.field(
+        "direction", +[](CapsuleCollider& c) -> int& { return c.direction; });
 });
 const Register<CylinderCollider> registerCylinder("CylinderCollider", [](auto& t) {
     t.template base<Collider>();
-    t.field("radius", +[](CylinderCollider& c) -> float& { return c.radius; });
-    t.field("height", +[](CylinderCollider& c) -> float& { return c.height; });
-    t.field("direction", +[](CylinderCollider& c) -> int& { return c.direction; });
+    t.field(
+        "radius", +[](CylinderCollider& c) -> float& { return c.radius; });
+    t.field(
+        "height", +[](CylinderCollider& c) -> float& { return c.height; });
+    t.field(
+        "direction", +[](CylinderCollider& c) -> int& { return c.direction; });
 });
 const Register<MeshCollider> registerMesh("MeshCollider", [](auto& t) {
     t.template base<Collider>();

@@ -251,8 +251,7 @@ void PhysicsSystem::syncMembership() {
                 if (glm::abs(c.transform().lossyScale()) == c.builtScale_) {
                     continue;
                 }
-                reshapeIfChanged(c, c.staticBody_ != nullptr ? nullptr : &c.fixture_->body(),
-                                 true);
+                reshapeIfChanged(c, c.staticBody_ != nullptr ? nullptr : &c.fixture_->body(), true);
             }
         }
         syncWheels();
@@ -444,8 +443,7 @@ void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier, 
     rebuildShape(c, carrier, scale);
 }
 
-void PhysicsSystem::rebuildShape(Collider& c, const physics::Body* carrier,
-                                 glm::vec3 scale) {
+void PhysicsSystem::rebuildShape(Collider& c, const physics::Body* carrier, glm::vec3 scale) {
     builtFromCurrentNumbers(c);  // counts a mesh's numbers
     c.numbers_->built = c.numbers_->now;
     c.builtScale_ = scale;

@@ -71,8 +71,7 @@ class PhysicsSystem : public EngineSystem {
     // sameNumbers is builtFromCurrentNumbers(c).
     void reshapeIfChanged(Collider& c, const physics::Body* carrier, bool sameNumbers);
     // Builds the collider's shape again from these numbers (kept out of the common path).
-    [[gnu::noinline]] void rebuildShape(Collider& c, const physics::Body* carrier,
-                                        glm::vec3 scale);
+    [[gnu::noinline]] void rebuildShape(Collider& c, const physics::Body* carrier, glm::vec3 scale);
     // True while neither the collider's parent chain nor any local value along it nor the
     // hierarchy changed since the stamp was last brought up to date (which this does).
     static bool unmovedSince(Collider& c, Collider::TransformStamp& stamp);
@@ -122,8 +121,8 @@ class PhysicsSystem : public EngineSystem {
     };
     struct Placed {
         Collider* collider;
-        std::size_t tree;  // index in trees_
-        ColliderNumbers* numbers;
+        std::size_t tree;          // index in trees_
+        ColliderNumbers* numbers;  // its collider's, read by the settled step's scan
     };
     std::vector<Tree> trees_;
     std::vector<Placed> placed_;

@@ -104,7 +104,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     // Two solids of which neither is simulated push nothing and make no news (collectContacts
     // drops their points): scripted traffic over the kerbs and the road costs nothing.
     const auto simulatedOrTrigger = [](const BulletUserData& r) {
-        return r.body->kind() == BodyKind::Dynamic || (r.single != nullptr && r.single->isTrigger());
+        return r.body->kind() == BodyKind::Dynamic ||
+               (r.single != nullptr && r.single->isTrigger());
     };
     if (!simulatedOrTrigger(*a) && !simulatedOrTrigger(*b)) {
         return false;
