@@ -264,7 +264,22 @@ void PhysicsSystem::syncMembership() {
     const bool hierarchyChanged = hierarchy != passHierarchy_;
     passHierarchy_ = hierarchy;
     treesStale_ = treesStale_ || hierarchyChanged;
+    // While the trees are the ones the last grouping made, a collider that stays in a tree that
+    // did not move needs only its numbers compared, as in a settled step.
+    const bool treesKept = !treesStale_;
+    if (treesKept) {
+        for (Tree& t : trees_) {
+            const std::uint64_t now = t.root->treeRevision();
+            t.moved = now != t.shapesSeen;
+            t.shapesSeen = now;
+        }
+    }
+    std::size_t cursor = 0;  // placed_ holds the colliders that have a fixture, in this order
     for (Collider* c : colliders_) {
+        const Tree* tree = nullptr;
+        if (treesKept && cursor < placed_.size() && placed_[cursor].collider == c) {
+            tree = &trees_[placed_[cursor++].tree];
+        }
         if (!inWorld(*c)) {
             continue;
         }
@@ -272,7 +287,8 @@ void PhysicsSystem::syncMembership() {
         Rigidbody* rb = c->attachedRigidbody();
         physics::Body* carrier = rb != nullptr ? rb->body_ : nullptr;
         if (c->fixture_ != nullptr) {
-            physics::Body* now = &c->fixture_->body();
+            // A collider with a body of its own has its fixture on it (they come and go together).
+            physics::Body* now = c->staticBody_ != nullptr ? c->staticBody_ : &c->fixture_->body();
             if (!want || now != (carrier != nullptr ? carrier : c->staticBody_)) {
                 release(*c);
             }
@@ -281,7 +297,10 @@ void PhysicsSystem::syncMembership() {
             if (hierarchyChanged) {
                 world_->setHearing(c->fixture_, hearingOf(*c));  // components or tags changed
             }
-            reshapeIfChanged(*c, carrier, builtFromCurrentNumbers(*c));
+            const bool same = builtFromCurrentNumbers(*c);
+            if (tree == nullptr || tree->moved || !same) {
+                reshapeIfChanged(*c, carrier, same);
+            }
             continue;
         }
         if (!want || (rb != nullptr && carrier == nullptr)) {

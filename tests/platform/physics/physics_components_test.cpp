@@ -324,6 +324,7 @@ TEST_F(PhysicsScene, ShapesChangedByCodeAreReadAtTheNextStep) {
     GameObject& pipe = engine.world().createObject("Pipe");
     pipe.transform().setPosition({20, 0, 0});
     auto& cylinder = pipe.addComponent<CylinderCollider>();  // upright, 2 m: top at 1
+    GameObject& lamp = engine.world().createObject("Lamp");
     physics.physicsStep(0.02);
     // The top at x seen from above, or (front) the face toward +z seen along the ground.
     auto topAt = [&](float x, bool front = false) {
@@ -368,6 +369,13 @@ TEST_F(PhysicsScene, ShapesChangedByCodeAreReadAtTheNextStep) {
              yard.transform().setLocalScale({1, 0.5f, 1});
          },
          0, 2.5f},
+        // A switch elsewhere makes the step look at every collider's membership again.
+        {"scale, with a switch elsewhere",
+         [&] {
+             yard.transform().setLocalScale({1, 1, 1});
+             lamp.setActive(!lamp.activeSelf());
+         },
+         0, 5.0f},
     };
     for (const Case& c : cases) {
         c.change();
