@@ -21,8 +21,9 @@ constexpr float kMargin = 0.5f;   // metres either side of its own width that it
 
 // What a scripted vehicle keeps clear of: where the players' vehicles and the other cars
 // stand this physics step, as footprints. Every follower asks every step, so the objects are
-// looked up again only when the hierarchy, a tag or an activity changed, and their footprints
-// once a step (and only for a box whose transform or sizes changed: see KeptPrint).
+// looked up again only when the hierarchy or a tag changed (whether each is active is read
+// every step), and their footprints once a step (and only for a box whose transform or sizes
+// changed: see KeptPrint).
 struct Vehicle {
     GameObject* object;
     traffic::Footprint print;
@@ -34,9 +35,10 @@ struct Around {
     float widest = 0.0f;            // the largest half length plus half width among them, metres
     std::vector<Vehicle> unplaced;  // footprints with a NaN or infinite number: tested always
 };
-// The box colliders on an object and its children as getComponentsInChildren finds them: the
-// list changes only with the hierarchy, so it is looked up again only then (whether each box
-// is solid is read at each use).
+// The box colliders on an object and its children, inactive ones included: the list changes
+// only with the hierarchy (parents, components), so it is looked up again only then. Lamps
+// and zones switching on and off leave it as it is; whether a box is active and solid is read
+// at each use (an active box is one getComponentsInChildren finds, in the same order).
 const std::vector<BoxCollider*>& boxesUnder(const GameObject& object) {
     struct Cache {
         const World* world = nullptr;
@@ -45,15 +47,28 @@ const std::vector<BoxCollider*>& boxesUnder(const GameObject& object) {
     };
     thread_local Cache cache;  // each game runs on its own thread (the career test runs two)
     const World* world = &object.world();
-    if (cache.world != world || cache.revision != GameObject::structureRevision()) {
+    if (cache.world != world || cache.revision != GameObject::hierarchyRevision()) {
         cache.world = world;
-        cache.revision = GameObject::structureRevision();
+        cache.revision = GameObject::hierarchyRevision();
         cache.boxes.clear();
     }
     auto it = cache.boxes.find(&object);
     if (it == cache.boxes.end())
-        it = cache.boxes.emplace(&object, object.getComponentsInChildren<BoxCollider>()).first;
+        it = cache.boxes.emplace(&object, object.getComponentsInChildren<BoxCollider>(true)).first;
     return it->second;
+}
+
+bool isSolidAndActive(const BoxCollider& box) {
+    return !box.isTrigger && box.gameObject().activeInHierarchy();
+}
+
+// Every object with this tag under the world's roots, depth first, inactive ones included:
+// the active ones are what World::findAllWithTag gives, in its order.
+void collectTagged(GameObject& o, const std::string& tag, std::vector<GameObject*>& out) {
+    if (o.tag() == tag)
+        out.push_back(&o);
+    for (Transform* child : o.transform().children())
+        collectTagged(child->gameObject(), tag, out);
 }
 
 // A box's footprint as of the transform chain revision and the sizes it was worked out at: a
@@ -76,12 +91,13 @@ const Around& vehiclesIn(Engine& engine) {
     };
     thread_local Cache cache;  // each game runs on its own thread (the career test runs two)
     const World& world = engine.world();
-    if (cache.world != &world || cache.revision != GameObject::structureRevision()) {
+    if (cache.world != &world || cache.revision != GameObject::hierarchyRevision()) {
         cache.world = &world;
-        cache.revision = GameObject::structureRevision();
-        std::vector<GameObject*> objects = world.findAllWithTag("Player");
-        const std::vector<GameObject*> cars = world.findAllWithTag("TrafficCar");
-        objects.insert(objects.end(), cars.begin(), cars.end());
+        cache.revision = GameObject::hierarchyRevision();
+        std::vector<GameObject*> objects;
+        for (const std::string tag : {"Player", "TrafficCar"})
+            for (GameObject* root : world.roots())
+                collectTagged(*root, tag, objects);
         cache.boxes.clear();
         for (GameObject* o : objects)
             for (const BoxCollider* box : boxesUnder(*o))
@@ -95,7 +111,7 @@ const Around& vehiclesIn(Engine& engine) {
         around.unplaced.clear();
         around.widest = 0.0f;
         for (KeptPrint& k : cache.boxes) {
-            if (k.box->isTrigger)
+            if (!isSolidAndActive(*k.box))
                 continue;
             const std::uint64_t chain = k.box->transform().chainRevision();
             if (k.chain != chain || k.center != k.box->center || k.size != k.box->size) {
@@ -133,7 +149,7 @@ bool WaypointFollower::wayAheadBlocked(glm::vec3 position, glm::vec3 heading) co
     const glm::vec2 h = glm::normalize(glm::vec2{heading.x, heading.z});
     float halfLength = 2.5f, halfWidth = 1.0f;
     for (const BoxCollider* box : boxesUnder(gameObject())) {
-        if (box->isTrigger)
+        if (!isSolidAndActive(*box))
             continue;
         const glm::vec2 half = traffic::halfSizesOf(*box);  // its own size, not its place
         halfLength = half.x;
