@@ -296,6 +296,13 @@ glm::vec3 LaneNetwork::directionAt(int id, float s) const {
 
 std::vector<LanePosition> LaneNetwork::near(glm::vec3 position, float maxDistance) const {
     std::vector<LanePosition> out;
+    near(position, maxDistance, out);
+    return out;
+}
+
+void LaneNetwork::near(glm::vec3 position, float maxDistance,
+                       std::vector<LanePosition>& out) const {
+    out.clear();
     forSegmentsNear(position, maxDistance, [&](const GridSegment& g) {
         const int id = g.lane;
         const glm::vec3 a = g.a;
@@ -319,7 +326,6 @@ std::vector<LanePosition> LaneNetwork::near(glm::vec3 position, float maxDistanc
         }
         out.push_back({id, s, d});
     });
-    return out;
 }
 
 std::optional<LanePosition> LaneNetwork::nearest(glm::vec3 position, float maxDistance,

@@ -116,6 +116,8 @@ class LaneNetwork {
     /// Every lane whose centre line passes within `maxDistance` of `position`, with the
     /// nearest point of each (one entry per lane).
     std::vector<LanePosition> near(glm::vec3 position, float maxDistance) const;
+    /// The same into `out` (cleared first), for callers that ask many times a step.
+    void near(glm::vec3 position, float maxDistance, std::vector<LanePosition>& out) const;
     /// The quickest drive at the speed limits from the lane point nearest `from` to the one
     /// nearest `to` (each within 20 m), following `next` links; nullopt if there is none.
     std::optional<Route> route(glm::vec3 from, glm::vec3 to,

@@ -192,8 +192,13 @@ std::vector<traffic::Obstacle> TrafficNetwork::playerObstacles() const {
             continue;
         const Transform& t = root->transform();
         const glm::vec3 fwd = t.forward();
-        const Rigidbody* body = root->getComponent<Rigidbody>();
-        const WaypointFollower* follower = root->getComponent<WaypointFollower>();
+        if (p.parts.revision != GameObject::hierarchyRevision()) {
+            p.parts.revision = GameObject::hierarchyRevision();
+            p.parts.body = root->getComponent<Rigidbody>();
+            p.parts.follower = root->getComponent<WaypointFollower>();
+        }
+        const Rigidbody* body = p.parts.body;
+        const WaypointFollower* follower = p.parts.follower;
         const glm::vec3 vel = follower ? fwd * follower->currentSpeed()
                               : body   ? body->velocity()
                                        : glm::vec3(0.0f);
@@ -211,7 +216,8 @@ std::vector<traffic::Obstacle> TrafficNetwork::playerObstacles() const {
         for (int i = 0; i < samples; ++i) {
             const float z = p.rear + span * static_cast<float>(i) / static_cast<float>(samples - 1);
             const glm::vec3 at = position + fwd * z;
-            for (const traffic::LanePosition& lp : net.near(at, p.halfWidth + kObstacleReach)) {
+            net.near(at, p.halfWidth + kObstacleReach, near_);
+            for (const traffic::LanePosition& lp : near_) {
                 auto it =
                     std::find_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
                                  [&](const traffic::Obstacle& o) { return o.lane == lp.lane; });

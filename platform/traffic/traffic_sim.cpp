@@ -57,7 +57,26 @@ TrafficSim::TrafficSim(const LaneNetwork& network, std::uint64_t seed)
     : net_(network),
       random_(seed),
       onLane_(network.lanes().size()),
-      holders_(network.lanes().size()) {}
+      holders_(network.lanes().size()),
+      signals_(network.lanes().size(), -1) {}
+
+void TrafficSim::setWants(Car& car, int turn) {
+    if ((car.wants >= 0) != (turn >= 0)) {
+        const auto at = std::lower_bound(wanting_.begin(), wanting_.end(), car.id);
+        if (turn >= 0)
+            wanting_.insert(at, car.id);
+        else
+            wanting_.erase(at);
+    }
+    car.wants = turn;
+}
+
+Signal TrafficSim::signalAt(int lane) const {
+    int& known = signals_[static_cast<std::size_t>(lane)];
+    if (known < 0)
+        known = static_cast<int>(net_.signalAt(lane));
+    return static_cast<Signal>(known);
+}
 
 bool TrafficSim::freeSpot(int lane, float s, float length, float behind, float ahead) const {
     const float lo = s - length - behind, hi = s + ahead;
@@ -160,7 +179,7 @@ void TrafficSim::claimForObstacles() {
         }
         if (lane.stop == StopRule::GiveWay || lane.next.empty())
             continue;
-        if (lane.stop == StopRule::Signal && net_.signalAt(o.lane) == Signal::Red)
+        if (lane.stop == StopRule::Signal && signalAt(o.lane) == Signal::Red)
             continue;
         const float reach = std::max(kClaimReach + o.speed * o.speed / (2.0f * kObstacleBrake),
                                      o.speed * kClaimTime);
@@ -258,7 +277,7 @@ bool TrafficSim::oncomingClear(int turn) const {
     for (int c : net_.lane(turn).givesWayTo) {
         for (int p : net_.lane(c).prev) {
             const Lane& approach = net_.lane(p);
-            if (approach.stop == StopRule::Signal && net_.signalAt(p) == Signal::Red)
+            if (approach.stop == StopRule::Signal && signalAt(p) == Signal::Red)
                 continue;
             for (const Entry& e : onLane_[static_cast<std::size_t>(p)]) {
                 if (e.who >= 0) {
@@ -302,7 +321,7 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
     const float stopRoom = std::max(lineDist - kLineSetback, 0.05f);
     const float needBrake = car.v * car.v / (2.0f * stopRoom);
     if (approach.stop == StopRule::Signal) {
-        const Signal sig = net_.signalAt(from);
+        const Signal sig = signalAt(from);
         const bool go = sig == Signal::Green || (sig == Signal::Amber && needBrake > brake) ||
                         (sig == Signal::Red && holding && needBrake > kRedCommitBrake);
         if (!go) {
@@ -366,8 +385,9 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
     // First come, first served: a car that has asked longer for a crossing path, and waits
     // only for others to clear it, goes first; not a left turn still giving way to this one,
     // nor one the player's vehicle holds up (it waits for this car in turn).
-    for (const Car& other : cars_) {
-        if (other.id == car.id || other.wants < 0 || !clash(other.wants, other))
+    for (int w : wanting_) {
+        const Car& other = cars_[static_cast<std::size_t>(w)];
+        if (other.id == car.id || !clash(other.wants, other))
             continue;
         const bool yieldsToThis = contains(net_.lane(other.wants).givesWayTo, turn) &&
                                   time_ - other.askedAt < kGiveWayPatience;
@@ -432,7 +452,7 @@ float TrafficSim::decide(Car& car, float& maxMove) {
                 maxMove = std::min(maxMove, std::max(base - 0.05f, 0.0f));
                 if (others) {
                     waiting = true;
-                    car.wants = id;
+                    setWants(car, id);
                 }
                 break;
             }
@@ -458,7 +478,7 @@ float TrafficSim::decide(Car& car, float& maxMove) {
         }
     }
     if (!waiting)
-        car.wants = -1;
+        setWants(car, -1);
     if (gap < kNone)
         maxMove = std::min(maxMove, std::max(gap - kHardMargin, 0.0f));
     return idmAccel(d, car.v, want, gap < kNone ? gap : -1.0f, car.v - leaderSpeed);
@@ -541,7 +561,7 @@ bool TrafficSim::respawn(Car& car) {
         car.behind = {-1, -1};
         car.s = s;
         car.v = 0.5f * std::min(net_.lane(lane).speedLimit, specOf(car.kind).maxSpeed);
-        car.wants = -1;
+        setWants(car, -1);
         car.asking = -1;
         car.stillFor = 0.0;
         ++car.respawns;
@@ -553,6 +573,7 @@ bool TrafficSim::respawn(Car& car) {
 
 void TrafficSim::step(float dt) {
     time_ += dt;
+    std::fill(signals_.begin(), signals_.end(), -1);
     file();
     std::vector<float> accel(cars_.size());
     for (Car& car : cars_)

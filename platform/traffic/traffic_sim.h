@@ -146,6 +146,8 @@ class TrafficSim {
     bool respawn(Car& car);
     bool freeSpot(int lane, float s, float length, float behind, float ahead) const;
     glm::vec3 pointBehind(const Car& car, float back) const;
+    void setWants(Car& car, int turn);
+    Signal signalAt(int lane) const;
 
     const LaneNetwork& net_;
     Random random_;
@@ -156,6 +158,10 @@ class TrafficSim {
     std::vector<std::vector<int>> holders_;
     std::vector<int> claimed_;  // turn paths the obstacles take this step
     std::vector<float> step_;  // distance each car may move this step
+    std::vector<int> wanting_;  // ids of the cars whose `wants` is a turn path, in order
+    // The signal at the end of each lane, read once a step (-1: not yet this step): the lights
+    // stand still while the cars are stepped.
+    mutable std::vector<int> signals_;
     std::function<bool(glm::vec3)> visible_;
     double stuckLimit_ = 60.0;
     double time_ = 0.0;
