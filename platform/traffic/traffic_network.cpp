@@ -275,11 +275,19 @@ void TrafficNetwork::placeCars() {
             continue;
         m.placed = true;
         m.placedRespawns = car.respawns;
-        GameObject* o = m.root;
+        Transform& t = m.root->transform();
         glm::vec3 centre, forward;
         sim_->pose(car, centre, forward);
-        o->transform().setPosition(centre);
-        o->transform().setRotation(math::lookRotation(forward));
+        t.setPosition(centre);
+        // The same heading under the same parents turns it to the rotation it has already.
+        const std::uint64_t parentChain = t.parent() ? t.parent()->chainRevision() : 0;
+        if (forward == m.placedForward && parentChain == m.placedParentChain &&
+            t.localRotation() == m.placedRotation)
+            continue;
+        t.setRotation(math::lookRotation(forward));
+        m.placedForward = forward;
+        m.placedRotation = t.localRotation();
+        m.placedParentChain = t.parent() ? t.parent()->chainRevision() : 0;
     }
 }
 

@@ -154,6 +154,35 @@ TEST_F(CarsTest, TheSideRoadGivesWayToACarOnThePriorityRoad) {
     EXPECT_NE(car(1).path[0], side) << "the side car goes once the way is clear";
 }
 
+// Every step the bodies stand where the simulation puts the cars and face the way they drive,
+// also after the traffic's own object was turned and moved under them.
+TEST_F(CarsTest, TheBodiesFollowTheSimulatedPoses) {
+    load("Junction4", 6);
+    int mismatched = 0, compared = 0;
+    auto compare = [&] {
+        for (const auto& c : network->cars()) {
+            const dd::Transform& t = c.object->transform();
+            ++compared;
+            if (glm::length(t.position() - c.position) > 1e-3f ||
+                glm::dot(t.forward(), c.forward) < 1.0f - 1e-4f)
+                ++mismatched;
+        }
+    };
+    for (int i = 0; i < 250; ++i) {
+        step();
+        compare();
+    }
+    dd::Transform& traffic = object("/Traffic")->transform();
+    traffic.setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    traffic.setPosition({5.0f, 0.0f, -3.0f});
+    for (int i = 0; i < 50; ++i) {
+        step();
+        compare();
+    }
+    EXPECT_EQ(compared, 6 * 300);
+    EXPECT_EQ(mismatched, 0);
+}
+
 TEST_F(CarsTest, TheSameSeedGivesTheSameTrafficAndAnotherSeedOther) {
     // Two engines with the same seed, one with another, each with 20 cars for a minute.
     auto positions = [](std::uint64_t seed) {
