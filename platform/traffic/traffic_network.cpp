@@ -11,6 +11,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene_components.h"
+#include "platform/traffic/same_bits.h"
 #include "platform/traffic/traffic_lanes.h"
 #include "platform/traffic/traffic_lights.h"
 #include "platform/traffic/waypoint_follower.h"
@@ -281,8 +282,8 @@ void TrafficNetwork::placeCars() {
         t.setPosition(centre);
         // The same heading under the same parents turns it to the rotation it has already.
         const std::uint64_t parentChain = t.parent() ? t.parent()->chainRevision() : 0;
-        if (forward == m.placedForward && parentChain == m.placedParentChain &&
-            t.localRotation() == m.placedRotation)
+        if (traffic::sameBits(forward, m.placedForward) && parentChain == m.placedParentChain &&
+            traffic::sameBits(t.localRotation(), m.placedRotation))
             continue;
         t.setRotation(math::lookRotation(forward));
         m.placedForward = forward;

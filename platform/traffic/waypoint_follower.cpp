@@ -71,14 +71,12 @@ void collectTagged(GameObject& o, const std::string& tag, std::vector<GameObject
         collectTagged(child->gameObject(), tag, out);
 }
 
-// A box's footprint as of the transform chain revision and the sizes it was worked out at: a
-// car standing at a light, and every part of the town, keep theirs from step to step.
+// A vehicle's box with its footprint kept: a car standing at a light keeps its footprint
+// from step to step, and one driving straight has only its centre worked out again.
 struct KeptPrint {
     GameObject* object;
     const BoxCollider* box;
-    std::uint64_t chain = UINT64_MAX;
-    glm::vec3 center{0.0f}, size{0.0f};
-    traffic::Footprint print;
+    traffic::KeptFootprint print;
 };
 
 const Around& vehiclesIn(Engine& engine) {
@@ -101,7 +99,7 @@ const Around& vehiclesIn(Engine& engine) {
         cache.boxes.clear();
         for (GameObject* o : objects)
             for (const BoxCollider* box : boxesUnder(*o))
-                cache.boxes.push_back({o, box, UINT64_MAX, {}, {}, {}});
+                cache.boxes.push_back({o, box, {}});
         cache.step = -1;
     }
     if (cache.step != engine.clock().fixedSteps) {
@@ -113,17 +111,11 @@ const Around& vehiclesIn(Engine& engine) {
         for (KeptPrint& k : cache.boxes) {
             if (!isSolidAndActive(*k.box))
                 continue;
-            const std::uint64_t chain = k.box->transform().chainRevision();
-            if (k.chain != chain || k.center != k.box->center || k.size != k.box->size) {
-                k.print = traffic::footprintOf(*k.box);
-                k.chain = chain;
-                k.center = k.box->center;
-                k.size = k.box->size;
-            }
-            const float reach = k.print.halfLength + k.print.halfWidth;
-            const bool placed = std::isfinite(k.print.centre.x) &&
-                                std::isfinite(k.print.centre.y) && std::isfinite(reach);
-            (placed ? around.byX : around.unplaced).push_back({k.object, k.print});
+            const traffic::Footprint& print = k.print.of(*k.box);
+            const float reach = print.halfLength + print.halfWidth;
+            const bool placed = std::isfinite(print.centre.x) && std::isfinite(print.centre.y) &&
+                                std::isfinite(reach);
+            (placed ? around.byX : around.unplaced).push_back({k.object, print});
             if (placed)
                 around.widest = std::max(around.widest, reach);
         }
