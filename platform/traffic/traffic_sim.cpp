@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/traffic/same_bits.h"
+
 namespace dd::traffic {
 namespace {
 
@@ -528,6 +530,25 @@ glm::vec3 TrafficSim::pointBehind(const Car& car, float back) const {
 }
 
 void TrafficSim::pose(const Car& car, glm::vec3& centre, glm::vec3& forward) const {
+    // The kept pose is looked up by the car's number, and holds only for the same place.
+    if (car.id < 0 || car.id >= static_cast<int>(cars_.size())) {
+        workOutPose(car, centre, forward);
+        return;
+    }
+    if (poses_.size() < cars_.size())
+        poses_.resize(cars_.size());
+    KeptPose& kept = poses_[static_cast<std::size_t>(car.id)];
+    if (kept.lane == car.path[0] && kept.behind == car.behind && sameBits(kept.s, car.s) &&
+        sameBits(kept.length, car.length)) {
+        centre = kept.centre;
+        forward = kept.forward;
+        return;
+    }
+    workOutPose(car, centre, forward);
+    kept = {car.path[0], car.behind, car.s, car.length, centre, forward};
+}
+
+void TrafficSim::workOutPose(const Car& car, glm::vec3& centre, glm::vec3& forward) const {
     // Points near the bumpers on the path: a bus's front swings out little past a left turn's
     // far kerb (the town's edge); round a right turn its middle cuts in a little further,
     // which the rounded kerb corner leaves room for.

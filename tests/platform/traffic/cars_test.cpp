@@ -215,6 +215,29 @@ TEST_F(CarsTest, TheSameSeedGivesTheSameTrafficAndAnotherSeedOther) {
     EXPECT_NE(a, c);
 }
 
+// A pose asked for every step (as the bodies are placed) is the one a simulation asked only at
+// the end gives: nothing of an earlier place is kept once a car has moved on.
+TEST_F(CarsTest, PosesAskedEveryStepAreThoseWorkedOutAfresh) {
+    load("Junction4");
+    dd::traffic::TrafficSim watched(lanes(), 3), fresh(lanes(), 3);
+    ASSERT_EQ(watched.populate(12, {6, 3, 1}), 12);
+    ASSERT_EQ(fresh.populate(12, {6, 3, 1}), 12);
+    glm::vec3 centre, forward;
+    for (int i = 0; i < 40 * 50; ++i) {
+        watched.step(0.02f);
+        fresh.step(0.02f);
+        for (const Car& c : watched.cars())
+            watched.pose(c, centre, forward);
+    }
+    for (std::size_t i = 0; i < fresh.cars().size(); ++i) {
+        glm::vec3 c1, f1, c2, f2;
+        watched.pose(watched.cars()[i], c1, f1);
+        fresh.pose(fresh.cars()[i], c2, f2);
+        EXPECT_EQ(c1, c2);
+        EXPECT_EQ(f1, f2);
+    }
+}
+
 class PlayerTruckTest : public TrafficScene {
   protected:
     void SetUp() override {
