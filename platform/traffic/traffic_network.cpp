@@ -14,6 +14,7 @@
 #include "platform/traffic/same_bits.h"
 #include "platform/traffic/traffic_lanes.h"
 #include "platform/traffic/traffic_lights.h"
+#include "platform/traffic/vehicle_lookup.h"
 #include "platform/traffic/waypoint_follower.h"
 
 namespace dd {
@@ -147,9 +148,20 @@ void TrafficNetwork::findPlayers() {
     players_.clear();
     // The player's vehicles, and the scripted vehicles (the cars cannot know their way either,
     // and a kinematic van overlaps a car as if it were not there), waiting to set off or not.
-    std::vector<GameObject*> found = engine().world().findAllWithTag("Player");
-    for (GameObject* o : engine().world().findAllWithTag("TrafficCar"))
-        if (o->getComponent<WaypointFollower>())
+    const World& world = engine().world();
+    std::vector<GameObject*> found;
+    for (GameObject* o : traffic::taggedObjects(world, "Player"))
+        if (o->activeInHierarchy())
+            found.push_back(o);
+    if (scriptedRevision_ != GameObject::hierarchyRevision()) {
+        scriptedRevision_ = GameObject::hierarchyRevision();
+        scripted_.clear();
+        for (GameObject* o : traffic::taggedObjects(world, "TrafficCar"))
+            if (o->getComponent<WaypointFollower>())
+                scripted_.push_back(o);
+    }
+    for (GameObject* o : scripted_)
+        if (o->activeInHierarchy())
             found.push_back(o);
     for (GameObject* o : found) {
         GameObject& root = bodyRoot(*o);
@@ -160,8 +172,8 @@ void TrafficNetwork::findPlayers() {
         p.root = root.ref();
         // The footprint along the vehicle's own axes, from its solid colliders.
         bool any = false;
-        for (const BoxCollider* box : root.getComponentsInChildren<BoxCollider>()) {
-            if (box->isTrigger)
+        for (const BoxCollider* box : traffic::boxesUnder(root)) {
+            if (!traffic::isSolidAndActive(*box))
                 continue;
             for (float sz : {-0.5f, 0.5f}) {
                 for (float sx : {-0.5f, 0.5f}) {

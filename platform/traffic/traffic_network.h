@@ -92,6 +92,10 @@ class TrafficNetwork : public Behaviour {
     std::vector<Player> players_;
     mutable std::vector<traffic::LanePosition> near_;  // one look-up's answer, kept for its memory
     int stepsToPlayerSearch_ = 0;
+    // The "TrafficCar" objects with a follower (the scripted vehicles), inactive ones included,
+    // as of a hierarchy revision.
+    std::vector<GameObject*> scripted_;
+    std::uint64_t scriptedRevision_ = UINT64_MAX;
     ObjectRef carsRoot_;
     int colour_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/base/math.h"
 #include "platform/frame/engine.h"
@@ -11,6 +10,7 @@
 #include "platform/object/world.h"
 #include "platform/physics/collider.h"
 #include "platform/traffic/footprint.h"
+#include "platform/traffic/vehicle_lookup.h"
 
 namespace dd {
 namespace {
@@ -35,42 +35,6 @@ struct Around {
     float widest = 0.0f;            // the largest half length plus half width among them, metres
     std::vector<Vehicle> unplaced;  // footprints with a NaN or infinite number: tested always
 };
-// The box colliders on an object and its children, inactive ones included: the list changes
-// only with the hierarchy (parents, components), so it is looked up again only then. Lamps
-// and zones switching on and off leave it as it is; whether a box is active and solid is read
-// at each use (an active box is one getComponentsInChildren finds, in the same order).
-const std::vector<BoxCollider*>& boxesUnder(const GameObject& object) {
-    struct Cache {
-        const World* world = nullptr;
-        std::uint64_t revision = 0;
-        std::unordered_map<const GameObject*, std::vector<BoxCollider*>> boxes;
-    };
-    thread_local Cache cache;  // each game runs on its own thread (the career test runs two)
-    const World* world = &object.world();
-    if (cache.world != world || cache.revision != GameObject::hierarchyRevision()) {
-        cache.world = world;
-        cache.revision = GameObject::hierarchyRevision();
-        cache.boxes.clear();
-    }
-    auto it = cache.boxes.find(&object);
-    if (it == cache.boxes.end())
-        it = cache.boxes.emplace(&object, object.getComponentsInChildren<BoxCollider>(true)).first;
-    return it->second;
-}
-
-bool isSolidAndActive(const BoxCollider& box) {
-    return !box.isTrigger && box.gameObject().activeInHierarchy();
-}
-
-// Every object with this tag under the world's roots, depth first, inactive ones included:
-// the active ones are what World::findAllWithTag gives, in its order.
-void collectTagged(GameObject& o, const std::string& tag, std::vector<GameObject*>& out) {
-    if (o.tag() == tag)
-        out.push_back(&o);
-    for (Transform* child : o.transform().children())
-        collectTagged(child->gameObject(), tag, out);
-}
-
 // A vehicle's box with its footprint kept: a car standing at a light keeps its footprint
 // from step to step, and one driving straight has only its centre worked out again.
 struct KeptPrint {
@@ -92,14 +56,11 @@ const Around& vehiclesIn(Engine& engine) {
     if (cache.world != &world || cache.revision != GameObject::hierarchyRevision()) {
         cache.world = &world;
         cache.revision = GameObject::hierarchyRevision();
-        std::vector<GameObject*> objects;
-        for (const std::string tag : {"Player", "TrafficCar"})
-            for (GameObject* root : world.roots())
-                collectTagged(*root, tag, objects);
         cache.boxes.clear();
-        for (GameObject* o : objects)
-            for (const BoxCollider* box : boxesUnder(*o))
-                cache.boxes.push_back({o, box, {}});
+        for (const std::string tag : {"Player", "TrafficCar"})
+            for (GameObject* o : traffic::taggedObjects(world, tag))
+                for (const BoxCollider* box : traffic::boxesUnder(*o))
+                    cache.boxes.push_back({o, box, {}});
         cache.step = -1;
     }
     if (cache.step != engine.clock().fixedSteps) {
@@ -109,7 +70,7 @@ const Around& vehiclesIn(Engine& engine) {
         around.unplaced.clear();
         around.widest = 0.0f;
         for (KeptPrint& k : cache.boxes) {
-            if (!isSolidAndActive(*k.box))
+            if (!traffic::isSolidAndActive(*k.box))
                 continue;
             const traffic::Footprint& print = k.print.of(*k.box);
             const float reach = print.halfLength + print.halfWidth;
@@ -140,8 +101,8 @@ bool WaypointFollower::wayAheadBlocked(glm::vec3 position, glm::vec3 heading) co
     // ahead in its lane, one pulling into it or turning across it).
     const glm::vec2 h = glm::normalize(glm::vec2{heading.x, heading.z});
     float halfLength = 2.5f, halfWidth = 1.0f;
-    for (const BoxCollider* box : boxesUnder(gameObject())) {
-        if (!isSolidAndActive(*box))
+    for (const BoxCollider* box : traffic::boxesUnder(gameObject())) {
+        if (!traffic::isSolidAndActive(*box))
             continue;
         const glm::vec2 half = traffic::halfSizesOf(*box);  // its own size, not its place
         halfLength = half.x;

@@ -281,6 +281,17 @@ TEST_F(PlayerTruckTest, ACarStuckBehindTheTruckForAMinuteRespawnsOutOfSight) {
     EXPECT_GT(car0().v, 1.0f) << "and drives on from there";
 }
 
+TEST_F(PlayerTruckTest, ATruckSwitchedOffIsNoObstacleUntilItIsSwitchedOnAgain) {
+    seconds(1.0);
+    EXPECT_FALSE(sim().obstacles().empty());
+    truck->setActive(false);
+    seconds(1.0);
+    EXPECT_TRUE(sim().obstacles().empty());
+    truck->setActive(true);
+    seconds(1.0);
+    EXPECT_FALSE(sim().obstacles().empty());
+}
+
 TEST_F(PlayerTruckTest, AICarsAreKinematicBodiesWithATrafficCarTrigger) {
     ASSERT_TRUE(network->addCar(VehicleKind::Bus, lane("Round"), 30.0f));
     step();
