@@ -14,8 +14,8 @@ class GameObject;
 namespace dd::traffic {
 
 struct Footprint {
-    glm::vec2 centre{0.0f};                     ///< x, z metres
-    glm::vec2 forward{0.0f, 1.0f};              ///< unit heading
+    glm::vec2 centre{0.0f};          ///< x, z metres
+    glm::vec2 forward{0.0f, 1.0f};   ///< unit heading
     float halfLength = 1.0f, halfWidth = 1.0f;  ///< metres
     /// Its four corners.
     std::vector<glm::vec2> corners() const;

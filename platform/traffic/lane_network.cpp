@@ -180,9 +180,7 @@ void LaneNetwork::findConflicts() {
         const glm::vec3 in = directionAt(l.id, 0.0f), out = directionAt(l.id, l.length);
         const float cross = in.z * out.x - in.x * out.z;  // positive: out is to the right
         const float angle = glm::degrees(std::atan2(cross, in.x * out.x + in.z * out.z));
-        l.turn = angle > 30.0f    ? TurnKind::Right
-                 : angle < -30.0f ? TurnKind::Left
-                                  : TurnKind::Straight;
+        l.turn = angle > 30.0f ? TurnKind::Right : angle < -30.0f ? TurnKind::Left : TurnKind::Straight;
     }
     // The lanes of each junction, in the network's order: a lane meets only its own junction's
     // (a 12 x 12 town has some two thousand turn paths).
@@ -238,38 +236,29 @@ void LaneNetwork::buildGrid() {
             const glm::vec2 b = xz(l.points[static_cast<std::size_t>(i) + 1]);
             const glm::vec2 mn = (glm::min(a, b) - gridMin_) / cell_;
             const glm::vec2 mx = (glm::max(a, b) - gridMin_) / cell_;
-            const Window w{static_cast<int>(mn.x), static_cast<int>(mx.x), static_cast<int>(mn.y),
-                           static_cast<int>(mx.y)};
-            const int number = static_cast<int>(cells_.size());
-            cells_.push_back(w);
-            for (int y = w.y0; y <= w.y1; ++y)
-                for (int x = w.x0; x <= w.x1; ++x)
+            for (int y = static_cast<int>(mn.y); y <= static_cast<int>(mx.y); ++y)
+                for (int x = static_cast<int>(mn.x); x <= static_cast<int>(mx.x); ++x)
                     grid_[static_cast<std::size_t>(y * gridW_ + x)].push_back(
                         {l.id, l.points[static_cast<std::size_t>(i)],
                          l.points[static_cast<std::size_t>(i) + 1],
                          l.distance[static_cast<std::size_t>(i)],
                          l.distance[static_cast<std::size_t>(i) + 1] -
-                             l.distance[static_cast<std::size_t>(i)],
-                         number});
+                             l.distance[static_cast<std::size_t>(i)]});
         }
     }
-}
-
-LaneNetwork::Window LaneNetwork::windowOf(glm::vec3 p, float radius) const {
-    const glm::vec2 q = xz(p) - gridMin_;
-    return {std::max(0, static_cast<int>((q.x - radius) / cell_)),
-            std::min(gridW_ - 1, static_cast<int>((q.x + radius) / cell_)),
-            std::max(0, static_cast<int>((q.y - radius) / cell_)),
-            std::min(gridH_ - 1, static_cast<int>((q.y + radius) / cell_))};
 }
 
 template <class Fn>
 void LaneNetwork::forSegmentsNear(glm::vec3 p, float radius, Fn&& fn) const {
     if (grid_.empty())
         return;
-    const Window w = windowOf(p, radius);
-    for (int y = w.y0; y <= w.y1; ++y)
-        for (int x = w.x0; x <= w.x1; ++x)
+    const glm::vec2 q = xz(p) - gridMin_;
+    const int x0 = std::max(0, static_cast<int>((q.x - radius) / cell_));
+    const int x1 = std::min(gridW_ - 1, static_cast<int>((q.x + radius) / cell_));
+    const int y0 = std::max(0, static_cast<int>((q.y - radius) / cell_));
+    const int y1 = std::min(gridH_ - 1, static_cast<int>((q.y + radius) / cell_));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
             for (const GridSegment& g : grid_[static_cast<std::size_t>(y * gridW_ + x)])
                 fn(g);
 }
@@ -311,114 +300,32 @@ std::vector<LanePosition> LaneNetwork::near(glm::vec3 position, float maxDistanc
     return out;
 }
 
-namespace {
-
-// Where a segment from a to b (from arc length s0, `length` long) passes closest to
-// `position`, if within maxDistance: its arc length s and distance d.
-bool nearestOn(glm::vec3 position, float maxDistance, glm::vec3 a, glm::vec3 b, float s0,
-               float length, float& s, float& d) {
-    // Farther from its start than its length and the reach (and a centimetre for rounding):
-    // no point of the segment is near enough. Most of a junction's curve pieces end here.
-    const float within = maxDistance + length + 0.01f;
-    if (glm::dot(position - a, position - a) > within * within)
-        return false;
-    const float t = closestT(position, a, b);
-    d = glm::length(position - (a + (b - a) * t));
-    if (d > maxDistance)
-        return false;
-    s = s0 + glm::length(b - a) * t;
-    return true;
-}
-
-// One entry per lane, in the order the lanes were first met, each with its nearest point
-// (the first met of equally near ones).
-void keepNearest(std::vector<LanePosition>& out, int id, float s, float d) {
-    for (LanePosition& p : out) {
-        if (p.lane == id) {
-            if (d < p.distance)
-                p = {id, s, d};
-            return;
-        }
-    }
-    out.push_back({id, s, d});
-}
-
-}  // namespace
-
 void LaneNetwork::near(glm::vec3 position, float maxDistance,
                        std::vector<LanePosition>& out) const {
     out.clear();
     forSegmentsNear(position, maxDistance, [&](const GridSegment& g) {
-        float s, d;
-        if (nearestOn(position, maxDistance, g.a, g.b, g.s0, g.length, s, d))
-            keepNearest(out, g.lane, s, d);
-    });
-}
-
-void LaneNetwork::nearEach(const std::vector<glm::vec3>& points, float maxDistance,
-                           std::vector<std::vector<LanePosition>>& out) const {
-    out.resize(points.size());
-    for (auto& o : out)
-        o.clear();
-    if (grid_.empty())
-        return;
-    // What near() does for one point, it does cell by cell over its window, each cell's
-    // segments in their numbered order, so each segment is first met at the first cell of
-    // the window it is listed in. Here each segment round the points is met once, at its
-    // first cell of all their windows together, and tried against every point whose window
-    // it is listed in; the finds are then taken in the order near() would meet them.
-    struct Find {
-        std::size_t point;
-        std::uint64_t order;  // near()'s: the cell it is first met at, then its number
-        int lane;
-        float s, d;
-    };
-    thread_local std::vector<Window> windows;
-    thread_local std::vector<Find> finds;
-    windows.clear();
-    finds.clear();
-    Window all{gridW_, -1, gridH_, -1};
-    for (glm::vec3 p : points) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.z) || !std::isfinite(maxDistance)) {
-            // No window to speak of: each point on its own, as near() takes it.
-            for (std::size_t i = 0; i < points.size(); ++i)
-                near(points[i], maxDistance, out[i]);
+        const int id = g.lane;
+        const glm::vec3 a = g.a;
+        // Farther from its start than its length and the reach (and a centimetre for rounding):
+        // no point of the segment is near enough. Most of a junction's curve pieces end here.
+        const float within = maxDistance + g.length + 0.01f;
+        if (glm::dot(position - a, position - a) > within * within)
             return;
-        }
-        const Window w = windowOf(p, maxDistance);
-        windows.push_back(w);
-        if (w.x0 > w.x1 || w.y0 > w.y1)
-            continue;
-        all = {std::min(all.x0, w.x0), std::max(all.x1, w.x1), std::min(all.y0, w.y0),
-               std::max(all.y1, w.y1)};
-    }
-    for (int y = all.y0; y <= all.y1; ++y) {
-        for (int x = all.x0; x <= all.x1; ++x) {
-            for (const GridSegment& g : grid_[static_cast<std::size_t>(y * gridW_ + x)]) {
-                const Window& c = cells_[static_cast<std::size_t>(g.number)];
-                if (y != std::max(c.y0, all.y0) || x != std::max(c.x0, all.x0))
-                    continue;  // met already
-                for (std::size_t i = 0; i < points.size(); ++i) {
-                    const Window& w = windows[i];
-                    if (w.x0 > w.x1 || w.y0 > w.y1 || c.x1 < w.x0 || c.x0 > w.x1 || c.y1 < w.y0 ||
-                        c.y0 > w.y1)
-                        continue;
-                    float s, d;
-                    if (!nearestOn(points[i], maxDistance, g.a, g.b, g.s0, g.length, s, d))
-                        continue;
-                    const std::uint64_t firstCell = static_cast<std::uint64_t>(
-                        std::max(c.y0, w.y0) * gridW_ + std::max(c.x0, w.x0));
-                    finds.push_back(
-                        {i, firstCell << 32 | static_cast<std::uint32_t>(g.number), g.lane, s, d});
-                }
+        const glm::vec3 b = g.b;
+        const float t = closestT(position, a, b);
+        const float d = glm::length(position - (a + (b - a) * t));
+        if (d > maxDistance)
+            return;
+        const float s = g.s0 + glm::length(b - a) * t;
+        for (LanePosition& p : out) {
+            if (p.lane == id) {
+                if (d < p.distance)
+                    p = {id, s, d};
+                return;
             }
         }
-    }
-    std::sort(finds.begin(), finds.end(), [](const Find& a, const Find& b) {
-        return a.point != b.point ? a.point < b.point : a.order < b.order;
+        out.push_back({id, s, d});
     });
-    for (const Find& f : finds)
-        keepNearest(out[f.point], f.lane, f.s, f.d);
 }
 
 std::optional<LanePosition> LaneNetwork::nearest(glm::vec3 position, float maxDistance,

@@ -118,11 +118,6 @@ class LaneNetwork {
     std::vector<LanePosition> near(glm::vec3 position, float maxDistance) const;
     /// The same into `out` (cleared first), for callers that ask many times a step.
     void near(glm::vec3 position, float maxDistance, std::vector<LanePosition>& out) const;
-    /// near() for each of several points at once: `out[i]` (resized to the points' number) is
-    /// exactly what near(points[i], maxDistance) gives. Points close together (along a
-    /// vehicle) share the work of finding the segments round them.
-    void nearEach(const std::vector<glm::vec3>& points, float maxDistance,
-                  std::vector<std::vector<LanePosition>>& out) const;
     /// The quickest drive at the speed limits from the lane point nearest `from` to the one
     /// nearest `to` (each within 20 m), following `next` links; nullopt if there is none.
     std::optional<Route> route(glm::vec3 from, glm::vec3 to,
@@ -137,11 +132,6 @@ class LaneNetwork {
     void measure(Lane& lane);
     void findConflicts();
     void buildGrid();
-    // The cells of the grid a look-up round p visits, in rows of x (y0 > y1 or x0 > x1: none).
-    struct Window {
-        int x0, x1, y0, y1;
-    };
-    Window windowOf(glm::vec3 p, float radius) const;
     template <class Fn>
     void forSegmentsNear(glm::vec3 p, float radius, Fn&& fn) const;
 
@@ -156,13 +146,11 @@ class LaneNetwork {
         int lane;          // lane id
         glm::vec3 a, b;    // points[i], points[i + 1] of the lane
         float s0, length;  // distance[i], distance[i + 1] - distance[i]
-        int number;        // the segment's place in the network, lane by lane (see cells_)
     };
     float cell_ = 16.0f;
     glm::vec2 gridMin_{0.0f};
     int gridW_ = 0, gridH_ = 0;
     std::vector<std::vector<GridSegment>> grid_;
-    std::vector<Window> cells_;  // by segment number: the cells it is listed in
 };
 
 /// A smooth turn from `from` (heading `fromDir`) to `to` (heading `toDir`): a cubic curve that

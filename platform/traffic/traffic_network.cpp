@@ -226,14 +226,11 @@ std::vector<traffic::Obstacle> TrafficNetwork::playerObstacles() const {
         const std::size_t first = out.size();
         const float span = p.front - p.rear;
         const int samples = std::max(2, static_cast<int>(span / 1.5f) + 2);
-        samples_.clear();
         for (int i = 0; i < samples; ++i) {
             const float z = p.rear + span * static_cast<float>(i) / static_cast<float>(samples - 1);
-            samples_.push_back(position + fwd * z);
-        }
-        net.nearEach(samples_, p.halfWidth + kObstacleReach, near_);
-        for (const std::vector<traffic::LanePosition>& nearSample : near_) {
-            for (const traffic::LanePosition& lp : nearSample) {
+            const glm::vec3 at = position + fwd * z;
+            net.near(at, p.halfWidth + kObstacleReach, near_);
+            for (const traffic::LanePosition& lp : near_) {
                 auto it =
                     std::find_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
                                  [&](const traffic::Obstacle& o) { return o.lane == lp.lane; });

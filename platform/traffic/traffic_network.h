@@ -90,9 +90,7 @@ class TrafficNetwork : public Behaviour {
     std::vector<traffic::CarModel> models_;
     std::vector<float> wheelTurn_;  // radians of each car's wheels
     std::vector<Player> players_;
-    // The points along a vehicle and the lanes near each, kept for their memory.
-    mutable std::vector<glm::vec3> samples_;
-    mutable std::vector<std::vector<traffic::LanePosition>> near_;
+    mutable std::vector<traffic::LanePosition> near_;  // one look-up's answer, kept for its memory
     int stepsToPlayerSearch_ = 0;
     // The "TrafficCar" objects with a follower (the scripted vehicles), inactive ones included,
     // as of a hierarchy revision.

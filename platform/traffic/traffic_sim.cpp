@@ -448,8 +448,8 @@ float TrafficSim::decide(Car& car, float& maxMove) {
                 // where it would then be held at the latest (one at a standstill stays put).
                 const float back = kLineSetback + kSweptSetback;
                 const float room = std::max(base + d.minGap - back - kHardMargin, 0.0f);
-                const bool keepBack =
-                    lineSwept(car.path[k - 1]) && car.v * car.v <= 2.0f * kMaxBrake * room;
+                const bool keepBack = lineSwept(car.path[k - 1]) &&
+                                      car.v * car.v <= 2.0f * kMaxBrake * room;
                 ahead(base + d.minGap - (keepBack ? back : kLineSetback), 0.0f);
                 maxMove = std::min(maxMove, std::max(base - 0.05f, 0.0f));
                 if (others) {

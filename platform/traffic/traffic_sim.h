@@ -158,7 +158,7 @@ class TrafficSim {
     std::vector<int> filled_;
     std::vector<std::vector<int>> holders_;
     std::vector<int> claimed_;  // turn paths the obstacles take this step
-    std::vector<float> step_;   // distance each car may move this step
+    std::vector<float> step_;  // distance each car may move this step
     std::vector<int> wanting_;  // ids of the cars whose `wants` is a turn path, in order
     // The signal at the end of each lane, read once a step (-1: not yet this step): the lights
     // stand still while the cars are stepped.

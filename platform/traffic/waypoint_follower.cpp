@@ -17,7 +17,7 @@ namespace {
 constexpr float kTurnRate = 6.0f;  // how briskly a vehicle swings round to its new heading, 1/s
 constexpr float kAccel = 1.5f;     // m/s² moving off
 constexpr float kBrake = 4.0f;     // m/s² braking for what is ahead
-constexpr float kMargin = 0.5f;    // metres either side of its own width that it keeps clear
+constexpr float kMargin = 0.5f;   // metres either side of its own width that it keeps clear
 
 // What a scripted vehicle keeps clear of: where the players' vehicles and the other cars
 // stand this physics step, as footprints. Every follower asks every step, so the objects are
@@ -165,7 +165,8 @@ void WaypointFollower::fixedUpdate() {
         launched_ = true;
         v_ = cruise;  // enabled, it is on its way at once
     }
-    const bool blocked = glm::length(glm::vec2{toGoal.x, toGoal.z}) > 1e-4f && keepClear > 0.0f &&
+    const bool blocked = glm::length(glm::vec2{toGoal.x, toGoal.z}) > 1e-4f &&
+                         keepClear > 0.0f &&
                          // Along its heading, and round the bend toward its next waypoint.
                          (wayAheadBlocked(pos, t.forward()) || wayAheadBlocked(pos, toGoal));
     v_ = blocked ? std::max(0.0f, v_ - kBrake * dt) : std::min(cruise, v_ + kAccel * dt);

@@ -44,23 +44,11 @@ TEST_F(KeptFootprintTest, IsTheFreshFootprintAfterEveryKindOfChange) {
         {"the car turns", [&] { t.setRotation(glm::angleAxis(0.3f, up)); }},
         {"the box grows", [&] { box.size.z = 5.0f; }},
         {"the box moves in the car", [&] { box.center.z = -0.5f; }},
-        {"the car is scaled",
-         [&] {
-             t.setLocalScale({1.0f, 1.0f, 1.5f});
-         }},
-        {"the parent moves",
-         [&] {
-             p.setPosition({-2.0f, 0.0f, 9.0f});
-         }},
+        {"the car is scaled", [&] { t.setLocalScale({1.0f, 1.0f, 1.5f}); }},
+        {"the parent moves", [&] { p.setPosition({-2.0f, 0.0f, 9.0f}); }},
         {"the parent turns", [&] { p.setRotation(glm::angleAxis(-1.1f, up)); }},
-        {"the parent is scaled",
-         [&] {
-             p.setLocalScale({2.0f, 1.0f, 0.5f});
-         }},
-        {"the car moves after all that",
-         [&] {
-             t.setLocalPosition({1.0f, 0.0f, 1.0f});
-         }},
+        {"the parent is scaled", [&] { p.setLocalScale({2.0f, 1.0f, 0.5f}); }},
+        {"the car moves after all that", [&] { t.setLocalPosition({1.0f, 0.0f, 1.0f}); }},
     };
     dd::traffic::KeptFootprint kept;
     for (const Case& c : cases) {

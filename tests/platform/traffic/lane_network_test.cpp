@@ -1,8 +1,6 @@
 // The lane network read from the fixtures: turn paths bent smooth, conflicts, and the queries
 // the minimap and the autopilot use (nearest lane, route, signal per stop line).
-#include <array>
 #include <cmath>
-#include <random>
 
 #include "traffic_scene.h"
 
@@ -69,52 +67,6 @@ TEST_F(LaneNetworkTest, NearestLaneRespectsTheHeading) {
     EXPECT_EQ(south->lane, lane("S_out")) << "heading south: the outbound lane";
     EXPECT_NEAR(south->s, 40.0f, 0.01f);
     EXPECT_FALSE(lanes().nearest({500, 0, 500}, 20.0f));
-}
-
-// Points along vehicles all over the six-junction grid (and off it), at several reaches: the
-// shared look-up gives each point exactly what near() gives it, lane for lane, in order.
-TEST_F(LaneNetworkTest, NearEachGivesEveryPointWhatNearGivesIt) {
-    load("Grid6");
-    glm::vec3 lo(1e9f), hi(-1e9f);
-    for (const auto& l : lanes().lanes())
-        for (glm::vec3 p : l.points) {
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
-        }
-    std::mt19937 random(11);
-    auto between = [&](float a, float b) {
-        return std::uniform_real_distribution<float>(a, b)(random);
-    };
-    std::vector<std::vector<dd::traffic::LanePosition>> each;
-    std::vector<dd::traffic::LanePosition> one;
-    int found = 0;
-    for (int v = 0; v < 400; ++v) {
-        const glm::vec3 centre(between(lo.x - 30.0f, hi.x + 30.0f), 0.0f,
-                               between(lo.z - 30.0f, hi.z + 30.0f));
-        const float heading = between(0.0f, 6.2832f), length = between(2.0f, 16.0f);
-        const glm::vec3 along(std::sin(heading), 0.0f, std::cos(heading));
-        std::vector<glm::vec3> points;
-        for (float z = -0.5f * length; z <= 0.5f * length; z += 1.3f)
-            points.push_back(centre + along * z);
-        if (v % 50 == 0)
-            points.push_back({1e6f, 0.0f, -1e6f});  // far off the grid
-        if (v == 77)
-            points.push_back({std::nanf(""), 0.0f, 0.0f});
-        const float reach = std::array{0.5f, 2.45f, 6.0f, 25.0f}[v % 4];
-        lanes().nearEach(points, reach, each);
-        ASSERT_EQ(each.size(), points.size());
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            lanes().near(points[i], reach, one);
-            ASSERT_EQ(each[i].size(), one.size()) << "vehicle " << v << " point " << i;
-            for (std::size_t k = 0; k < one.size(); ++k) {
-                EXPECT_EQ(each[i][k].lane, one[k].lane);
-                EXPECT_EQ(each[i][k].s, one[k].s);
-                EXPECT_EQ(each[i][k].distance, one[k].distance);
-            }
-            found += static_cast<int>(one.size());
-        }
-    }
-    EXPECT_GT(found, 1000) << "most points are near lanes";
 }
 
 TEST_F(LaneNetworkTest, RoutesFollowTheLaneLinksAndTheQuickestWay) {
