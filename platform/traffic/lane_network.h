@@ -143,9 +143,12 @@ class LaneNetwork {
     // carries a copy of its segment's ends and arc lengths: every traffic step asks near() for
     // each vehicle, and the lane's own arrays are a pointer chase away.
     struct GridSegment {
-        int lane;          // lane id
-        glm::vec3 a, b;    // points[i], points[i + 1] of the lane
-        float s0, length;  // distance[i], distance[i + 1] - distance[i]
+        int lane;             // lane id
+        glm::vec3 a;          // points[i] of the lane
+        float length;         // distance[i + 1] - distance[i]
+        glm::vec3 ab;         // points[i + 1] - points[i]
+        float ab2, abLength;  // its dot with itself and its length, as near() works them out
+        float s0;             // distance[i]
     };
     float cell_ = 16.0f;
     glm::vec2 gridMin_{0.0f};
