@@ -59,8 +59,7 @@ TrafficSim::TrafficSim(const LaneNetwork& network, std::uint64_t seed)
     : net_(network),
       random_(seed),
       onLane_(network.lanes().size()),
-      holders_(network.lanes().size()),
-      signals_(network.lanes().size(), -1) {}
+      holders_(network.lanes().size()) {}
 
 void TrafficSim::setWants(Car& car, int turn) {
     if ((car.wants >= 0) != (turn >= 0)) {
@@ -73,12 +72,6 @@ void TrafficSim::setWants(Car& car, int turn) {
     car.wants = turn;
 }
 
-Signal TrafficSim::signalAt(int lane) const {
-    int& known = signals_[static_cast<std::size_t>(lane)];
-    if (known < 0)
-        known = static_cast<int>(net_.signalAt(lane));
-    return static_cast<Signal>(known);
-}
 
 bool TrafficSim::freeSpot(int lane, float s, float length, float behind, float ahead) const {
     const float lo = s - length - behind, hi = s + ahead;
@@ -181,7 +174,7 @@ void TrafficSim::claimForObstacles() {
         }
         if (lane.stop == StopRule::GiveWay || lane.next.empty())
             continue;
-        if (lane.stop == StopRule::Signal && signalAt(o.lane) == Signal::Red)
+        if (lane.stop == StopRule::Signal && net_.signalAt(o.lane) == Signal::Red)
             continue;
         const float reach = std::max(kClaimReach + o.speed * o.speed / (2.0f * kObstacleBrake),
                                      o.speed * kClaimTime);
@@ -279,7 +272,7 @@ bool TrafficSim::oncomingClear(int turn) const {
     for (int c : net_.lane(turn).givesWayTo) {
         for (int p : net_.lane(c).prev) {
             const Lane& approach = net_.lane(p);
-            if (approach.stop == StopRule::Signal && signalAt(p) == Signal::Red)
+            if (approach.stop == StopRule::Signal && net_.signalAt(p) == Signal::Red)
                 continue;
             for (const Entry& e : onLane_[static_cast<std::size_t>(p)]) {
                 if (e.who >= 0) {
@@ -323,7 +316,7 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
     const float stopRoom = std::max(lineDist - kLineSetback, 0.05f);
     const float needBrake = car.v * car.v / (2.0f * stopRoom);
     if (approach.stop == StopRule::Signal) {
-        const Signal sig = signalAt(from);
+        const Signal sig = net_.signalAt(from);
         const bool go = sig == Signal::Green || (sig == Signal::Amber && needBrake > brake) ||
                         (sig == Signal::Red && holding && needBrake > kRedCommitBrake);
         if (!go) {
@@ -454,7 +447,8 @@ float TrafficSim::decide(Car& car, float& maxMove) {
                 maxMove = std::min(maxMove, std::max(base - 0.05f, 0.0f));
                 if (others) {
                     waiting = true;
-                    setWants(car, id);
+                    if (car.wants != id)
+                        setWants(car, id);
                 }
                 break;
             }
@@ -479,7 +473,7 @@ float TrafficSim::decide(Car& car, float& maxMove) {
             maxMove = std::min(maxMove, std::max(base, 0.0f));
         }
     }
-    if (!waiting)
+    if (!waiting && car.wants >= 0)
         setWants(car, -1);
     if (gap < kNone)
         maxMove = std::min(maxMove, std::max(gap - kHardMargin, 0.0f));
@@ -594,7 +588,6 @@ bool TrafficSim::respawn(Car& car) {
 
 void TrafficSim::step(float dt) {
     time_ += dt;
-    std::fill(signals_.begin(), signals_.end(), -1);
     file();
     std::vector<float> accel(cars_.size());
     for (Car& car : cars_)

@@ -148,7 +148,6 @@ class TrafficSim {
     glm::vec3 pointBehind(const Car& car, float back) const;
     void workOutPose(const Car& car, glm::vec3& centre, glm::vec3& forward) const;
     void setWants(Car& car, int turn);
-    Signal signalAt(int lane) const;
 
     const LaneNetwork& net_;
     Random random_;
@@ -160,9 +159,6 @@ class TrafficSim {
     std::vector<int> claimed_;  // turn paths the obstacles take this step
     std::vector<float> step_;  // distance each car may move this step
     std::vector<int> wanting_;  // ids of the cars whose `wants` is a turn path, in order
-    // The signal at the end of each lane, read once a step (-1: not yet this step): the lights
-    // stand still while the cars are stepped.
-    mutable std::vector<int> signals_;
     // Each car's pose as of the place it was worked out for (front lane, lanes behind, s):
     // the bodies are placed from it after every step and the minimap and the autopilot ask
     // for it again each frame, most cars standing or asked twice between two steps.
