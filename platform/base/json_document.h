@@ -1,0 +1,109 @@
+#pragma once
+// Parsed JSON in a compact, read-only form, for the large files the scene loader reads (a
+// generated town is tens of megabytes): every value is one 16-byte node in one array, strings
+// sit in one buffer, and the whole tree is freed at once. An object's members are kept in key
+// order and a repeated key keeps its last value, as nlohmann::json does, so code that walks a
+// Document meets what it would meet walking the nlohmann::json of the same text.
+//
+// parse() accepts exactly the text json_text::parse accepts, with the same limits and the same
+// error messages: anything it is not sure of (an error, a number it cannot read exactly) goes
+// through json_text::parse, whose result is then copied in.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dd::json_text {
+
+class Document;
+
+/// A value inside a Document; a default Value is "missing" (what find() gives for no key).
+/// It stays valid while its Document lives and is not moved.
+class Value {
+  public:
+    enum class Kind : std::uint8_t {
+        missing, null, boolean, integer, unsignedInteger, real, string, array, object
+    };
+
+    Value() = default;
+    Kind kind() const;
+    bool exists() const { return doc_ != nullptr; }
+    bool isNull() const { return kind() == Kind::null; }
+    bool isBool() const { return kind() == Kind::boolean; }
+    /// Any number: whole (`integer`, or `unsignedInteger` when written without a sign) or with a
+    /// fraction or an exponent (`real`), as nlohmann::json tells them apart.
+    bool isNumber() const;
+    bool isString() const { return kind() == Kind::string; }
+    bool isArray() const { return kind() == Kind::array; }
+    bool isObject() const { return kind() == Kind::object; }
+
+    bool boolean() const;
+    /// A number as a double (a whole number converted as nlohmann::json converts it).
+    double number() const;
+    std::string_view str() const;
+
+    /// Items of an array or members of an object; 0 for anything else.
+    std::size_t size() const;
+    /// Item `i` of an array.
+    Value operator[](std::size_t i) const;
+    /// Key and value of member `i` of an object, in key order.
+    std::string_view key(std::size_t i) const;
+    Value member(std::size_t i) const;
+    /// The member of an object with this key, or a missing Value.
+    Value find(std::string_view key) const;
+
+    /// The same value as nlohmann::json (same number kinds, same key order).
+    nlohmann::json toJson() const;
+
+  private:
+    friend class Document;
+    Value(const Document* doc, std::uint32_t node) : doc_(doc), node_(node) {}
+    const Document* doc_ = nullptr;
+    std::uint32_t node_ = 0;
+};
+
+class Document {
+  public:
+    /// Parses JSON text (comments allowed when `comments`); nullopt with `error` exactly as
+    /// json_text::parse words it.
+    static std::optional<Document> parse(std::string_view text, bool comments, std::string& error);
+    /// A copy of parsed nlohmann::json.
+    static Document fromJson(const nlohmann::json& value);
+
+    Value root() const { return Value(this, 0); }
+
+  private:
+    friend class Value;
+    friend class FastParser;
+    struct Node {
+        Value::Kind kind = Value::Kind::null;
+        std::uint32_t count = 0;  // string bytes, array items, object members
+        union {
+            bool b;
+            std::int64_t i;
+            std::uint64_t u;
+            double d;
+            std::uint64_t at;  // strings: offset in chars_; arrays: in items_; objects: in members_
+        };
+        Node() : u(0) {}
+    };
+    struct Member {
+        std::uint32_t keyAt, keyLength, value;
+    };
+    std::uint32_t addJson(const nlohmann::json& value);
+    std::uint32_t addString(std::string_view s);
+    // Sorts an object's members by key, keeping the last of a repeated key.
+    void finishObject(std::uint32_t node, std::vector<Member>& members, std::size_t from);
+    std::string_view chars(std::uint64_t at, std::uint32_t length) const {
+        return std::string_view(chars_).substr(at, length);
+    }
+
+    std::vector<Node> nodes_;
+    std::vector<std::uint32_t> items_;
+    std::vector<Member> members_;
+    std::string chars_;
+};
+
+}  // namespace dd::json_text
