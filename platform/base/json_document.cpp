@@ -470,59 +470,6 @@ void Document::finishObject(std::uint32_t node, std::vector<Member>& members, st
     nodes_[node].count = static_cast<std::uint32_t>(members_.size() - at);
 }
 
-Kind Value::kind() const {
-    return doc_ ? doc_->nodes_[node_].kind : Kind::missing;
-}
-
-bool Value::isNumber() const {
-    const Kind k = kind();
-    return k == Kind::integer || k == Kind::unsignedInteger || k == Kind::real;
-}
-
-bool Value::boolean() const {
-    return kind() == Kind::boolean && doc_->nodes_[node_].b;
-}
-
-double Value::number() const {
-    switch (kind()) {
-        case Kind::integer: return static_cast<double>(doc_->nodes_[node_].i);
-        case Kind::unsignedInteger: return static_cast<double>(doc_->nodes_[node_].u);
-        case Kind::real: return doc_->nodes_[node_].d;
-        default: return 0.0;
-    }
-}
-
-std::string_view Value::str() const {
-    if (kind() != Kind::string)
-        return {};
-    const auto& n = doc_->nodes_[node_];
-    return doc_->chars(n.at, n.count);
-}
-
-std::size_t Value::size() const {
-    const Kind k = kind();
-    return k == Kind::array || k == Kind::object ? doc_->nodes_[node_].count : 0;
-}
-
-Value Value::operator[](std::size_t i) const {
-    if (kind() != Kind::array || i >= size())
-        return {};
-    return Value(doc_, doc_->items_[doc_->nodes_[node_].at + i]);
-}
-
-std::string_view Value::key(std::size_t i) const {
-    if (kind() != Kind::object || i >= size())
-        return {};
-    const auto& m = doc_->members_[doc_->nodes_[node_].at + i];
-    return doc_->chars(m.keyAt, m.keyLength);
-}
-
-Value Value::member(std::size_t i) const {
-    if (kind() != Kind::object || i >= size())
-        return {};
-    return Value(doc_, doc_->members_[doc_->nodes_[node_].at + i].value);
-}
-
 Value Value::find(std::string_view wanted) const {
     if (kind() != Kind::object)
         return {};

@@ -97,7 +97,7 @@ class Document {
     // Sorts an object's members by key, keeping the last of a repeated key.
     void finishObject(std::uint32_t node, std::vector<Member>& members, std::size_t from);
     std::string_view chars(std::uint64_t at, std::uint32_t length) const {
-        return std::string_view(chars_).substr(at, length);
+        return std::string_view(chars_.data() + at, length);
     }
 
     std::vector<Node> nodes_;
@@ -105,5 +105,59 @@ class Document {
     std::vector<Member> members_;
     std::string chars_;
 };
+
+// The accessors are read for every value of a large file: they are inline.
+inline Value::Kind Value::kind() const {
+    return doc_ ? doc_->nodes_[node_].kind : Kind::missing;
+}
+
+inline bool Value::isNumber() const {
+    const Kind k = kind();
+    return k == Kind::integer || k == Kind::unsignedInteger || k == Kind::real;
+}
+
+inline bool Value::boolean() const {
+    return kind() == Kind::boolean && doc_->nodes_[node_].b;
+}
+
+inline double Value::number() const {
+    switch (kind()) {
+        case Kind::integer: return static_cast<double>(doc_->nodes_[node_].i);
+        case Kind::unsignedInteger: return static_cast<double>(doc_->nodes_[node_].u);
+        case Kind::real: return doc_->nodes_[node_].d;
+        default: return 0.0;
+    }
+}
+
+inline std::string_view Value::str() const {
+    if (kind() != Kind::string)
+        return {};
+    const auto& n = doc_->nodes_[node_];
+    return doc_->chars(n.at, n.count);
+}
+
+inline std::size_t Value::size() const {
+    const Kind k = kind();
+    return k == Kind::array || k == Kind::object ? doc_->nodes_[node_].count : 0;
+}
+
+inline Value Value::operator[](std::size_t i) const {
+    if (kind() != Kind::array || i >= size())
+        return {};
+    return Value(doc_, doc_->items_[doc_->nodes_[node_].at + i]);
+}
+
+inline std::string_view Value::key(std::size_t i) const {
+    if (kind() != Kind::object || i >= size())
+        return {};
+    const auto& m = doc_->members_[doc_->nodes_[node_].at + i];
+    return doc_->chars(m.keyAt, m.keyLength);
+}
+
+inline Value Value::member(std::size_t i) const {
+    if (kind() != Kind::object || i >= size())
+        return {};
+    return Value(doc_, doc_->members_[doc_->nodes_[node_].at + i].value);
+}
 
 }  // namespace dd::json_text
