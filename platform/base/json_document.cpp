@@ -35,11 +35,14 @@ class FastParser {
 
     // Whitespace and comments; false at a NUL or a '/' that starts no comment.
     bool space() {
-        for (;;) {
-            while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
-                ++p_;
-            if (p_ == end_ || *p_ != '/')
-                return true;
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+            ++p_;
+        return p_ == end_ || *p_ != '/' || comments();
+    }
+
+    // Comments from the '/' on, with the whitespace between and after them.
+    bool comments() {
+        while (p_ != end_ && *p_ == '/') {
             if (!comments_ || end_ - p_ < 2)
                 return false;
             if (p_[1] == '/') {
@@ -56,7 +59,10 @@ class FastParser {
             } else {
                 return false;
             }
+            while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
+                ++p_;
         }
+        return true;
     }
 
     std::uint32_t newNode(Kind kind) {
@@ -456,8 +462,16 @@ std::uint32_t Document::addJson(const json& value) {
 void Document::finishObject(std::uint32_t node, std::vector<Member>& members, std::size_t from) {
     const auto first = members.begin() + static_cast<std::ptrdiff_t>(from);
     const auto keyOf = [this](const Member& m) { return chars(m.keyAt, m.keyLength); };
-    std::stable_sort(first, members.end(),
-                     [&](const Member& a, const Member& b) { return keyOf(a) < keyOf(b); });
+    const auto before = [&](const Member& a, const Member& b) { return keyOf(a) < keyOf(b); };
+    // Objects in scene files have a handful of keys, often in order already: an insertion
+    // sort (stable, as it must be for the last of a repeated key to win) needs no buffer.
+    if (members.end() - first <= 16) {
+        for (auto it = first + (first != members.end()); it < members.end(); ++it)
+            for (auto j = it; j != first && before(*j, *(j - 1)); --j)
+                std::iter_swap(j, j - 1);
+    } else {
+        std::stable_sort(first, members.end(), before);
+    }
     const std::size_t at = members_.size();
     for (auto it = first; it != members.end(); ++it) {
         if (members_.size() > at && keyOf(members_.back()) == keyOf(*it))
@@ -477,34 +491,52 @@ Value Value::find(std::string_view wanted) const {
     const auto* first = doc_->members_.data() + n.at;
     const auto* last = first + n.count;
     const auto keyOf = [this](const Document::Member& m) { return doc_->chars(m.keyAt, m.keyLength); };
+    if (n.count <= 8) {  // most objects of a scene: a look at each key is quicker
+        for (const auto* m = first; m != last; ++m)
+            if (m->keyLength == wanted.size() && keyOf(*m) == wanted)
+                return Value(doc_, m->value);
+        return {};
+    }
     const auto* it = std::lower_bound(
         first, last, wanted, [&](const Document::Member& m, std::string_view k) { return keyOf(m) < k; });
     return it != last && keyOf(*it) == wanted ? Value(doc_, it->value) : Value();
 }
 
 json Value::toJson() const {
+    json out;
+    assignTo(out);
+    return out;
+}
+
+void Value::assignTo(json& out) const {
     switch (kind()) {
-        case Kind::boolean: return doc_->nodes_[node_].b;
-        case Kind::integer: return doc_->nodes_[node_].i;
-        case Kind::unsignedInteger: return doc_->nodes_[node_].u;
-        case Kind::real: return doc_->nodes_[node_].d;
-        case Kind::string: return std::string(str());
+        case Kind::boolean: out = doc_->nodes_[node_].b; return;
+        case Kind::integer: out = doc_->nodes_[node_].i; return;
+        case Kind::unsignedInteger: out = doc_->nodes_[node_].u; return;
+        case Kind::real: out = doc_->nodes_[node_].d; return;
+        case Kind::string:
+            if (out.is_string())
+                out.get_ref<std::string&>().assign(str());
+            else
+                out = std::string(str());
+            return;
         case Kind::array: {
-            json a = json::array();
-            auto& items = a.get_ref<json::array_t&>();
-            items.reserve(size());
-            for (std::size_t i = 0; i < size(); ++i)
-                items.push_back((*this)[i].toJson());
-            return a;
+            if (!out.is_array())
+                out = json::array();
+            auto& items = out.get_ref<json::array_t&>();
+            items.resize(size());
+            for (std::size_t i = 0; i < items.size(); ++i)
+                (*this)[i].assignTo(items[i]);
+            return;
         }
         case Kind::object: {
-            json o = json::object();
-            auto& members = o.get_ref<json::object_t&>();
+            out = json::object();
+            auto& members = out.get_ref<json::object_t&>();
             for (std::size_t i = 0; i < size(); ++i)
                 members.emplace_hint(members.end(), std::string(key(i)), member(i).toJson());
-            return o;
+            return;
         }
-        default: return nullptr;
+        default: out = nullptr; return;
     }
 }
 

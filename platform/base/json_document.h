@@ -56,6 +56,9 @@ class Value {
 
     /// The same value as nlohmann::json (same number kinds, same key order).
     nlohmann::json toJson() const;
+    /// Makes `out` that value, reusing the strings and arrays it already holds: a loader that
+    /// hands each field to code taking nlohmann::json allocates little that way.
+    void assignTo(nlohmann::json& out) const;
 
   private:
     friend class Document;

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_loader.h"
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -22,11 +23,26 @@ struct LoadError {
     std::string text;
 };
 
-// Where in the data we are, for error lines: file, object path, field. The file's name is
-// kept by the load (the scene's source, or a template's entry), which outlives every Where.
+// Where in the data we are, for error lines: the file, and the object's path from the file's
+// top as a chain of names up the builder's stack (a town has a hundred thousand objects, and
+// only an error writes a path out). The file's name is kept by the load (the scene's source,
+// or a template's entry), which outlives every Where.
 struct Where {
     const std::string* file;
+    const Where* parent = nullptr;
+    std::string_view name;  // empty at the file's top
+
+    std::string objectPath() const {
+        return parent ? parent->objectPath() + "/" + std::string(name) : std::string(name);
+    }
+};
+
+// A Where kept after its object is built (for a reference, or a check), written out.
+struct KeptWhere {
+    const std::string* file;
     std::string objectPath;
+
+    KeptWhere(const Where& w) : file(w.file), objectPath(w.objectPath()) {}
 };
 
 // Names, paths and keys come from the file and may be of any length: messages quote them cut.
@@ -44,7 +60,7 @@ const char* componentNameKey(const Value& c) {
     return nullptr;
 }
 
-std::string describeWhere(const Where& w, std::string_view field) {
+std::string describeWhere(const KeptWhere& w, std::string_view field) {
     std::string s = *w.file + ": object " + inQuotes(w.objectPath.empty() ? "/" : w.objectPath);
     if (!field.empty())
         s += ", field " + inQuotes(field);
@@ -56,7 +72,7 @@ std::string describeWhere(const Where& w, std::string_view field) {
 // thousand.
 constexpr std::size_t kMaxObjectsPerLoad = 100000;
 
-[[noreturn]] void fail(const Where& w, std::string_view field, const std::string& what) {
+[[noreturn]] void fail(const KeptWhere& w, std::string_view field, const std::string& what) {
     throw LoadError{describeWhere(w, field) + ": " + what};
 }
 
@@ -153,7 +169,7 @@ class Builder : public FieldContext {
         if (parent)
             object.transform().setParent(parent, false);
         created_.push_back(&object);
-        Where here{at.file, at.objectPath + "/" + name};
+        const Where here{at.file, &at, name};
         applyProperties(object, data, here);
 
         addComponentsAndChildren(object, data, here, base, depth);
@@ -237,7 +253,7 @@ class Builder : public FieldContext {
         const TypeInfo* wanted;
         std::function<void(GameObject*)> assignObject;
         std::function<void(Component*)> assignComponent;
-        Where where;
+        KeptWhere where;
         std::string field;
         GameObject* base;
     };
@@ -299,13 +315,20 @@ class Builder : public FieldContext {
         fieldKey_ = key;
     }
 
+    // A field's value for its codec, in a scratch value kept for each kind of value.
+    const json& asJson(const Value& value) {
+        json& scratch = scratch_[static_cast<std::size_t>(value.kind())];
+        value.assignTo(scratch);
+        return scratch;
+    }
+
     template <class V>
     void readValue(V& out, const Value& value, const Where& at, const std::string* type,
                    std::string_view key) {
         if (plainValue(out, value))
             return;
         readingField(at, type, key);
-        if (auto err = FieldCodec<V>::write(out, value.toJson(), *this); !err.empty())
+        if (auto err = FieldCodec<V>::write(out, asJson(value), *this); !err.empty())
             fail(at, fieldName(), err);
     }
 
@@ -393,7 +416,7 @@ class Builder : public FieldContext {
         if (!field)
             fail(at, fieldName(), "unknown field");
         base_ = base;
-        if (auto err = field->write(comp, value.toJson(), *this); !err.empty())
+        if (auto err = field->write(comp, asJson(value), *this); !err.empty())
             fail(at, fieldName(), err);
     }
 
@@ -415,17 +438,20 @@ class Builder : public FieldContext {
         if (!pathValue.isString())
             fail(at, "template", "expected a template path");
         const Template& tpl = templateData(std::string(pathValue.str()), at);
-        const Where inside{&tpl.file, ""};
+        const Where inside{&tpl.file, nullptr, {}};
         GameObject* root = &buildTemplateRoot(tpl.data.root(), parent, inside, depth + 1);
-        Where here{at.file, at.objectPath + "/" + root->name()};
+        std::string rootName = root->name();
+        Where here{at.file, &at, rootName};
         for (std::size_t i = 0; i < data.size(); ++i) {
             const std::string_view key = data.key(i);
             if (key == "template" || key == "overrides" || key == "children" ||
                 key == "components" || key == "//")
                 continue;
             applyProperty(*root, key, data.member(i), here);
-            if (key == "name")
-                here.objectPath = at.objectPath + "/" + root->name();
+            if (key == "name") {
+                rootName = root->name();
+                here.name = rootName;
+            }
         }
         if (const Value ov = data.find("overrides"); ov.exists()) {
             if (!ov.isObject())
@@ -446,7 +472,7 @@ class Builder : public FieldContext {
         Transform* part = partPath.empty() ? &root.transform() : root.transform().find(partPath);
         if (!part)
             fail(at, key, "the template has no part " + inQuotes(partPath));
-        Where partWhere{at.file, at.objectPath + (partPath.empty() ? "" : "/" + partPath)};
+        const Where partWhere = partPath.empty() ? at : Where{at.file, &at, partPath};
         if (at_ != std::string::npos && (colon == std::string::npos || at_ < colon)) {
             applyProperty(part->gameObject(), key.substr(at_ + 1), value, partWhere);
             return;
@@ -469,13 +495,14 @@ class Builder : public FieldContext {
     bool allowWorldRefs_;
     std::vector<GameObject*> created_;
     std::vector<Pending> pending_;
-    std::vector<std::pair<Component*, Where>> checks_;  // components built, for their type's check
+    std::vector<std::pair<Component*, KeptWhere>> checks_;  // components built, for their type's check
     std::map<std::string, Template, std::less<>> templates_;
     // The field being read, for the references it asks to resolve.
     const Where* where_ = nullptr;
     const std::string* fieldType_ = nullptr;
     std::string_view fieldKey_;
     GameObject* base_ = nullptr;
+    std::array<json, static_cast<std::size_t>(Value::Kind::object) + 1> scratch_;
 };
 
 // Discards what a failed load built; nothing of it entered the world.
@@ -535,7 +562,7 @@ SceneLoadResult SceneLoader::loadJson(const json& scene, const std::string& sour
 SceneLoadResult SceneLoader::loadScene(const json_text::Value& scene, const std::string& source) {
     return buildOrDiscard(
         world_, scenes_, false, [&](Builder& builder, std::vector<GameObject*>& roots) {
-            const Where top{&source, ""};
+            const Where top{&source, nullptr, {}};
             const Value objects = scene.find("objects");
             if (!objects.isArray())
                 fail(top, "objects", "a scene file is an object with a list \"objects\"");
@@ -553,7 +580,7 @@ SceneLoadResult SceneLoader::instantiateTemplate(const std::string& templatePath
     const Document data = Document::fromJson(json{{"template", templatePath}});
     return buildOrDiscard(
         world_, scenes_, true, [&](Builder& builder, std::vector<GameObject*>& roots) {
-            const Where top{&file, ""};
+            const Where top{&file, nullptr, {}};
             roots.push_back(&builder.build(data.root(), parent, top, nullptr, 0));
         });
 }
@@ -619,7 +646,7 @@ SceneLoadResult SceneLoader::copyObject(const GameObject& original, Transform* p
     const Document data = Document::fromJson(described);
     const std::string source = "copy of " + original.path();
     auto build = [&](Builder& builder, std::vector<GameObject*>& roots) {
-        const Where top{&source, ""};
+        const Where top{&source, nullptr, {}};
         // The copy is its own template root, so "./" references land inside it.
         roots.push_back(&builder.buildTemplateRoot(data.root(), parent, top, 0));
     };
