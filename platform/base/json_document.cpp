@@ -348,7 +348,31 @@ class FastParser {
                 return true;
             }
         }
-        return readDouble(start, p_, n.d);
+        return plainDecimal(start, p_, n.d) || readDouble(start, p_, n.d);
+    }
+
+    // A number such as 1177.25 or -0.03 with at most 15 digits and no exponent: its digits
+    // as a whole number, divided by a power of ten, both exact as doubles, so the one
+    // rounding of the division gives the correctly rounded value.
+    static bool plainDecimal(const char* from, const char* to, double& out) {
+        static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = *from == '-';
+        std::uint64_t digits = 0;
+        int count = 0, decimals = -1;
+        for (const char* c = from + negative; c != to; ++c) {
+            if (*c == '.') {
+                decimals = 0;
+                continue;
+            }
+            if (!isDigit(*c) || ++count > 15)
+                return false;  // an exponent, or too many digits to be exact
+            digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+            decimals += decimals >= 0;
+        }
+        const double value = static_cast<double>(digits) / kTens[decimals < 0 ? 0 : decimals];
+        out = negative ? -value : value;
+        return true;
     }
 
     // Correctly rounded, as strtod is; false for a number past a double's range or one that
@@ -377,9 +401,13 @@ class FastParser {
 };
 
 std::optional<Document> Document::parse(std::string_view text, bool comments, std::string& error) {
+    // Room for what a generated town needs, so that the large arrays are not copied as they
+    // grow: a value takes 12 bytes of its text or more, its characters under half.
     Document doc;
-    doc.nodes_.reserve(text.size() / 12 + 16);
-    doc.chars_.reserve(text.size() / 3 + 16);
+    doc.nodes_.reserve(text.size() / 10 + 16);
+    doc.items_.reserve(text.size() / 16 + 16);
+    doc.members_.reserve(text.size() / 24 + 16);
+    doc.chars_.reserve(text.size() / 2 + 16);
     if (FastParser(text, comments, doc).run())
         return doc;
     auto parsed = json_text::parse(text, comments, error);
