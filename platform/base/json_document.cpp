@@ -110,32 +110,43 @@ class FastParser {
         return true;
     }
 
+    // The entries of an array or object after its opening bracket, up to `close`: none, or
+    // entries read by `entry` with a comma between each two.
+    template <class Entry>
+    bool entries(char close, Entry&& entry) {
+        ++p_;
+        if (!space())
+            return false;
+        if (p_ != end_ && *p_ == close) {
+            ++p_;
+            return true;
+        }
+        for (;;) {
+            if (!entry() || !space() || p_ == end_)
+                return false;
+            if (*p_ == close) {
+                ++p_;
+                return true;
+            }
+            if (*p_++ != ',')
+                return false;
+        }
+    }
+
     bool array(std::uint32_t& node) {
         if (++depth_ > kMaxJsonDepth)
             return false;
-        ++p_;
         node = newNode(Kind::array);
         const std::size_t from = items_.size();
-        if (!space())
+        const bool read = entries(']', [&] {
+            std::uint32_t item = 0;
+            if (!value(item))
+                return false;
+            items_.push_back(item);
+            return true;
+        });
+        if (!read)
             return false;
-        if (p_ != end_ && *p_ == ']') {
-            ++p_;
-        } else {
-            for (;;) {
-                std::uint32_t item = 0;
-                if (!value(item) || !space() || p_ == end_)
-                    return false;
-                items_.push_back(item);
-                if (*p_ == ',') {
-                    ++p_;
-                    continue;
-                }
-                if (*p_ != ']')
-                    return false;
-                ++p_;
-                break;
-            }
-        }
         Document::Node& n = doc_.nodes_[node];
         n.at = doc_.items_.size();
         n.count = static_cast<std::uint32_t>(items_.size() - from);
@@ -149,35 +160,23 @@ class FastParser {
     bool object(std::uint32_t& node) {
         if (++depth_ > kMaxJsonDepth)
             return false;
-        ++p_;
         node = newNode(Kind::object);
         const std::size_t from = members_.size();
-        if (!space())
-            return false;
-        if (p_ != end_ && *p_ == '}') {
+        const bool read = entries('}', [&] {
+            Document::Member m{};
+            std::uint64_t at = 0;
+            if (!space() || p_ == end_ || *p_ != '"' || !string(at, m.keyLength) || !space() ||
+                p_ == end_ || *p_ != ':')
+                return false;
             ++p_;
-        } else {
-            for (;;) {
-                Document::Member m{};
-                std::uint64_t at = 0;
-                if (!space() || p_ == end_ || *p_ != '"' || !string(at, m.keyLength) || !space() ||
-                    p_ == end_ || *p_ != ':')
-                    return false;
-                ++p_;
-                m.keyAt = static_cast<std::uint32_t>(at);
-                if (at != m.keyAt || !value(m.value) || !space() || p_ == end_)
-                    return false;
-                members_.push_back(m);
-                if (*p_ == ',') {
-                    ++p_;
-                    continue;
-                }
-                if (*p_ != '}')
-                    return false;
-                ++p_;
-                break;
-            }
-        }
+            m.keyAt = static_cast<std::uint32_t>(at);
+            if (at != m.keyAt || !value(m.value))
+                return false;
+            members_.push_back(m);
+            return true;
+        });
+        if (!read)
+            return false;
         doc_.finishObject(node, members_, from);
         --depth_;
         return true;
