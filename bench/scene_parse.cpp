@@ -15,8 +15,8 @@ namespace {
 const std::string& townText() {
     static const std::string text = [] {
         std::string reason;
-        const auto read =
-            dd::json_text::readFile(std::string(DEPOTDRIVE_SOURCE_DIR) + "/scenes/prefabs/Town.json", reason);
+        const auto read = dd::json_text::readFile(
+            std::string(DEPOTDRIVE_SOURCE_DIR) + "/scenes/prefabs/Town.json", reason);
         return read ? *read : std::string();
     }();
     return text;

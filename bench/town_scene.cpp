@@ -99,9 +99,9 @@ void BM_TownLoad(benchmark::State& state) {
         loadSeconds += t1 - t0;
         frameSeconds += processSeconds() - t1;
     }
-    const auto perLoad = [&](double seconds) {
-        return seconds * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    };
+    const auto loads =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const auto perLoad = [&](double seconds) { return seconds * 1e3 / loads; };
     state.counters["load_cpu_ms"] = perLoad(loadSeconds);
     state.counters["first_frame_cpu_ms"] = perLoad(frameSeconds);
 }

@@ -1,8 +1,8 @@
 #include "platform/base/json_document.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -186,7 +186,9 @@ class FastParser {
     // the ranges are the parser's (no overlong forms, no surrogates, nothing past U+10FFFF).
     std::size_t utf8Length(const unsigned char* p) const {
         const auto left = static_cast<std::size_t>(end_ - reinterpret_cast<const char*>(p));
-        const auto in = [](unsigned char c, unsigned lo, unsigned hi) { return c >= lo && c <= hi; };
+        const auto in = [](unsigned char c, unsigned lo, unsigned hi) {
+            return c >= lo && c <= hi;
+        };
         const unsigned char c = p[0];
         if (in(c, 0xC2, 0xDF))
             return left >= 2 && in(p[1], 0x80, 0xBF) ? 2 : 0;
@@ -209,7 +211,7 @@ class FastParser {
         out = 0;
         for (int i = 0; i < 4; ++i) {
             const char c = *p_++;
-            const unsigned v = isDigit(c)               ? unsigned(c - '0')
+            const unsigned v = isDigit(c)             ? unsigned(c - '0')
                                : c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10)
                                : c >= 'A' && c <= 'F' ? unsigned(c - 'A' + 10)
                                                       : 16u;
@@ -225,18 +227,13 @@ class FastParser {
         if (p_ == end_)
             return false;
         const char c = *p_++;
-        switch (c) {
-            case '"': out += '"'; return true;
-            case '\\': out += '\\'; return true;
-            case '/': out += '/'; return true;
-            case 'b': out += '\b'; return true;
-            case 'f': out += '\f'; return true;
-            case 'n': out += '\n'; return true;
-            case 'r': out += '\r'; return true;
-            case 't': out += '\t'; return true;
-            case 'u': break;
-            default: return false;
+        static constexpr std::string_view kFrom = "\"\\/bfnrt", kTo = "\"\\/\b\f\n\r\t";
+        if (const auto k = kFrom.find(c); k != std::string_view::npos) {
+            out += kTo[k];
+            return true;
         }
+        if (c != 'u')
+            return false;
         unsigned cp = 0;
         if (!hex4(cp) || (cp >= 0xDC00 && cp <= 0xDFFF))
             return false;
@@ -354,8 +351,8 @@ class FastParser {
     // as a whole number, divided by a power of ten, both exact as doubles, so the one
     // rounding of the division gives the correctly rounded value.
     static bool plainDecimal(const char* from, const char* to, double& out) {
-        static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const bool negative = *from == '-';
         std::uint64_t digits = 0;
         int count = 0, decimals = -1;
@@ -517,7 +514,9 @@ Value Value::find(std::string_view wanted) const {
     const auto& n = doc_->nodes_[node_];
     const auto* first = doc_->members_.data() + n.at;
     const auto* last = first + n.count;
-    const auto keyOf = [this](const Document::Member& m) { return doc_->chars(m.keyAt, m.keyLength); };
+    const auto keyOf = [this](const Document::Member& m) {
+        return doc_->chars(m.keyAt, m.keyLength);
+    };
     if (n.count <= 8) {  // most objects of a scene: a look at each key is quicker
         for (const auto* m = first; m != last; ++m)
             if (m->keyLength == wanted.size() && keyOf(*m) == wanted)
@@ -525,7 +524,8 @@ Value Value::find(std::string_view wanted) const {
         return {};
     }
     const auto* it = std::lower_bound(
-        first, last, wanted, [&](const Document::Member& m, std::string_view k) { return keyOf(m) < k; });
+        first, last, wanted,
+        [&](const Document::Member& m, std::string_view k) { return keyOf(m) < k; });
     return it != last && keyOf(*it) == wanted ? Value(doc_, it->value) : Value();
 }
 
@@ -537,10 +537,18 @@ json Value::toJson() const {
 
 void Value::assignTo(json& out) const {
     switch (kind()) {
-        case Kind::boolean: out = doc_->nodes_[node_].b; return;
-        case Kind::integer: out = doc_->nodes_[node_].i; return;
-        case Kind::unsignedInteger: out = doc_->nodes_[node_].u; return;
-        case Kind::real: out = doc_->nodes_[node_].d; return;
+        case Kind::boolean:
+            out = doc_->nodes_[node_].b;
+            return;
+        case Kind::integer:
+            out = doc_->nodes_[node_].i;
+            return;
+        case Kind::unsignedInteger:
+            out = doc_->nodes_[node_].u;
+            return;
+        case Kind::real:
+            out = doc_->nodes_[node_].d;
+            return;
         case Kind::string:
             if (out.is_string())
                 out.get_ref<std::string&>().assign(str());
@@ -563,7 +571,9 @@ void Value::assignTo(json& out) const {
                 members.emplace_hint(members.end(), std::string(key(i)), member(i).toJson());
             return;
         }
-        default: out = nullptr; return;
+        default:
+            out = nullptr;
+            return;
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Parsed JSON in a compact, read-only form, for the large files the scene loader reads (a
-// generated town is tens of megabytes): every value is one 16-byte node in one array, strings
-// sit in one buffer, and the whole tree is freed at once. An object's members are kept in key
-// order and a repeated key keeps its last value, as nlohmann::json does, so code that walks a
-// Document meets what it would meet walking the nlohmann::json of the same text.
+// generated town can be tens of megabytes): every value is one 16-byte node in one array,
+// strings sit in one buffer, and the whole tree is freed at once. An object's members are kept
+// in key order and a repeated key keeps its last value, as nlohmann::json does, so code that
+// walks a Document meets what it would meet walking the nlohmann::json of the same text.
 //
 // parse() accepts exactly the text json_text::parse accepts, with the same limits and the same
 // error messages: anything it is not sure of (an error, a number it cannot read exactly) goes
@@ -24,7 +24,15 @@ class Document;
 class Value {
   public:
     enum class Kind : std::uint8_t {
-        missing, null, boolean, integer, unsignedInteger, real, string, array, object
+        missing,
+        null,
+        boolean,
+        integer,
+        unsignedInteger,
+        real,
+        string,
+        array,
+        object
     };
 
     Value() = default;
@@ -125,10 +133,14 @@ inline bool Value::boolean() const {
 
 inline double Value::number() const {
     switch (kind()) {
-        case Kind::integer: return static_cast<double>(doc_->nodes_[node_].i);
-        case Kind::unsignedInteger: return static_cast<double>(doc_->nodes_[node_].u);
-        case Kind::real: return doc_->nodes_[node_].d;
-        default: return 0.0;
+        case Kind::integer:
+            return static_cast<double>(doc_->nodes_[node_].i);
+        case Kind::unsignedInteger:
+            return static_cast<double>(doc_->nodes_[node_].u);
+        case Kind::real:
+            return doc_->nodes_[node_].d;
+        default:
+            return 0.0;
     }
 }
 

@@ -86,7 +86,8 @@ class SharedShapes {
         std::string shape;
         std::array<float, 7> numbers;
         bool operator==(const Key& o) const {
-            return shape == o.shape && std::memcmp(numbers.data(), o.numbers.data(), sizeof numbers) == 0;
+            return shape == o.shape &&
+                   std::memcmp(numbers.data(), o.numbers.data(), sizeof numbers) == 0;
         }
     };
     struct Hash {

@@ -188,12 +188,14 @@ class Builder : public FieldContext {
     }
 
     void resolveObject(const std::string& path, std::function<void(GameObject*)> assign) override {
-        pending_.push_back({path, nullptr, std::move(assign), nullptr, *where_, fieldName(), base_});
+        pending_.push_back(
+            {path, nullptr, std::move(assign), nullptr, *where_, fieldName(), base_});
     }
 
     void resolveComponent(const std::string& path, const TypeInfo& wanted,
                           std::function<void(Component*)> assign) override {
-        pending_.push_back({path, &wanted, nullptr, std::move(assign), *where_, fieldName(), base_});
+        pending_.push_back(
+            {path, &wanted, nullptr, std::move(assign), *where_, fieldName(), base_});
     }
 
     // Resolves every reference once all objects exist.
@@ -385,8 +387,7 @@ class Builder : public FieldContext {
     void addComponent(GameObject& object, const Value& c, const Where& at, GameObject* base) {
         const char* nameKey = componentNameKey(c);
         if (!nameKey)
-            fail(at, "components",
-                 "each component needs a \"type\" (or \"component\") name");
+            fail(at, "components", "each component needs a \"type\" (or \"component\") name");
         const std::string typeName(c.find(nameKey).str());
         const TypeInfo* type = TypeRegistry::instance().find(typeName);
         if (!type || !type->create)
@@ -495,7 +496,8 @@ class Builder : public FieldContext {
     bool allowWorldRefs_;
     std::vector<GameObject*> created_;
     std::vector<Pending> pending_;
-    std::vector<std::pair<Component*, KeptWhere>> checks_;  // components built, for their type's check
+    // Components built whose type checks its data as a whole, for that check.
+    std::vector<std::pair<Component*, KeptWhere>> checks_;
     std::map<std::string, Template, std::less<>> templates_;
     // The field being read, for the references it asks to resolve.
     const Where* where_ = nullptr;
@@ -578,11 +580,11 @@ SceneLoadResult SceneLoader::instantiateTemplate(const std::string& templatePath
                                                  Transform* parent) {
     const std::string file = scenes_.templateFileOf(templatePath);
     const Document data = Document::fromJson(json{{"template", templatePath}});
-    return buildOrDiscard(
-        world_, scenes_, true, [&](Builder& builder, std::vector<GameObject*>& roots) {
-            const Where top{&file, nullptr, {}};
-            roots.push_back(&builder.build(data.root(), parent, top, nullptr, 0));
-        });
+    return buildOrDiscard(world_, scenes_, true,
+                          [&](Builder& builder, std::vector<GameObject*>& roots) {
+                              const Where top{&file, nullptr, {}};
+                              roots.push_back(&builder.build(data.root(), parent, top, nullptr, 0));
+                          });
 }
 
 json SceneLoader::describe(const GameObject& object) {

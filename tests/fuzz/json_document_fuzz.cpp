@@ -14,8 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string docError, jsonError;
         const auto doc = dd::json_text::Document::parse(text, comments, docError);
         const auto json = dd::json_text::parse(text, comments, jsonError);
-        const std::string a = doc ? doc->root().toJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : "error: " + docError;
-        const std::string b = json ? json->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : "error: " + jsonError;
+        const std::string a = doc ? doc->root().toJson().dump(
+                                        -1, ' ', false, nlohmann::json::error_handler_t::replace)
+                                  : "error: " + docError;
+        const std::string b =
+            json ? json->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                 : "error: " + jsonError;
         if (a != b) {
             std::fprintf(stderr, "fuzz: the readers differ (comments %d):\n  %.300s\n  %.300s\n",
                          comments, a.c_str(), b.c_str());

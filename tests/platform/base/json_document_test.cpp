@@ -49,9 +49,9 @@ TEST(JsonDocument, ReadsEveryTextAsNlohmannDoes) {
         "[tru]",
         "{\"a\" 1}",
         "[\"\x01\"]",
-        "[\"\xC0\xAF\"]",       // an overlong form
-        "[\"\xED\xA0\x80\"]",   // a surrogate written as UTF-8
-        "[\"\\ud800\"]",        // a lone surrogate escape
+        "[\"\xC0\xAF\"]",      // an overlong form
+        "[\"\xED\xA0\x80\"]",  // a surrogate written as UTF-8
+        "[\"\\ud800\"]",       // a lone surrogate escape
         "[\"\\ude00\"]",
         "[\"\\x\"]",
         "[1] /* never closed",
@@ -89,7 +89,8 @@ TEST(JsonDocument, FindsMembersAndItemsAndConvertsBack) {
 
     // A scratch value is reused across values of other shapes and lengths.
     nlohmann::json scratch;
-    for (const char* text : {"[1, [2, 3], \"x\"]", "[\"long enough to need the heap\"]", "[4]", "{}"}) {
+    for (const char* text :
+         {"[1, [2, 3], \"x\"]", "[\"long enough to need the heap\"]", "[4]", "{}"}) {
         const auto d = Document::parse(text, false, error);
         ASSERT_TRUE(d) << error;
         d->root().assignTo(scratch);
