@@ -286,40 +286,53 @@ glm::vec3 WheelCollider::wheelCenter() const {
 
 namespace {
 
+// The shape numbers live outside each collider (ColliderNumbers): fields reach them through
+// the collider's references.
+glm::vec3& centerOf(Collider& c) {
+    return c.center;
+}
+glm::vec3& sizeOf(BoxCollider& c) {
+    return c.size;
+}
+template <class C>
+float& radiusOf(C& c) {
+    return c.radius;
+}
+template <class C>
+float& heightOf(C& c) {
+    return c.height;
+}
+template <class C>
+int& directionOf(C& c) {
+    return c.direction;
+}
+
+// Capsules and cylinders have the same numbers: a radius and a height along an axis.
+template <class C>
+void registerAlongAxis(TypeBuilder<C>& t) {
+    t.template base<Collider>();
+    t.field("radius", &radiusOf<C>);
+    t.field("height", &heightOf<C>);
+    t.field("direction", &directionOf<C>);
+}
+
 const Register<Collider> registerCollider("Collider", [](auto& t) {
     t.field("isTrigger", &Collider::isTrigger);
-    t.field(
-        "center", +[](Collider& c) -> glm::vec3& { return c.center; });
+    t.field("center", &centerOf);
     t.field("friction", &Collider::friction);
 });
 const Register<BoxCollider> registerBox("BoxCollider", [](auto& t) {
     t.template base<Collider>();
-    t.field(
-        "size", +[](BoxCollider& c) -> glm::vec3& { return c.size; });
+    t.field("size", &sizeOf);
 });
 const Register<SphereCollider> registerSphere("SphereCollider", [](auto& t) {
     t.template base<Collider>();
-    t.field(
-        "radius", +[](SphereCollider& c) -> float& { return c.radius; });
+    t.field("radius", &radiusOf<SphereCollider>);
 });
-const Register<CapsuleCollider> registerCapsule("CapsuleCollider", [](auto& t) {
-    t.template base<Collider>();
-    t.field(
-        "radius", +[](CapsuleCollider& c) -> float& { return c.radius; });
-    t.field(
-        "height", +[](CapsuleCollider& c) -> float& { return c.height; });
-    t.field(
-        "direction", +[](CapsuleCollider& c) -> int& { return c.direction; });
-});
-const Register<CylinderCollider> registerCylinder("CylinderCollider", [](auto& t) {
-    t.template base<Collider>();
-    t.field(
-        "radius", +[](CylinderCollider& c) -> float& { return c.radius; });
-    t.field(
-        "height", +[](CylinderCollider& c) -> float& { return c.height; });
-    t.field(
-        "direction", +[](CylinderCollider& c) -> int& { return c.direction; });
-});
+const Register<CapsuleCollider> registerCapsule("CapsuleCollider",
+                                                [](auto& t) { registerAlongAxis(t); });
+const Register<CylinderCollider> registerCylinder("CylinderCollider",
+                                                  [](auto& t) { registerAlongAxis(t); });
 const Register<MeshCollider> registerMesh("MeshCollider", [](auto& t) {
     t.template base<Collider>();
     t.field("vertices", &MeshCollider::vertices);
