@@ -12,39 +12,36 @@ std::optional<FlatMiddle> flatMiddle(int width, int height, const std::vector<st
         return std::nullopt;
     }
     auto texel = [&](int x, int y) {
-        return &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4];
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x;
+        std::uint32_t v;
+        std::memcpy(&v, &rgba[at * 4], 4);
+        return v;
     };
     FlatMiddle m;
     m.lo = m.hi = glm::ivec2(width / 2, height / 2);
-    std::memcpy(m.rgba, texel(m.lo.x, m.lo.y), 4);
+    const std::uint32_t colour = texel(m.lo.x, m.lo.y);
+    std::memcpy(m.rgba, &colour, 4);
     auto flat = [&](int x0, int y0, int x1, int y1) {
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
-                if (std::memcmp(texel(x, y), m.rgba, 4) != 0) {
+                if (texel(x, y) != colour) {
                     return false;
                 }
             }
         }
         return true;
     };
-    for (bool grew = true; grew;) {
-        grew = false;
-        if (m.lo.x > 0 && flat(m.lo.x - 1, m.lo.y, m.lo.x - 1, m.hi.y)) {
-            --m.lo.x;
-            grew = true;
-        }
-        if (m.hi.x < width - 1 && flat(m.hi.x + 1, m.lo.y, m.hi.x + 1, m.hi.y)) {
-            ++m.hi.x;
-            grew = true;
-        }
-        if (m.lo.y > 0 && flat(m.lo.x, m.lo.y - 1, m.hi.x, m.lo.y - 1)) {
-            --m.lo.y;
-            grew = true;
-        }
-        if (m.hi.y < height - 1 && flat(m.lo.x, m.hi.y + 1, m.hi.x, m.hi.y + 1)) {
-            ++m.hi.y;
-            grew = true;
-        }
+    // A side that met another colour stays stopped: its row or column only grows longer.
+    bool left = true, right = true, up = true, down = true;
+    while (left || right || up || down) {
+        left = left && m.lo.x > 0 && flat(m.lo.x - 1, m.lo.y, m.lo.x - 1, m.hi.y);
+        m.lo.x -= left ? 1 : 0;
+        right = right && m.hi.x < width - 1 && flat(m.hi.x + 1, m.lo.y, m.hi.x + 1, m.hi.y);
+        m.hi.x += right ? 1 : 0;
+        up = up && m.lo.y > 0 && flat(m.lo.x, m.lo.y - 1, m.hi.x, m.lo.y - 1);
+        m.lo.y -= up ? 1 : 0;
+        down = down && m.hi.y < height - 1 && flat(m.lo.x, m.hi.y + 1, m.hi.x, m.hi.y + 1);
+        m.hi.y += down ? 1 : 0;
     }
     const glm::ivec2 extent = m.hi - m.lo + 1;
     if (static_cast<long>(extent.x) * extent.y * 4 < static_cast<long>(width) * height) {

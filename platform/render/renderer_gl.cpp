@@ -1105,7 +1105,8 @@ class GlRenderer final : public Renderer {
                     const glm::vec2 ratio = tex.size / glm::max(glm::abs(q.size), glm::vec2(1e-6f));
                     mid = flatUvBox(*tex.flat, glm::ivec2(tex.size), std::max(ratio.x, ratio.y),
                                     tex.levels, sampler == uiMipmapped_);
-                    mid = glm::vec4(glm::max(glm::vec2(mid), lo), glm::min(glm::vec2(mid.z, mid.w), hi));
+                    mid = glm::vec4(glm::max(glm::vec2(mid.x, mid.y), lo),
+                                    glm::min(glm::vec2(mid.z, mid.w), hi));
                 }
                 if (mid.z <= mid.x || mid.w <= mid.y) {
                     push(tex.id, sampler, lo, hi, q.color);
@@ -1135,8 +1136,10 @@ class GlRenderer final : public Renderer {
         setBlend(true);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         const UiProgram* textured = programs_.ui();  // built by init()
-        // Plain colour draws sample nothing, where their program builds.
-        const UiProgram* flat = programs_.ui(true);
+        // Plain colour draws sample nothing, where their program builds; the very first frame
+        // samples white for them instead, the same colour, so that a player's first picture
+        // waits for one program alone (the driver compiles each when first drawn with).
+        const UiProgram* flat = frame_ > 1 ? programs_.ui(true) : nullptr;
         const UiProgram* bound = nullptr;
         auto use = [&](const UiProgram* program) {
             if (program != bound) {

@@ -13,7 +13,8 @@ std::vector<std::uint8_t> framed(int width, int height, int border) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             std::uint8_t* t = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            const bool frame = x < border || y < border || x >= width - border || y >= height - border;
+            const bool frame =
+                x < border || y < border || x >= width - border || y >= height - border;
             t[0] = frame ? static_cast<std::uint8_t>(x * 7 + y) : 90;
             t[1] = t[2] = 90;
             t[3] = frame ? 255 : 200;
