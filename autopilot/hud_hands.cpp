@@ -54,9 +54,7 @@ Button* HudHands::find(const std::string& name) const {
     }
     // Only an active, enabled button can be pressed, as on the screen.
     Button* found = nullptr;
-    for (GameObject* o : engine_.world().activeObjects()) {
-        if (o->name() != name)
-            continue;
+    for (GameObject* o : engine_.world().findAll(name)) {
         if (auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled()) {
             found = b;
             break;

@@ -408,27 +408,95 @@ GameObject* firstActive(const std::vector<GameObject*>& roots, Pred pred) {
 }
 }  // namespace
 
-GameObject* World::cachedFirstActive(Lookups& cache, std::string_view key,
-                                     GameObject* (*search)(const std::vector<GameObject*>&,
-                                                           std::string_view)) const {
-    // Components ask for the same few names and tags every frame; the walk over the whole
-    // town is done again only after the hierarchy changed in a way that could alter the answer.
+bool World::reachedActive(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (!t->gameObject().activeInHierarchy())
+            return false;
+    return true;
+}
+
+const std::vector<GameObject*>& World::allObjects() const {
+    const std::uint64_t now = GameObject::hierarchyRevision();
+    if (allRevision_ != now) {
+        all_.clear();
+        std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            all_.push_back(o);
+            const auto& children = o->transform().children();
+            for (auto c = children.rbegin(); c != children.rend(); ++c)
+                stack.push_back(&(*c)->gameObject());
+        }
+        allRevision_ = now;
+    }
+    return all_;
+}
+
+const World::Index* World::settledIndex() const {
+    const std::uint64_t now = GameObject::hierarchyRevision();
+    if (index_.revision == now)
+        return &index_;
+    if (indexWanted_ != now) {
+        indexWanted_ = now;
+        return nullptr;
+    }
+    index_.byName.clear();
+    index_.byTag.clear();
+    for (GameObject* o : allObjects()) {
+        index_.byName[o->name()].push_back(o);
+        index_.byTag[o->tag()].push_back(o);
+    }
+    index_.revision = now;
+    return &index_;
+}
+
+std::vector<GameObject*> World::activeWith(Key kind, std::string_view key, bool first) const {
+    std::vector<GameObject*> out;
+    if (const Index* index = settledIndex()) {
+        const auto& lists = kind == Key::Name ? index->byName : index->byTag;
+        if (const auto it = lists.find(key); it != lists.end()) {
+            for (GameObject* o : it->second) {
+                if (!reachedActive(*o))
+                    continue;
+                out.push_back(o);
+                if (first)
+                    break;
+            }
+        }
+        return out;
+    }
+    auto fn = [&](GameObject& o) {
+        if ((kind == Key::Name ? o.name() : o.tag()) == key)
+            out.push_back(&o);
+        return first && !out.empty();
+    };
+    for (GameObject* r : roots_)
+        if (visitActive(*r, fn))
+            break;
+    return out;
+}
+
+GameObject* World::cachedFirstActive(Lookups& cache, Key kind, std::string_view key) const {
+    // Components ask for the same few names and tags every frame; the answer is looked for
+    // again only after the hierarchy, a name, a tag or an object's activity changed.
     const std::uint64_t now = GameObject::structureRevision();
     auto it = cache.find(key);
     if (it != cache.end() && it->second.revision == now)
         return it->second.found;
-    GameObject* found = search(roots_, key);
+    const std::vector<GameObject*> found = activeWith(kind, key, true);
     if (it == cache.end())
         it = cache.emplace(std::string(key), Lookup{}).first;
-    it->second = Lookup{found, now};
-    return found;
+    it->second = Lookup{found.empty() ? nullptr : found.front(), now};
+    return it->second.found;
 }
 
 GameObject* World::find(std::string_view name) const {
-    return cachedFirstActive(byName_, name, [](const std::vector<GameObject*>& roots,
-                                               std::string_view n) {
-        return firstActive(roots, [&](const GameObject& o) { return o.name() == n; });
-    });
+    return cachedFirstActive(byName_, Key::Name, name);
+}
+
+std::vector<GameObject*> World::findAll(std::string_view name) const {
+    return activeWith(Key::Name, name, false);
 }
 
 GameObject* World::findByPath(const std::vector<GameObject*>& roots, std::string_view path) {
@@ -449,18 +517,11 @@ GameObject* World::findByPath(const std::vector<GameObject*>& roots, std::string
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    return cachedFirstActive(byTag_, tag, [](const std::vector<GameObject*>& roots,
-                                             std::string_view t) {
-        return firstActive(roots, [&](const GameObject& o) { return o.tag() == t; });
-    });
+    return cachedFirstActive(byTag_, Key::Tag, tag);
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (GameObject* o : activeList())
-        if (o->tag() == tag)
-            out.push_back(o);
-    return out;
+    return activeWith(Key::Tag, tag, false);
 }
 
 const std::vector<GameObject*>& World::activeList() const {

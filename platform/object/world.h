@@ -59,6 +59,8 @@ class World {
 
     /// First active object with this name (depth first over roots in creation order).
     GameObject* find(std::string_view name) const;
+    /// Every active object with this name, depth first.
+    std::vector<GameObject*> findAll(std::string_view name) const;
     /// Object at "/Root/Child" (from the scene root), inactive ones included; nullptr if none.
     GameObject* findByPath(std::string_view path) const { return findByPath(roots_, path); }
     /// Object at "/Root/Child" among these roots, inactive ones included; nullptr if none.
@@ -96,6 +98,14 @@ class World {
     Component* findComponentOfType(const TypeInfo& type) const;
     /// Every object in the world that is active in the hierarchy, depth first.
     std::vector<GameObject*> activeObjects() const;
+    /// Every object in the world, active or not, depth first (parents before children, roots
+    /// in creation order). The list stands until the hierarchy changes
+    /// (GameObject::hierarchyRevision()): take a copy to run game code while walking it.
+    const std::vector<GameObject*>& allObjects() const;
+    /// True if the object and every ancestor are active: what the depth-first walks over active
+    /// objects reach. (Unlike activeInHierarchy(), it holds while a switch is still being
+    /// passed down to the children.)
+    static bool reachedActive(const GameObject& object);
     /// Root objects in creation order.
     const std::vector<GameObject*>& roots() const { return roots_; }
 
@@ -192,9 +202,24 @@ class World {
     const std::vector<GameObject*>& activeList() const;
     mutable std::vector<GameObject*> active_;
     mutable std::uint64_t activeRevision_ = UINT64_MAX;
-    GameObject* cachedFirstActive(Lookups& cache, std::string_view key,
-                                  GameObject* (*search)(const std::vector<GameObject*>&,
-                                                        std::string_view)) const;
+    // Objects by name and by tag, each list depth first, as of hierarchyRevision `revision`.
+    // Activity is read at each look-up, so lamps switching on and off leave it standing.
+    struct Index {
+        std::uint64_t revision = UINT64_MAX;
+        std::map<std::string, std::vector<GameObject*>, std::less<>> byName, byTag;
+    };
+    // The index, or nullptr while the hierarchy changed since the previous look-up that
+    // wanted it (a scene being built: a walk that stops at the first match costs less).
+    const Index* settledIndex() const;
+    mutable Index index_;
+    mutable std::uint64_t indexWanted_ = UINT64_MAX;  // hierarchyRevision at the last request
+    mutable std::vector<GameObject*> all_;
+    mutable std::uint64_t allRevision_ = UINT64_MAX;
+    enum class Key { Name, Tag };
+    GameObject* cachedFirstActive(Lookups& cache, Key kind, std::string_view key) const;
+    // Every active object whose name or tag is `key`, depth first; stops at the first if
+    // `first`.
+    std::vector<GameObject*> activeWith(Key kind, std::string_view key, bool first) const;
     std::vector<Behaviour*> lists_[kMomentListCount];
     bool listDirty_[kMomentListCount] = {};
     int iterating_ = 0;
