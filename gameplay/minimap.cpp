@@ -117,8 +117,8 @@ void Minimap::drawRoute(const dd::GameObject* task, glm::vec2 size) {
     routeAt_ = now;
     std::vector<glm::vec3> dots;
     const vehicle::VehicleControl* vc = GamePlay::vehicleControl(engine());
-    auto* network = engine().world().findObjectOfType<dd::TrafficNetwork>();
-    if (task && vc && network) {
+    auto* network = task && vc ? engine().world().findObjectOfType<dd::TrafficNetwork>() : nullptr;
+    if (network) {
         const dd::Transform& t = vc->gameObject().transform();
         // A dot every 10 m: about 3 map pixels apart, a dotted line at the map's scale.
         dots = minimap::evenPoints(

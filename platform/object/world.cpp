@@ -477,6 +477,34 @@ std::vector<GameObject*> World::activeWith(Key kind, std::string_view key, bool 
     return out;
 }
 
+Component* World::firstOfType(TypeLookup& cached,
+                              Component* (*first)(const GameObject&)) const {
+    // Lamps switching change what is active every few frames, not who holds what: the holders
+    // are listed once the hierarchy stands still, and only their activity is read again.
+    const std::uint64_t hierarchy = GameObject::hierarchyRevision();
+    Component* found = nullptr;
+    if (cached.holdersRevision == hierarchy || cached.wanted == hierarchy) {
+        if (cached.holdersRevision != hierarchy) {
+            cached.holders.clear();
+            for (GameObject* o : allObjects())
+                if (first(*o))
+                    cached.holders.push_back(o);
+            cached.holdersRevision = hierarchy;
+        }
+        for (GameObject* o : cached.holders)
+            if (reachedActive(*o) && (found = first(*o)) != nullptr)
+                break;
+    } else {
+        cached.wanted = hierarchy;
+        for (GameObject* o : activeList())
+            if ((found = first(*o)) != nullptr)
+                break;
+    }
+    cached.found = found;
+    cached.revision = GameObject::structureRevision();
+    return found;
+}
+
 GameObject* World::cachedFirstActive(Lookups& cache, Key kind, std::string_view key) const {
     // Components ask for the same few names and tags every frame; the answer is looked for
     // again only after the hierarchy, a name, a tag or an object's activity changed.

@@ -78,13 +78,8 @@ class World {
         if (cached.revision == GameObject::structureRevision() &&
             (cached.found == nullptr || !cached.found->destroyed_))
             return static_cast<T*>(cached.found);
-        T* found = nullptr;
-        for (GameObject* o : activeList()) {
-            if ((found = o->getComponent<T>()) != nullptr)
-                break;
-        }
-        cached = {found, GameObject::structureRevision()};
-        return found;
+        return static_cast<T*>(firstOfType(
+            cached, [](const GameObject& o) -> Component* { return o.getComponent<T>(); }));
     }
     template <class T>
     std::vector<T*> findObjectsOfType() const {
@@ -195,7 +190,15 @@ class World {
     struct TypeLookup {
         Component* found = nullptr;
         std::uint64_t revision = UINT64_MAX;
+        // The objects holding one, active or not, depth first, as of hierarchyRevision
+        // `holdersRevision` (built once the hierarchy stood still between two look-ups).
+        std::vector<GameObject*> holders;
+        std::uint64_t holdersRevision = UINT64_MAX;
+        std::uint64_t wanted = UINT64_MAX;  // hierarchyRevision at the last walk
     };
+    // The first component that `first` finds on an active object, depth first; kept in
+    // `cached`.
+    Component* firstOfType(TypeLookup& cached, Component* (*first)(const GameObject&)) const;
     mutable std::unordered_map<std::type_index, TypeLookup> byType_;  // findObjectOfType() answers
     // Every active object, depth first, as of structureRevision activeRevision_; callers that
     // may run game code while they walk it take a copy (activeObjects()).

@@ -62,10 +62,11 @@ TEST(WorldLookup, AnswersFollowEveryChangeOfTheHierarchy) {
     };
     for (const Case& c : cases) {
         c.apply();
-        EXPECT_EQ(world.findObjectOfType<Marker>(), c.markerFound ? marker : nullptr) << c.change;
         // Asked twice: the first look-up after a change walks the town, the next one reads
-        // the index of names and tags.
+        // the index of names, tags and holders of a type.
         for (int ask = 0; ask < 2; ++ask) {
+            EXPECT_EQ(world.findObjectOfType<Marker>(), c.markerFound ? marker : nullptr)
+                << c.change << ask;
             EXPECT_EQ(world.findAllWithTag("Target").size(), c.tagged) << c.change << ask;
             EXPECT_EQ(world.find("Child"), c.childActive ? &child : nullptr) << c.change << ask;
         }
