@@ -1,6 +1,7 @@
 #include "platform/object/transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/base/math.h"
@@ -152,7 +153,12 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::vec3 Transform::forward() const {
-    return rotation() * glm::vec3(0, 0, 1);
+    const std::uint64_t stamp = chainRevision();
+    if (worldForward_.stamp != stamp) {
+        worldForward_.value = rotation() * glm::vec3(0, 0, 1);
+        worldForward_.stamp = stamp;
+    }
+    return worldForward_.value;
 }
 glm::vec3 Transform::right() const {
     return rotation() * glm::vec3(1, 0, 0);
@@ -167,7 +173,23 @@ glm::mat4 Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * local : local;
 }
 
+bool Transform::originIsPosition() const {
+    // This object's own origin comes out as its local position exactly (the rotated and
+    // scaled zero adds only zeros) unless a value is not finite or a coordinate is -0, which
+    // a +0 would turn into +0.
+    const auto plain = [](float v) { return std::isfinite(v) && !(v == 0.0f && std::signbit(v)); };
+    return plain(localPosition_.x) && plain(localPosition_.y) && plain(localPosition_.z) &&
+           std::isfinite(localRotation_.x) && std::isfinite(localRotation_.y) &&
+           std::isfinite(localRotation_.z) && std::isfinite(localRotation_.w) &&
+           std::isfinite(localScale_.x) && std::isfinite(localScale_.y) &&
+           std::isfinite(localScale_.z);
+}
+
 glm::vec3 Transform::transformPoint(glm::vec3 local) const {
+    // A collider's centre is mostly the object's origin: that is its world position, which is
+    // kept between changes, to the same bits.
+    if (local.x == 0.0f && local.y == 0.0f && local.z == 0.0f && originIsPosition())
+        return position();
     const glm::vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
     return parent_ ? parent_->transformPoint(inParent) : inParent;
 }
