@@ -523,10 +523,6 @@ GameObject* World::find(std::string_view name) const {
     return cachedFirstActive(byName_, Key::Name, name);
 }
 
-std::vector<GameObject*> World::findAll(std::string_view name) const {
-    return activeWith(Key::Name, name, false);
-}
-
 GameObject* World::findByPath(const std::vector<GameObject*>& roots, std::string_view path) {
     if (path.empty() || path.front() != '/')
         return nullptr;

@@ -59,8 +59,6 @@ class World {
 
     /// First active object with this name (depth first over roots in creation order).
     GameObject* find(std::string_view name) const;
-    /// Every active object with this name, depth first.
-    std::vector<GameObject*> findAll(std::string_view name) const;
     /// Object at "/Root/Child" (from the scene root), inactive ones included; nullptr if none.
     GameObject* findByPath(std::string_view path) const { return findByPath(roots_, path); }
     /// Object at "/Root/Child" among these roots, inactive ones included; nullptr if none.

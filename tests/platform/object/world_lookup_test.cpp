@@ -85,9 +85,8 @@ TEST(WorldLookup, NamesAndTagsFollowRenamesAndTheFirstActiveInOrderWins) {
         ASSERT_EQ(world.find("Lamp"), &first);
     first.setActive(false);
     EXPECT_EQ(world.find("Lamp"), &second);
-    EXPECT_EQ(world.findAll("Lamp"), std::vector<GameObject*>{&second});
     first.setActive(true);
-    EXPECT_EQ(world.findAll("Lamp"), (std::vector<GameObject*>{&first, &second}));
+    EXPECT_EQ(world.find("Lamp"), &first);
     first.setName("Bulb");
     for (int ask = 0; ask < 2; ++ask) {
         EXPECT_EQ(world.find("Lamp"), &second) << ask;
