@@ -185,17 +185,39 @@ bool Transform::originIsPosition() const {
            std::isfinite(localScale_.z);
 }
 
+namespace {
+// A point with every coordinate finite and not zero goes through an identity transform, either
+// way, bit for bit: the zero offset, the unturned rotation and the unit scale add or multiply
+// only zeros and ones into it. (A zero could change its sign, an infinity would become NaN.)
+bool passesIdentity(glm::vec3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && p.x != 0.0f &&
+           p.y != 0.0f && p.z != 0.0f;
+}
+}  // namespace
+
+bool Transform::isIdentity() const {
+    return localPosition_.x == 0.0f && localPosition_.y == 0.0f && localPosition_.z == 0.0f &&
+           localRotation_.w == 1.0f && localRotation_.x == 0.0f && localRotation_.y == 0.0f &&
+           localRotation_.z == 0.0f && localScale_.x == 1.0f && localScale_.y == 1.0f &&
+           localScale_.z == 1.0f;
+}
+
 glm::vec3 Transform::transformPoint(glm::vec3 local) const {
     // A collider's centre is mostly the object's origin: that is its world position, which is
     // kept between changes, to the same bits.
     if (local.x == 0.0f && local.y == 0.0f && local.z == 0.0f && originIsPosition())
         return position();
-    const glm::vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+    // The town's groups (the traffic's cars, the scripted vehicles) sit at the origin.
+    const glm::vec3 inParent = passesIdentity(local) && isIdentity()
+                                   ? local
+                                   : localPosition_ + localRotation_ * (localScale_ * local);
     return parent_ ? parent_->transformPoint(inParent) : inParent;
 }
 
 glm::vec3 Transform::inverseTransformPoint(glm::vec3 world) const {
     const glm::vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
+    if (passesIdentity(inParent) && isIdentity())
+        return inParent;
     const glm::vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
     auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : v; };
     return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),

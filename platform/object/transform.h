@@ -103,6 +103,8 @@ class Transform {
     void detachChild(Transform* child);
     // True when transforming this object's origin gives exactly its local position.
     bool originIsPosition() const;
+    // No offset, no turn, unit scale.
+    bool isIdentity() const;
     // Every write of a local value or of the parent takes the next number of one count shared
     // by all transforms, so a later write anywhere up the chain always shows as a newer stamp.
     void written() {
