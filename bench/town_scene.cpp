@@ -333,27 +333,32 @@ std::vector<std::string> sceneArgs(int scene) {
     return {"--level", "3"};
 }
 
+// The script's drive of `scene` for `seconds` game seconds, as arguments of the game.
+std::vector<std::string> scriptedDrive(int scene, int seconds, const std::string& prefs) {
+    std::vector<std::string> args = {"--seconds", std::to_string(seconds), "--seed", "1",
+                                     "--script",  drivingScript(seconds), "--prefs", prefs};
+    for (const std::string& a : sceneArgs(scene))
+        args.push_back(a);
+    return args;
+}
+
 void BM_TownProcess(benchmark::State& state) {
     const int scene = static_cast<int>(state.range(0));
     constexpr int kSeconds = 120;
-    const std::string script = drivingScript(kSeconds);
     const std::string prefs =
         (std::filesystem::temp_directory_path() / "dd_bench_town_process.sqlite").string();
     double cpu = 0.0;
     int runs = 0;
     for (auto _ : state) {
         std::filesystem::remove(prefs);
-        std::vector<std::string> args = {"--seconds", std::to_string(kSeconds), "--seed", "1",
-                                         "--script",  script, "--prefs", prefs};
-        for (const std::string& a : sceneArgs(scene))
-            args.push_back(a);
-        const auto used = processCpu(args);
+        const auto used = processCpu(scriptedDrive(scene, kSeconds, prefs));
         if (!used) {
             state.SkipWithError("the game did not run to its end");
             return;
         }
         cpu += *used;
-        ++runs;    }
+        ++runs;
+    }
     state.counters["game_s_per_cpu_s_process"] = kSeconds * runs / cpu;
 }
 BENCHMARK(BM_TownProcess)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
@@ -393,11 +398,7 @@ void BM_AutopilotProcess(benchmark::State& state) {
         }
         const int scripted = static_cast<int>(std::ceil(seconds));
         std::filesystem::remove(prefs);
-        args = {"--seconds", std::to_string(scripted), "--seed", "1", "--script",
-                drivingScript(scripted), "--prefs", prefs};
-        for (const std::string& a : sceneArgs(scene))
-            args.push_back(a);
-        const auto plain = processCpu(args);
+        const auto plain = processCpu(scriptedDrive(scene, scripted, prefs));
         if (!plain) {
             state.SkipWithError("the game did not run to its end");
             return;
