@@ -436,41 +436,42 @@ const std::vector<GameObject*>& World::allObjects() const {
     return all_;
 }
 
-const World::Index* World::settledIndex() const {
+const std::vector<GameObject*>* World::settledList(Lists& lists, bool byName,
+                                                  std::string_view key) const {
     const std::uint64_t now = GameObject::hierarchyRevision();
-    if (index_.revision == now)
-        return &index_;
-    if (indexWanted_ != now) {
-        indexWanted_ = now;
+    auto it = lists.find(key);
+    if (it != lists.end() && it->second.revision == now)
+        return &it->second.objects;
+    if (listWanted_ != now) {
+        listWanted_ = now;
         return nullptr;
     }
-    index_.byName.clear();
-    index_.byTag.clear();
-    for (GameObject* o : allObjects()) {
-        index_.byName[o->name()].push_back(o);
-        index_.byTag[o->tag()].push_back(o);
-    }
-    index_.revision = now;
-    return &index_;
+    if (it == lists.end())
+        it = lists.emplace(std::string(key), Listed{}).first;
+    Listed& listed = it->second;
+    listed.objects.clear();
+    for (GameObject* o : allObjects())
+        if ((byName ? o->name() : o->tag()) == key)
+            listed.objects.push_back(o);
+    listed.revision = now;
+    return &listed.objects;
 }
 
 std::vector<GameObject*> World::activeWith(Key kind, std::string_view key, bool first) const {
     std::vector<GameObject*> out;
-    if (const Index* index = settledIndex()) {
-        const auto& lists = kind == Key::Name ? index->byName : index->byTag;
-        if (const auto it = lists.find(key); it != lists.end()) {
-            for (GameObject* o : it->second) {
-                if (!reachedActive(*o))
-                    continue;
-                out.push_back(o);
-                if (first)
-                    break;
-            }
+    const bool byName = kind == Key::Name;
+    if (const auto* listed = settledList(byName ? named_ : tagged_, byName, key)) {
+        for (GameObject* o : *listed) {
+            if (!reachedActive(*o))
+                continue;
+            out.push_back(o);
+            if (first)
+                break;
         }
         return out;
     }
     auto fn = [&](GameObject& o) {
-        if ((kind == Key::Name ? o.name() : o.tag()) == key)
+        if ((byName ? o.name() : o.tag()) == key)
             out.push_back(&o);
         return first && !out.empty();
     };

@@ -203,17 +203,21 @@ class World {
     const std::vector<GameObject*>& activeList() const;
     mutable std::vector<GameObject*> active_;
     mutable std::uint64_t activeRevision_ = UINT64_MAX;
-    // Objects by name and by tag, each list depth first, as of hierarchyRevision `revision`.
-    // Activity is read at each look-up, so lamps switching on and off leave it standing.
-    struct Index {
+    // The objects with one name or tag, active or not, depth first, as of hierarchyRevision
+    // `revision`. Activity is read at each look-up, so lamps switching on and off leave the
+    // lists standing.
+    struct Listed {
         std::uint64_t revision = UINT64_MAX;
-        std::map<std::string, std::vector<GameObject*>, std::less<>> byName, byTag;
+        std::vector<GameObject*> objects;
     };
-    // The index, or nullptr while the hierarchy changed since the previous look-up that
-    // wanted it (a scene being built: a walk that stops at the first match costs less).
-    const Index* settledIndex() const;
-    mutable Index index_;
-    mutable std::uint64_t indexWanted_ = UINT64_MAX;  // hierarchyRevision at the last request
+    using Lists = std::map<std::string, Listed, std::less<>>;
+    mutable Lists named_, tagged_;
+    // The list for a name or tag, or nullptr while the hierarchy changed since the previous
+    // look-up that wanted a list (a scene being built: a walk that stops at the first match
+    // costs less than a list).
+    const std::vector<GameObject*>* settledList(Lists& lists, bool byName,
+                                                std::string_view key) const;
+    mutable std::uint64_t listWanted_ = UINT64_MAX;  // hierarchyRevision at the last request
     mutable std::vector<GameObject*> all_;
     mutable std::uint64_t allRevision_ = UINT64_MAX;
     enum class Key { Name, Tag };
