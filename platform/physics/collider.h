@@ -91,6 +91,7 @@ class Collider : public Component {
     physics::Fixture* fixture_ = nullptr;
     glm::vec3 builtScale_{1.0f};
     physics::Body* staticBody_ = nullptr;  // own body while no rigid body carries it
+    bool leftOut_ = false;  // its shape failed to build from the numbers it has now
     physics::Pose lastPose_;
     // When the physics step last looked at the transform (see PhysicsSystem::unmovedSince).
     struct TransformStamp {

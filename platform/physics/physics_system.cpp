@@ -308,6 +308,12 @@ void PhysicsSystem::syncMembership() {
             continue;
         }
         const glm::vec3 scale = glm::abs(c->transform().lossyScale());
+        // A shape that could not be built is tried again only once its numbers or its scale
+        // have changed: the same numbers would fail again, with the same log lines every step.
+        if (c->leftOut_ && builtFromCurrentNumbers(*c) && c->builtScale_ == scale) {
+            collidersWaiting_ = true;
+            continue;
+        }
         physics::FixtureDesc d;
         d.shape = c->shapeDesc(scale);
         d.trigger = c->isTrigger;
@@ -329,8 +335,14 @@ void PhysicsSystem::syncMembership() {
         c->numbers_->built = c->numbers_->now;
         c->builtScale_ = scale;
         treesStale_ = true;
-        if (c->fixture_ == nullptr) {
-            collidersWaiting_ = true;  // tried again each step, as it always was
+        c->leftOut_ = c->fixture_ == nullptr;
+        if (c->leftOut_) {
+            // The body made for it carries nothing: it goes, or every try would leave one more.
+            if (c->staticBody_ != nullptr) {
+                world_->destroyBody(c->staticBody_);
+                c->staticBody_ = nullptr;
+            }
+            collidersWaiting_ = true;
             log::error("physics: the collider of \"" + c->gameObject().path() +
                        "\" was left out (see the line above)");
         }

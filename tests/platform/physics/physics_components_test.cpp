@@ -189,6 +189,32 @@ TEST_F(PhysicsScene, AZoneThatHearsOnlyOneTagPairsWithNothingElse) {
     EXPECT_EQ(zoneEars.triggerEnters, 4);
 }
 
+// A mesh with a bad index is left out with its log lines once, not at every step, and the
+// world keeps no body for it; once its triangles are mended it is built.
+TEST_F(PhysicsScene, AColliderWhoseShapeFailsIsLeftOutOnceAndBuiltWhenMended) {
+    std::vector<std::string> errors;
+    const int sink = log::addSink([&](log::Level level, std::string_view text) {
+        if (level == log::Level::Error)
+            errors.emplace_back(text);
+    });
+    GameObject& ramp = engine.world().createObject("Ramp");
+    auto& mesh = ramp.addComponent<MeshCollider>();
+    mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    mesh.triangles = {0, 1, 7};
+    frames(3);
+    const auto& world = engine.physics().world();
+    const std::size_t bodies = world.bodies().size();
+    frames(20);
+    EXPECT_EQ(world.bodies().size(), bodies);
+    EXPECT_EQ(errors.size(), 2u) << "the shape's line and the collider's, once";
+    mesh.vertices.push_back({1, 0, 1});  // mended as a mesh is edited: its counts change
+    mesh.triangles = {0, 1, 2, 1, 3, 2};
+    frames(3);
+    EXPECT_EQ(world.bodies().size(), bodies + 1);
+    EXPECT_EQ(errors.size(), 2u);
+    log::removeSink(sink);
+}
+
 TEST_F(PhysicsScene, PlaceBringsABodyToRest) {
     ground();
     GameObject& box = engine.world().createObject("Box");
