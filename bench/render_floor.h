@@ -5,6 +5,8 @@
 // ratio of the two says what the game and its renderer add, whatever else loads the machine.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <memory>
 
@@ -61,22 +63,32 @@ inline render::RenderList floorOf(const render::RenderList& frame, int width, in
     return floor;
 }
 
+/// Seconds of processor time the whole process has used, every thread (the software
+/// rasterizer's too): unlike the wall clock, it hardly moves with what else loads the machine.
+inline double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 /// Plays frames with `frame` (one engine frame) as the game does, each timed from its start
 /// to the next (WindowSystem shows a frame as the next is drawn, so the software rasterizer's
 /// threads fill one while the game works out the next). Every 30th frame is shown at once, in
 /// its own time, and the floor of it is then timed on its own, drawn once to upload it and
 /// once timed (drawn and shown). Reports fps, floor_ms (a floor frame) and floor_ratio (frame
-/// time over floor time).
+/// time over floor time), and the same in processor time of every thread: cpu_ms a frame,
+/// floor_cpu_ms and floor_cpu_ratio.
 template <class Frame>
 void timeFramesBesideFloor(benchmark::State& state, WindowSystem& system, Frame frame) {
     constexpr int kFloorEvery = 30;
     using clock = std::chrono::steady_clock;
-    double frames = 0.0, floors = 0.0;
+    double frames = 0.0, floors = 0.0, frameCpu = 0.0, floorCpu = 0.0;
     int played = 0, floorsTimed = 0;
     render::FrameStats floorStats;
     window::Window& win = system.window();
     for (auto _ : state) {
         const auto start = clock::now();
+        const double cpuStart = processCpuSeconds();
         frame();
         const bool floorNext = ++played % kFloorEvery == 0;
         if (floorNext) {
@@ -85,14 +97,17 @@ void timeFramesBesideFloor(benchmark::State& state, WindowSystem& system, Frame 
         const double s = std::chrono::duration<double>(clock::now() - start).count();
         state.SetIterationTime(s);
         frames += s;
+        frameCpu += processCpuSeconds() - cpuStart;
         if (floorNext) {
             const render::RenderList floor = floorOf(system.list(), win.width(), win.height());
             system.renderer().draw(floor, win.width(), win.height());
             win.swap();
             const auto floorStart = clock::now();
+            const double floorCpuStart = processCpuSeconds();
             floorStats = system.renderer().draw(floor, win.width(), win.height());
             win.swap();
             floors += std::chrono::duration<double>(clock::now() - floorStart).count();
+            floorCpu += processCpuSeconds() - floorCpuStart;
             ++floorsTimed;
         }
     }
@@ -102,6 +117,10 @@ void timeFramesBesideFloor(benchmark::State& state, WindowSystem& system, Frame 
         state.counters["floor_ms"] = floor * 1e3;
         state.counters["floor_ratio"] = frames / static_cast<double>(state.iterations()) / floor;
         state.counters["floor_triangles"] = floorStats.triangles;
+        const double perFrameCpu = frameCpu / static_cast<double>(state.iterations());
+        state.counters["cpu_ms"] = perFrameCpu * 1e3;
+        state.counters["floor_cpu_ms"] = floorCpu / floorsTimed * 1e3;
+        state.counters["floor_cpu_ratio"] = perFrameCpu / (floorCpu / floorsTimed);
     }
 }
 

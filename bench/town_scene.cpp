@@ -253,7 +253,7 @@ void BM_TownPlayed(benchmark::State& state) {
     double cpu = 0.0, sincePutBack = 0.0;
     std::uint64_t steps = 0;
     for (auto _ : state) {
-        const double c0 = processSeconds();
+        const double c0 = dd::bench::processCpuSeconds();
         const std::uint64_t s0 = world.stepCount();
         for (int i = 0; i < kFrames; ++i) {
             const std::uint64_t before = world.stepCount();
@@ -271,7 +271,7 @@ void BM_TownPlayed(benchmark::State& state) {
             }
         }
         steps += world.stepCount() - s0;
-        cpu += processSeconds() - c0;
+        cpu += dd::bench::processCpuSeconds() - c0;
     }
     const double gameSeconds = static_cast<double>(steps) * 0.02;
     const double usPerStep = cpu * 1e6 / static_cast<double>(std::max<std::uint64_t>(steps, 1));

@@ -92,6 +92,7 @@ GlPrograms::~GlPrograms() {
     glDeleteProgram(sky_.id);
     glDeleteProgram(shadow_.id);
     glDeleteProgram(ui_.id);
+    glDeleteProgram(uiFlat_.id);
 }
 
 namespace {
@@ -170,7 +171,12 @@ const ShadowProgram* GlPrograms::shadow() {
                      });
 }
 
-const UiProgram* GlPrograms::ui() {
+const UiProgram* GlPrograms::ui(bool flat) {
+    if (flat) {
+        return buildOnce(uiFlatTried_, uiFlat_, {shaders::kUiVertex},
+                         {"#define FLAT\n", shaders::kUiFragment},
+                         [&](auto at) { uiFlat_.screen = at("uScreen"); });
+    }
     return buildOnce(uiTried_, ui_, {shaders::kUiVertex}, {shaders::kUiFragment}, [&](auto at) {
         ui_.screen = at("uScreen");
         samplerOnUnitZero(ui_.id, at("uTexture"));

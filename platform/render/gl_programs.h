@@ -78,17 +78,19 @@ class GlPrograms {
     const EffectProgram* effect();
     const SkyProgram* sky();
     const ShadowProgram* shadow();
-    const UiProgram* ui();
+    /// The HUD's program; `flat` the variant that samples nothing (plain colour).
+    const UiProgram* ui(bool flat = false);
 
   private:
     std::array<MeshProgram, kMeshVariants> meshes_{};
     EffectProgram effect_;
     SkyProgram sky_;
     ShadowProgram shadow_;
-    UiProgram ui_;
+    UiProgram ui_, uiFlat_;
     // Programs tried once, built or refused: either way not tried again.
     std::array<bool, kMeshVariants> meshTried_{};
-    bool effectTried_ = false, skyTried_ = false, shadowTried_ = false, uiTried_ = false;
+    bool effectTried_ = false, skyTried_ = false, shadowTried_ = false, uiTried_ = false,
+         uiFlatTried_ = false;
 };
 
 }  // namespace dd::render

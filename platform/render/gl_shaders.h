@@ -231,13 +231,21 @@ void main() {
 }
 )";
 
+// FLAT (behind a define, as the mesh variants): plain colour, nothing sampled, for the HUD's
+// untextured quads and the one-colour middles of its images.
 inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+#ifndef FLAT
 uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef FLAT
+    fragColor = vColor;
+#else
     fragColor = vColor * texture(uTexture, vUv);
+#endif
 }
 )";
 

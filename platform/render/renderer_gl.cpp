@@ -9,12 +9,14 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "platform/base/log.h"
 #include "platform/render/draw_choice.h"
 #include "platform/render/facing_triangles.h"
+#include "platform/render/flat_middle.h"
 #include "platform/render/mipmaps.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_batches.h"
@@ -46,6 +48,8 @@ struct GpuTexture {
     GLuint id = 0;
     bool seeThrough = false;  ///< some pixel has alpha < 255
     glm::vec2 visibleMin{0.0f}, visibleMax{1.0f};  ///< see TextureRef
+    std::optional<FlatMiddle> flat;                 ///< see TextureRef
+    int levels = 0;                                 ///< mip levels below the top
 };
 
 struct TextureRef {
@@ -55,6 +59,9 @@ struct TextureRef {
     // The part of the image (0…1) outside which bilinear sampling of the top level gives
     // alpha 0 everywhere: a quad drawn with that sampler may be cut down to it.
     glm::vec2 visibleMin{0.0f}, visibleMax{1.0f};
+    // Its one-colour middle, which a HUD quad draws as plain colour (flat_middle.h).
+    const FlatMiddle* flat = nullptr;
+    int levels = 0;
 };
 
 struct EffectVertex {
@@ -441,7 +448,8 @@ class GlRenderer final : public Renderer {
         if (t.revision != img->revision || t.owner.expired()) {
             uploadTexture(t, img);
         }
-        return {t.id, t.seeThrough, size, t.visibleMin, t.visibleMax};
+        return {t.id, t.seeThrough, size, t.visibleMin, t.visibleMax,
+                t.flat ? &*t.flat : nullptr, t.levels};
     }
 
     // Uploads the image into t with its mip levels. An image that is white where it shows
@@ -480,6 +488,7 @@ class GlRenderer final : public Renderer {
             t.visibleMin = glm::vec2(glm::max(lo - 1, glm::ivec2(0))) / n;
             t.visibleMax = glm::vec2(glm::min(hi + 2, glm::ivec2(w, h))) / n;
         }
+        t.flat = white ? std::nullopt : flatMiddle(w, h, rgba);
         std::vector<std::uint8_t> coverage;
         if (white) {
             coverage.resize(static_cast<std::size_t>(w) * h);
@@ -497,6 +506,7 @@ class GlRenderer final : public Renderer {
         // The levels below are made here, not by glGenerateMipmap: a software rasterizer
         // draws them, at about a frame's cost per image.
         const std::vector<MipLevel> levels = mipLevels(w, h, channels, white ? coverage : rgba);
+        t.levels = static_cast<int>(levels.size());
         for (std::size_t i = 0; i < levels.size(); ++i) {
             glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), static_cast<GLint>(internal),
                          levels[i].width, levels[i].height, 0, format, GL_UNSIGNED_BYTE,
@@ -891,6 +901,10 @@ class GlRenderer final : public Renderer {
     // sun and drawn a few millimetres above it in one dark translucent colour. The stencil
     // counts the shadow fragments of a pixel, so each pixel is darkened once however many
     // flattened triangles overlap there (without stencil bits, overlaps darken twice).
+    // Flattened, a closed caster's faces that turned to the sun and those that turned away
+    // each cover its whole shadow once, and wind opposite ways seen from above: culling one
+    // set halves the fragments and leaves the same picture (what is left out of an open
+    // caster lies under the caster itself).
     void drawCastShadows(const RenderList& list, const ViewMetrics& view) {
         const glm::mat4& viewProj = view.viewProj;
         const glm::vec3 sun = sunDirection(list.environment);
@@ -914,7 +928,8 @@ class GlRenderer final : public Renderer {
                 glUniform4f(program->color, 0.0f, 0.0f, 0.0f, kCastShadowStrength);
                 glEnable(GL_DEPTH_TEST);
                 glDepthMask(GL_FALSE);
-                glDisable(GL_CULL_FACE);
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
                 glEnable(GL_STENCIL_TEST);
                 glStencilFunc(GL_EQUAL, 0, 0xFF);
                 glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
@@ -941,6 +956,7 @@ class GlRenderer final : public Renderer {
             stats_.triangles += g.count / 3;
         }
         if (any) {
+            glDisable(GL_CULL_FACE);
             glDisable(GL_STENCIL_TEST);
             glDepthMask(GL_TRUE);
         }
@@ -1077,8 +1093,33 @@ class GlRenderer final : public Renderer {
                 if (hi.x <= lo.x || hi.y <= lo.y) {
                     continue;  // nothing of it shows
                 }
-                pushUi(tex.id, sampler, corner(lo.x, lo.y), corner(hi.x, lo.y), corner(hi.x, hi.y),
-                       corner(lo.x, hi.y), lo, hi, q.color);
+                auto push = [&](GLuint id, GLuint sm, glm::vec2 a, glm::vec2 b, glm::vec4 color) {
+                    pushUi(id, sm, corner(a.x, a.y), corner(b.x, a.y), corner(b.x, b.y),
+                           corner(a.x, b.y), a, b, color);
+                };
+                // An upright image with a one-colour middle: the middle as plain colour, the
+                // frame round it (top, bottom, left, right) sampled. The pieces share their
+                // corners exactly, so every pixel is drawn once.
+                glm::vec4 mid(0.0f);
+                if (tex.flat != nullptr && q.rotationDegrees == 0.0f) {
+                    const glm::vec2 ratio = tex.size / glm::max(glm::abs(q.size), glm::vec2(1e-6f));
+                    mid = flatUvBox(*tex.flat, glm::ivec2(tex.size), std::max(ratio.x, ratio.y),
+                                    tex.levels, sampler == uiMipmapped_);
+                    mid = glm::vec4(glm::max(glm::vec2(mid.x, mid.y), lo),
+                                    glm::min(glm::vec2(mid.z, mid.w), hi));
+                }
+                if (mid.z <= mid.x || mid.w <= mid.y) {
+                    push(tex.id, sampler, lo, hi, q.color);
+                    continue;
+                }
+                const std::uint8_t* c = tex.flat->rgba;
+                const glm::vec4 flatColor =
+                    q.color * glm::vec4(c[0], c[1], c[2], c[3]) / 255.0f;
+                push(tex.id, sampler, lo, {hi.x, mid.y}, q.color);
+                push(tex.id, sampler, {lo.x, mid.w}, hi, q.color);
+                push(tex.id, sampler, {lo.x, mid.y}, {mid.x, mid.w}, q.color);
+                push(tex.id, sampler, {mid.z, mid.y}, {hi.x, mid.w}, q.color);
+                push(white_, uiSharp_, {mid.x, mid.y}, {mid.z, mid.w}, flatColor);
             }
         }
         // One vertex list, the draws in order.
@@ -1094,9 +1135,20 @@ class GlRenderer final : public Renderer {
         glDisable(GL_DEPTH_TEST);
         setBlend(true);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        const UiProgram* program = programs_.ui();
-        glUseProgram(program->id);  // built by init()
-        glUniform2f(program->screen, static_cast<float>(width), static_cast<float>(height));
+        const UiProgram* textured = programs_.ui();  // built by init()
+        // Plain colour draws sample nothing, where their program builds; the very first frame
+        // samples white for them instead, the same colour, so that a player's first picture
+        // waits for one program alone (the driver compiles each when first drawn with).
+        const UiProgram* flat = frame_ > 1 ? programs_.ui(true) : nullptr;
+        const UiProgram* bound = nullptr;
+        auto use = [&](const UiProgram* program) {
+            if (program != bound) {
+                bound = program;
+                glUseProgram(program->id);
+                glUniform2f(program->screen, static_cast<float>(width),
+                            static_cast<float>(height));
+            }
+        };
         glBindVertexArray(uiVao_);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
         // The HUD mostly stands still: upload its vertices only when they changed.
@@ -1108,6 +1160,7 @@ class GlRenderer final : public Renderer {
             uiUploaded_ = ui_;
         }
         for (const UiBatch& b : uiBatches_) {
+            use(b.texture == white_ && flat != nullptr ? flat : textured);
             bindTexture(b.texture);
             glBindSampler(0, b.sampler);
             glDrawArrays(GL_TRIANGLES, b.first, b.count);

@@ -57,18 +57,25 @@ TEST(RenderCastShadow, ABoxAboveTheGroundDarkensItsShadowOnceAndNothingElse) {
         const int col = static_cast<int>((x / half * 0.5f + 0.5f) * kW);
         return px[(static_cast<std::size_t>(kH / 2) * kW + col) * 4 + 1];  // green: not the box
     };
-    renderer->draw(list, kW, kH);
-    auto px = renderer->readPixels(kW, kH);
-    const int shadow = at(px, 2.0f);
-    EXPECT_NEAR(shadow, 255 * (1.0f - 0.38f), 4) << "darkened once";
-    EXPECT_EQ(at(px, 1.3f), shadow) << "the whole shadow equally dark";
-    EXPECT_EQ(at(px, 2.7f), shadow);
-    EXPECT_EQ(at(px, 3.6f), 255) << "beyond the shadow";
-    EXPECT_EQ(at(px, -2.0f), 255) << "on the sunny side";
+    // The renderer draws only the flattened faces that wind one way; a mirrored model turns
+    // every winding round, and its shadow must not lose the other half.
+    for (const float mirror : {1.0f, -1.0f}) {
+        SCOPED_TRACE(mirror < 0.0f ? "mirrored" : "as modelled");
+        list.meshes[1].model =
+            glm::scale(glm::translate(glm::mat4(1.0f), {0, 2, 0}), {mirror, 1.0f, 1.0f});
+        renderer->draw(list, kW, kH);
+        const auto px = renderer->readPixels(kW, kH);
+        const int shadow = at(px, 2.0f);
+        EXPECT_NEAR(shadow, 255 * (1.0f - 0.38f), 4) << "darkened once";
+        EXPECT_EQ(at(px, 1.3f), shadow) << "the whole shadow equally dark";
+        EXPECT_EQ(at(px, 2.7f), shadow);
+        EXPECT_EQ(at(px, 3.6f), 255) << "beyond the shadow";
+        EXPECT_EQ(at(px, -2.0f), 255) << "on the sunny side";
+    }
 
     list.meshes[1].castsShadow = false;
     renderer->draw(list, kW, kH);
-    px = renderer->readPixels(kW, kH);
+    const auto px = renderer->readPixels(kW, kH);
     EXPECT_EQ(at(px, 2.0f), 255) << "a mesh not marked casts nothing";
 }
 

@@ -339,6 +339,64 @@ TEST_F(GlFixture, ShrunkUiImageIsFilteredToItsAverage) {
     }
 }
 
+// An image with a one-colour middle (a panel's face) is drawn as that colour in the middle and
+// sampled only round it: wherever it is drawn and however scaled, the pixels are those of the
+// same image sampled whole. The reference differs in its centre texel alone, which leaves it
+// no one-colour middle; only pixels near that texel may differ.
+TEST_F(GlFixture, UiImageWithAOneColourMiddleDrawsAsTheWholeImageSampled) {
+    auto panel = [](bool flat) {
+        auto b = std::make_shared<Bitmap>();
+        b->width = b->height = 64;
+        b->rgba.resize(64 * 64 * 4);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                std::uint8_t* t = &b->rgba[static_cast<std::size_t>(y * 64 + x) * 4];
+                const int edge = std::min(std::min(x, y), std::min(63 - x, 63 - y));
+                const bool middle = edge >= 6;
+                t[0] = middle ? 31 : static_cast<std::uint8_t>(40 * edge + 7 * x % 50);
+                t[1] = middle ? 33 : static_cast<std::uint8_t>(200 - 3 * y);
+                t[2] = middle ? 38 : 255;
+                t[3] = middle ? 217 : static_cast<std::uint8_t>(edge == 0 ? 0 : 120 + 20 * edge);
+            }
+        }
+        if (!flat) {
+            b->rgba[static_cast<std::size_t>(32 * 64 + 32) * 4] = 30;  // the centre texel
+        }
+        return b;
+    };
+    const auto flatImage = panel(true), wholeImage = panel(false);
+    struct Case {
+        glm::vec2 at, size;
+        float nearCentre;  ///< pixels from the centre the filter may carry the centre texel
+        const char* what;
+    };
+    for (const Case& c :
+         {Case{{10.4f, 7.7f}, {109.0f, 100.0f}, 5.0f, "enlarged, off the pixel grid"},
+          Case{{30.0f, 20.0f}, {40.0f, 40.0f}, 6.0f, "shrunk, two levels"},
+          Case{{60.2f, 50.6f}, {20.0f, 23.0f}, 6.0f, "shrunk to a third"}}) {
+        SCOPED_TRACE(c.what);
+        list.clear();
+        list.addQuad({c.at, c.size, {0, 0}, 0, {1, 1, 1, 1}, flatImage});
+        const auto flat = frame();
+        list.clear();
+        list.addQuad({c.at, c.size, {0, 0}, 0, {1, 1, 1, 1}, wholeImage});
+        const auto whole = frame();
+        const glm::vec2 centre = c.at + c.size * 0.5f;
+        int compared = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                if (std::abs(x + 0.5f - centre.x) < c.nearCentre &&
+                    std::abs(y + 0.5f - centre.y) < c.nearCentre) {
+                    continue;
+                }
+                ++compared;
+                ASSERT_EQ(pixel(flat, x, y), pixel(whole, x, y)) << x << "," << y;
+            }
+        }
+        EXPECT_GT(compared, kW * kH / 2);
+    }
+}
+
 // The HUD's vertices are uploaded again only when they change: a change must still show.
 TEST_F(GlFixture, UiChangesShowInTheNextFrame) {
     list.addQuad({{40, 30}, {20, 20}, {0.5f, 0.5f}, 0, {1, 0, 0, 1}, nullptr});
