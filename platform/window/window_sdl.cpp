@@ -108,6 +108,7 @@ class SdlWindow final : public Window {
           windowedHeight_(c.height) {
         SDL_GL_GetDrawableSize(window_, &width_, &height_);
         lastSwap_ = std::chrono::steady_clock::now();
+        openSensors();
     }
     ~SdlWindow() override {
         for (auto& [id, pad] : pads_) {
@@ -118,16 +119,10 @@ class SdlWindow final : public Window {
         }
         SDL_GL_DeleteContext(gl_);
         SDL_DestroyWindow(window_);
-        if (inputDevicesOpen_) {
-            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
-        }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
     }
 
     void poll(Events& out) override {
-        if (shown_ && !inputDevicesTried_) {
-            openInputDevices();
-        }
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) {
             translate(e, out);
@@ -136,7 +131,6 @@ class SdlWindow final : public Window {
 
     void swap() override {
         SDL_GL_SwapWindow(window_);
-        shown_ = true;
         if (config_.fpsCap > 0) {
             // Sleep off what is left of this frame's share of a second.
             const auto frame = std::chrono::duration<double>(1.0 / config_.fpsCap);
@@ -175,20 +169,6 @@ class SdlWindow final : public Window {
     }
 
   private:
-    // Controllers and sensors come up at the first poll after a frame is on the screen:
-    // finding them scans every input device (tens of milliseconds), which the first picture
-    // need not wait for. Those already plugged in arrive as SDL_CONTROLLERDEVICEADDED in that
-    // same poll, as a pad plugged in later does.
-    void openInputDevices() {
-        inputDevicesTried_ = true;
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
-            log::info(std::string("No game controllers or tilt steering: ") + SDL_GetError());
-            return;
-        }
-        inputDevicesOpen_ = true;
-        openSensors();
-    }
-
     void openSensors() {
         for (int i = 0; i < SDL_NumSensors(); ++i) {
             if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
@@ -353,9 +333,6 @@ class SdlWindow final : public Window {
     std::chrono::steady_clock::time_point lastSwap_;
     std::unordered_map<SDL_JoystickID, SDL_GameController*> pads_;
     SDL_Sensor* sensor_ = nullptr;
-    bool shown_ = false;  // a frame has been swapped onto the screen
-    bool inputDevicesTried_ = false;
-    bool inputDevicesOpen_ = false;
 };
 
 // The refresh rate of the display the window is on, 60 Hz when SDL cannot tell.
@@ -385,7 +362,7 @@ void setIcon(SDL_Window* w) {
 }  // namespace
 
 std::unique_ptr<Window> open(const Config& config) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
         log::error(std::string("Cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
@@ -404,14 +381,14 @@ std::unique_ptr<Window> open(const Config& config) {
                                      SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
     if (w == nullptr) {
         log::error(std::string("Cannot open a window: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
         return nullptr;
     }
     SDL_GLContext gl = SDL_GL_CreateContext(w);
     if (gl == nullptr) {
         log::error(std::string("Cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
         SDL_DestroyWindow(w);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
         return nullptr;
     }
     setIcon(w);
