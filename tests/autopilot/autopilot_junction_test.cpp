@@ -49,6 +49,27 @@ TEST_F(AutopilotDrive, StraightOnThroughTheJunctionAmongAICarsWithoutTouchingOne
     expectNoFault(fixture_.logLines());
 }
 
+// A truck standing in a bay beside the south approach gives way to the cars coming up the
+// lane before it pulls out (it used to swing out across their way and be touched), then goes.
+TEST_F(AutopilotDrive, PullsOutOfABayOnlyWhenTheLaneBehindIsClear) {
+    nlohmann::json scene = nlohmann::json::parse(junctionScene(1, {1.75f, 90}, 12, 60));
+    for (auto& o : scene["objects"])
+        if (o["name"] == "Vehicles")
+            for (auto& v : o["children"])
+                if (v["name"] == "FuelTruck")
+                    v["position"] = {9.0, 1.2, -60.0};
+    const auto trace = play(1, scene.dump(1), nullptr, 150);
+    const auto levels = events(trace, "level");
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0]["result"], "LevelComplete");
+    EXPECT_EQ(levels[0]["lives"], 3);
+    int pullOuts = 0;
+    for (const auto& e : events(trace, "give way"))
+        pullOuts += e["light"] == "pulling out";
+    EXPECT_GE(pullOuts, 1) << "a car came up the lane while the truck stood in the bay";
+    expectNoFault(fixture_.logLines());
+}
+
 // The fuel truck going straight through the green used to meet an AI car turning across it
 // in the junction (a free-mode warning at about 147 s): the cars now leave it the junction.
 TEST_F(AutopilotDrive, FreeModeRoamsTheJunctionsArmsAmongAICarsWithoutAWarning) {
