@@ -306,8 +306,9 @@ float TruckDriver::pullOutDemand(const std::vector<RoadUser>& others, const Tran
     // Someone on the lane behind the join, or beside it, close enough to meet the truck while
     // it is still across the lane: a car within the seconds the truck takes to get out at its
     // speed (a standing one: a queue beside the bay, or a car about to move off).
-    constexpr float kPullOutSeconds = 10.0f;
+    constexpr float kPullOutSeconds = 6.0f;  // from standing to its nose over the edge, and a margin
     const float here = lane.project(truck.position());
+    const bool pushingIn = waitingToPullOut_ && now - waitingSince_ > 15.0;
     const char* why = nullptr;
     for (const RoadUser& o : others) {
         const float s = lane.project(o.position);
@@ -318,7 +319,11 @@ float TruckDriver::pullOutDemand(const std::vector<RoadUser>& others, const Tran
             continue;  // going the other way, or across
         const float behind = here - s;
         if (behind < -(frontReach_ + o.halfLength + 2.0f) ||
-            behind > std::max(30.0f, o.speed * kPullOutSeconds))
+            behind > std::max(25.0f, o.speed * kPullOutSeconds))
+            continue;
+        // A queue crawling past toward a red light leaves no such gap: after a long wait the
+        // truck takes one that a slow car well behind it can stop for, as drivers let it in.
+        if (pushingIn && o.speed < 3.0f && behind > frontReach_ + o.halfLength + 8.0f)
             continue;
         why = o.speed > 0.5f ? "a car coming along the lane" : "a car standing beside the bay";
         break;
@@ -331,12 +336,14 @@ float TruckDriver::pullOutDemand(const std::vector<RoadUser>& others, const Tran
         waitingToPullOut_ = false;
         return kNoLimit;
     }
-    if (!waitingToPullOut_)
+    if (!waitingToPullOut_) {
+        waitingSince_ = now;
         note(hands_.engine().trace(), "give way",
              {{"light", "pulling out"},
               {"why", why ? why : "a car coming along the lane"},
               {"room", tenths(room)},
               {"speed", tenths(v)}});
+    }
     waitingToPullOut_ = true;
     // Its nose stays 2 m short of the lane's edge, out of the way of the cars going by.
     return stopAccel(follow, v, std::max(0.0f, room - 2.0f));

@@ -96,6 +96,7 @@ class TruckDriver {
     bool yielding_ = false;  ///< holding short of the next line for a busy junction
     bool waitingToPullOut_ = false;  ///< standing in the bay for the lane's traffic
     double clearSince_ = -1e9;       ///< when the lane behind was last seen busy
+    double waitingSince_ = 0.0;      ///< when it began to wait there
     DriveStats stats_;
 };
 

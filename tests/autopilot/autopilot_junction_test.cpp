@@ -3,6 +3,7 @@
 // the arm zones, and drives on among AI cars without touching one.
 #include <algorithm>
 
+#include "platform/traffic/traffic_network.h"
 #include "tests/autopilot/drive_fixture.h"
 
 namespace autopilot_test {
@@ -49,16 +50,27 @@ TEST_F(AutopilotDrive, StraightOnThroughTheJunctionAmongAICarsWithoutTouchingOne
     expectNoFault(fixture_.logLines());
 }
 
-// A truck standing in a bay beside the south approach gives way to the cars coming up the
-// lane before it pulls out (it used to swing out across their way and be touched), then goes.
+// A truck standing in a bay beside the south approach gives way to a car coming up the lane
+// before it pulls out (it used to swing out across such a car's way and be touched), then goes.
 TEST_F(AutopilotDrive, PullsOutOfABayOnlyWhenTheLaneBehindIsClear) {
-    nlohmann::json scene = nlohmann::json::parse(junctionScene(1, {1.75f, 90}, 12, 60));
+    nlohmann::json scene = nlohmann::json::parse(junctionScene(1, {1.75f, 90}, 0, 50));
     for (auto& o : scene["objects"])
         if (o["name"] == "Vehicles")
             for (auto& v : o["children"])
                 if (v["name"] == "FuelTruck")
-                    v["position"] = {9.0, 1.2, -60.0};
+                    v["position"] = {9.0, 1.2, -50.0};  // 7 m east of S_in's middle
+    bool added = false;
+    onFrame = [&](dd::Engine& engine) {
+        auto* traffic = engine.world().findObjectOfType<dd::TrafficNetwork>();
+        if (added || !traffic)
+            return;
+        // A car 20 m behind the truck's place on the lane, setting off toward the junction.
+        const float truckAt = traffic->lanes().nearest({1.75f, 0, -50}, 1.0f)->s;
+        const int lane = traffic->lanes().nearest({1.75f, 0, -50}, 1.0f)->lane;
+        added = traffic->addCar(dd::traffic::VehicleKind::Car, lane, truckAt - 20.0f);
+    };
     const auto trace = play(1, scene.dump(1), nullptr, 150);
+    ASSERT_TRUE(added);
     const auto levels = events(trace, "level");
     ASSERT_EQ(levels.size(), 1u);
     EXPECT_EQ(levels[0]["result"], "LevelComplete");
@@ -66,7 +78,7 @@ TEST_F(AutopilotDrive, PullsOutOfABayOnlyWhenTheLaneBehindIsClear) {
     int pullOuts = 0;
     for (const auto& e : events(trace, "give way"))
         pullOuts += e["light"] == "pulling out";
-    EXPECT_GE(pullOuts, 1) << "a car came up the lane while the truck stood in the bay";
+    EXPECT_EQ(pullOuts, 1) << "it waits once, for the car, and then goes";
     expectNoFault(fixture_.logLines());
 }
 
