@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -72,18 +73,37 @@ void holdAccelerator() {
     UIManager::race = 1.0f;
 }
 
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Loading "GamePlay" again and again, as a player goes from level to level: CPU milliseconds
+// of the load itself (reading the files, building the objects, clearing the scene before)
+// and of the first frame after it (the starts: level layout, vehicle, HUD, the town's batches).
 void BM_TownLoad(benchmark::State& state) {
     dd::log::setStderr(false);
     dd::EngineOptions o;
     o.prefsFile = prefsFile();
     dd::Engine engine(o);
+    double loadSeconds = 0.0, frameSeconds = 0.0;
     for (auto _ : state) {
+        const double t0 = processSeconds();
         if (!engine.scenes().loadNow("GamePlay")) {
             state.SkipWithError("GamePlay did not load");
             return;
         }
-        engine.frame(1.0 / 60.0);  // the starts: level layout, vehicle, HUD
+        const double t1 = processSeconds();
+        engine.frame(1.0 / 60.0);
+        loadSeconds += t1 - t0;
+        frameSeconds += processSeconds() - t1;
     }
+    const auto loads =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const auto perLoad = [&](double seconds) { return seconds * 1e3 / loads; };
+    state.counters["load_cpu_ms"] = perLoad(loadSeconds);
+    state.counters["first_frame_cpu_ms"] = perLoad(frameSeconds);
 }
 BENCHMARK(BM_TownLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
@@ -164,12 +184,6 @@ BENCHMARK(BM_TownRender)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3.0)
     ->UseManualTime();
-
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // The scenes as played: free mode opens with the truck loader, the career at level 3 with it.
 const char* const kPlayedScenes[] = {"FreeMode2", "GamePlay"};

@@ -21,11 +21,11 @@ void TrafficManager::start() {
 
 void TrafficManager::update() {
     const float degrees = 360.0f * static_cast<float>(engine().clock().deltaTime);
+    const glm::quat turn = dd::math::angleAxis(degrees, {1.0f, 0.0f, 0.0f});
     for (const dd::ObjectRef& w : wheels) {
         if (dd::GameObject* o = w.get()) {
             dd::Transform& t = o->transform();
-            t.setLocalRotation(t.localRotation() *
-                               dd::math::angleAxis(degrees, {1.0f, 0.0f, 0.0f}));
+            t.setLocalRotation(t.localRotation() * turn);
         }
     }
 }

@@ -108,14 +108,18 @@ std::optional<std::string> readFile(const std::string& file, std::string& reason
         reason = "larger than " + std::to_string(maxBytes) + " bytes";
         return true;
     };
-    if (const auto size = std::filesystem::file_size(file, ec); !ec && tooLarge(size))
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && tooLarge(size))
         return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         reason = std::strerror(errno);
         return std::nullopt;
     }
-    std::string bytes;
+    // The size it had is read in one piece (a town is megabytes), then whatever follows.
+    std::string bytes(ec ? 0 : static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     char chunk[65536];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         bytes.append(chunk, static_cast<std::size_t>(in.gcount()));

@@ -351,8 +351,11 @@ void World::freeObject(GameObject& object) {
     for (auto& c : object.components_) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             retire(*b);
-            pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), b),
-                                 pendingStarts_.end());
+            // Only a behaviour waiting for its start is in the list (a town's batch frees tens
+            // of thousands of started parts in its first frame).
+            if (b->pendingStart_)
+                pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), b),
+                                     pendingStarts_.end());
         }
     }
     ++generations_[slot];

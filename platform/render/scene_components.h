@@ -34,6 +34,8 @@ class MeshRenderer : public Behaviour {
 
     /// The mesh drawn: the one code set, else the generated one (made on first use).
     MeshPtr currentMesh();
+    /// True when the mesh drawn is the one generated from shape, size and detail.
+    bool drawsItsShape() const { return mesh_ == nullptr; }
     /// Replaces the drawn mesh (nullptr returns to the generator).
     void setMesh(MeshPtr mesh) {
         mesh_ = std::move(mesh);

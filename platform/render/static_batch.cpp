@@ -1,14 +1,18 @@
 #include "platform/render/static_batch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/object/game_object.h"
 #include "platform/physics/collider.h"
+#include "platform/render/mesh_generators.h"
 #include "platform/render/scene_components.h"
 #include "platform/object/type_registry.h"
 #include "platform/object/world.h"
@@ -62,6 +66,44 @@ void append(Mesh& into, const Mesh& part, const glm::mat4& toBatch, glm::vec4 co
     }
 }
 
+// A town repeats its windows, posts and kerbs: the parts of one shape share one generated
+// mesh (the same one each renderer would make of it). Sizes are compared bit for bit.
+class SharedShapes {
+  public:
+    MeshPtr of(MeshRenderer& m) {
+        if (!m.drawsItsShape())
+            return m.currentMesh();
+        Key key{m.shape, {m.size.x, m.size.y, m.size.z, m.cornerRadius, m.topScale.x, m.topScale.y,
+                          m.topShift}};
+        auto [it, added] = meshes_.try_emplace(std::move(key));
+        if (added)
+            it->second = meshgen::byKind(m.shape, m.size, {m.cornerRadius, m.topScale, m.topShift});
+        return it->second;
+    }
+
+  private:
+    struct Key {
+        std::string shape;
+        std::array<float, 7> numbers;
+        bool operator==(const Key& o) const {
+            return shape == o.shape &&
+                   std::memcmp(numbers.data(), o.numbers.data(), sizeof numbers) == 0;
+        }
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = std::hash<std::string>()(k.shape);
+            for (const float f : k.numbers) {
+                std::uint32_t bits = 0;
+                std::memcpy(&bits, &f, sizeof bits);
+                h = h * 1000003u ^ bits;
+            }
+            return h;
+        }
+    };
+    std::unordered_map<Key, MeshPtr, Hash> meshes_;
+};
+
 // Nothing on the object but its mesh: once merged, it is not needed as an object.
 bool onlyItsMesh(const GameObject& o) {
     return o.components().size() == 1 && o.transform().children().empty() && o.tag() == "Untagged";
@@ -96,11 +138,12 @@ void StaticBatch::start() {
     // (cell x, cell z, ground height) → the parts that cast a shadow onto that ground
     std::map<std::tuple<int, int, float>, std::vector<Part>> shadows;
     std::vector<GameObject*> spent;
+    SharedShapes shapes;
     for (MeshRenderer* m : gameObject().getComponentsInChildren<MeshRenderer>()) {
         GameObject& o = m->gameObject();
         if (!mergeable(o, *m))
             continue;
-        const MeshPtr part = m->currentMesh();
+        const MeshPtr part = shapes.of(*m);
         if (!part || part->indices.empty())
             continue;
         const glm::mat4 model = glm::translate(o.transform().localToWorld(), m->offset);

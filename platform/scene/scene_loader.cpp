@@ -1,8 +1,10 @@
 #include "platform/scene/scene_loader.h"
 
+#include <array>
 #include <map>
 #include <memory>
 
+#include "platform/base/json_document.h"
 #include "platform/base/json_text.h"
 #include "platform/base/math.h"
 #include "platform/object/type_registry.h"
@@ -13,16 +15,34 @@ namespace dd {
 namespace {
 
 using json = nlohmann::json;
+using json_text::Document;
+using json_text::Value;
 
 // The first error of a load; building stops there.
 struct LoadError {
     std::string text;
 };
 
-// Where in the data we are, for error lines: file, object path, field.
+// Where in the data we are, for error lines: the file, and the object's path from the file's
+// top as a chain of names up the builder's stack (a town has a hundred thousand objects, and
+// only an error writes a path out). The file's name is kept by the load (the scene's source,
+// or a template's entry), which outlives every Where.
 struct Where {
-    std::string file;
+    const std::string* file;
+    const Where* parent = nullptr;
+    std::string_view name;  // empty at the file's top
+
+    std::string objectPath() const {
+        return parent ? parent->objectPath() + "/" + std::string(name) : std::string(name);
+    }
+};
+
+// A Where kept after its object is built (for a reference, or a check), written out.
+struct KeptWhere {
+    const std::string* file;
     std::string objectPath;
+
+    KeptWhere(const Where& w) : file(w.file), objectPath(w.objectPath()) {}
 };
 
 // Names, paths and keys come from the file and may be of any length: messages quote them cut.
@@ -33,17 +53,15 @@ std::string inQuotes(std::string_view text) {
 // The key that names a component's type: "type" as a rule, or "component" for a component
 // that has a field called "type" of its own (an ad placement's kind, say), which then reads
 // "type" as that field. Null when neither key holds a name.
-const char* componentNameKey(const json& c) {
-    if (!c.is_object())
-        return nullptr;
+const char* componentNameKey(const Value& c) {
     for (const char* key : {"component", "type"})
-        if (auto it = c.find(key); it != c.end())
-            return it->is_string() ? key : nullptr;
+        if (const Value name = c.find(key); name.exists())
+            return name.isString() ? key : nullptr;
     return nullptr;
 }
 
-std::string describeWhere(const Where& w, const std::string& field) {
-    std::string s = w.file + ": object " + inQuotes(w.objectPath.empty() ? "/" : w.objectPath);
+std::string describeWhere(const KeptWhere& w, std::string_view field) {
+    std::string s = *w.file + ": object " + inQuotes(w.objectPath.empty() ? "/" : w.objectPath);
     if (!field.empty())
         s += ", field " + inQuotes(field);
     return s;
@@ -54,8 +72,77 @@ std::string describeWhere(const Where& w, const std::string& field) {
 // thousand.
 constexpr std::size_t kMaxObjectsPerLoad = 100000;
 
-[[noreturn]] void fail(const Where& w, const std::string& field, const std::string& what) {
+[[noreturn]] void fail(const KeptWhere& w, std::string_view field, const std::string& what) {
     throw LoadError{describeWhere(w, field) + ": " + what};
+}
+
+// Plain values read straight from the data. Each returns false for anything its field codec
+// would not take as it is; the codec then reads the value, and words the error.
+bool plainValue(std::string& out, const Value& v) {
+    if (!v.isString())
+        return false;
+    out = v.str();
+    return true;
+}
+bool plainValue(bool& out, const Value& v) {
+    if (!v.isBool())
+        return false;
+    out = v.boolean();
+    return true;
+}
+bool plainValue(int& out, const Value& v) {
+    if (v.kind() != Value::Kind::unsignedInteger && v.kind() != Value::Kind::integer)
+        return false;
+    const double d = v.number();
+    if (d < static_cast<double>(std::numeric_limits<int>::min()) ||
+        d > static_cast<double>(std::numeric_limits<int>::max()))
+        return false;
+    out = static_cast<int>(d);
+    return true;
+}
+bool plainValue(glm::vec3& out, const Value& v) {
+    if (!v.isArray() || v.size() != 3)
+        return false;
+    glm::vec3 r;
+    for (int i = 0; i < 3; ++i) {
+        const Value e = v[static_cast<std::size_t>(i)];
+        // As detail::readFloat: within a float's range, then narrowed.
+        if (!e.isNumber() ||
+            !(std::fabs(e.number()) <= static_cast<double>(std::numeric_limits<float>::max())))
+            return false;
+        r[i] = static_cast<float>(e.number());
+    }
+    out = r;
+    return true;
+}
+
+// A JSON file with comments parsed by `parse` (text, comments, error) into its parsed form;
+// nullopt with `error` naming the file.
+template <class Parse>
+auto parseFileWith(const std::string& file, std::string& error, Parse&& parse)
+    -> decltype(parse(std::string_view(), true, error)) {
+    const auto text = json_text::readFile(file, error);
+    if (!text) {
+        error = file + ": cannot be read (" + error + ")";
+        return std::nullopt;
+    }
+    auto parsed = parse(*text, /*comments=*/true, error);
+    if (!parsed)
+        error = file + ": " + error;
+    return parsed;
+}
+
+// A scene or template file as the builder reads it.
+std::optional<Document> parseDocument(const std::string& file, std::string& error) {
+    return parseFileWith(file, error, Document::parse);
+}
+
+// A component type, or one it derives from, that checks its data as a whole once loaded.
+bool checksItsData(const TypeInfo& type) {
+    for (const TypeInfo* ti = &type; ti; ti = ti->base)
+        if (ti->check)
+            return true;
+    return false;
 }
 
 class Builder : public FieldContext {
@@ -64,33 +151,34 @@ class Builder : public FieldContext {
         : world_(world), scenes_(scenes), allowWorldRefs_(allowWorldRefs) {}
 
     // Builds one object (and its subtree) from data; `base` is the template root for "./" paths.
-    GameObject& build(const json& data, Transform* parent, const Where& at, GameObject* base,
+    GameObject& build(const Value& data, Transform* parent, const Where& at, GameObject* base,
                       int depth) {
-        if (!data.is_object())
-            fail(at, "", "expected an object, got " + json_text::excerpt(data, 40));
+        if (!data.isObject())
+            fail(at, "", "expected an object, got " + json_text::excerpt(data.toJson(), 40));
         if (depth > 64)
             fail(at, "", "objects nest too deeply (a template that includes itself?)");
         if (created_.size() >= kMaxObjectsPerLoad)
             fail(at, "",
                  "the load builds more than " + std::to_string(kMaxObjectsPerLoad) +
                      " objects (templates that expand too far?)");
-        if (data.contains("template"))
-            return buildInstance(data, parent, at, depth);
+        if (const Value tpl = data.find("template"); tpl.exists())
+            return buildInstance(data, tpl, parent, at, depth);
 
         const std::string name = stringKey(data, "name", at, "GameObject");
         GameObject& object = world_.createDetached(name);
         if (parent)
             object.transform().setParent(parent, false);
         created_.push_back(&object);
-        Where here{at.file, at.objectPath + "/" + name};
-        applyProperties(object, data, here, /*allowStructure=*/true);
+        const Where here{at.file, &at, name};
+        applyProperties(object, data, here);
 
         addComponentsAndChildren(object, data, here, base, depth);
         return object;
     }
 
     // Builds an object whose "./" references are from itself (a template's root, or a copy).
-    GameObject& buildTemplateRoot(const json& data, Transform* parent, const Where& at, int depth) {
+    GameObject& buildTemplateRoot(const Value& data, Transform* parent, const Where& at,
+                                  int depth) {
         const std::size_t pendingBefore = pending_.size();
         GameObject& root = build(data, parent, at, nullptr, depth);
         for (std::size_t i = pendingBefore; i < pending_.size(); ++i)
@@ -100,12 +188,14 @@ class Builder : public FieldContext {
     }
 
     void resolveObject(const std::string& path, std::function<void(GameObject*)> assign) override {
-        pending_.push_back({path, nullptr, std::move(assign), nullptr, where_, field_, base_});
+        pending_.push_back(
+            {path, nullptr, std::move(assign), nullptr, *where_, fieldName(), base_});
     }
 
     void resolveComponent(const std::string& path, const TypeInfo& wanted,
                           std::function<void(Component*)> assign) override {
-        pending_.push_back({path, &wanted, nullptr, std::move(assign), where_, field_, base_});
+        pending_.push_back(
+            {path, &wanted, nullptr, std::move(assign), *where_, fieldName(), base_});
     }
 
     // Resolves every reference once all objects exist.
@@ -165,9 +255,14 @@ class Builder : public FieldContext {
         const TypeInfo* wanted;
         std::function<void(GameObject*)> assignObject;
         std::function<void(Component*)> assignComponent;
-        Where where;
+        KeptWhere where;
         std::string field;
         GameObject* base;
+    };
+    // A template file, parsed once per load however many instances it has.
+    struct Template {
+        std::string file;
+        Document data;
     };
 
     GameObject* findObject(const std::string& path, const std::vector<GameObject*>& roots,
@@ -186,171 +281,191 @@ class Builder : public FieldContext {
     }
 
     // The "components" and "children" lists of an object's data, in that order.
-    void addComponentsAndChildren(GameObject& object, const json& data, const Where& here,
+    void addComponentsAndChildren(GameObject& object, const Value& data, const Where& here,
                                   GameObject* base, int depth) {
-        if (data.contains("components")) {
-            const json& comps = data["components"];
-            if (!comps.is_array())
+        if (const Value comps = data.find("components"); comps.exists()) {
+            if (!comps.isArray())
                 fail(here, "components", "expected a list of components");
-            for (const json& c : comps)
-                addComponent(object, c, here, base);
+            for (std::size_t i = 0; i < comps.size(); ++i)
+                addComponent(object, comps[i], here, base);
         }
-        if (data.contains("children")) {
-            const json& kids = data["children"];
-            if (!kids.is_array())
+        if (const Value kids = data.find("children"); kids.exists()) {
+            if (!kids.isArray())
                 fail(here, "children", "expected a list of objects");
-            for (const json& k : kids)
-                build(k, &object.transform(), here, base, depth + 1);
+            for (std::size_t i = 0; i < kids.size(); ++i)
+                build(kids[i], &object.transform(), here, base, depth + 1);
         }
     }
 
-    static std::string stringKey(const json& data, const char* key, const Where& at,
+    static std::string stringKey(const Value& data, const char* key, const Where& at,
                                  const char* fallback) {
-        if (!data.contains(key))
+        const Value v = data.find(key);
+        if (!v.exists())
             return fallback;
-        if (!data[key].is_string())
-            fail(at, key, "expected a string, got " + json_text::excerpt(data[key]));
-        return data[key].get<std::string>();
+        if (!v.isString())
+            fail(at, key, "expected a string, got " + json_text::excerpt(v.toJson()));
+        return std::string(v.str());
+    }
+
+    // The name of the field being read, for error lines: "Type.field", or a property's key.
+    std::string fieldName() const {
+        return fieldType_ ? *fieldType_ + "." + std::string(fieldKey_) : std::string(fieldKey_);
+    }
+    void readingField(const Where& at, const std::string* type, std::string_view key) {
+        where_ = &at;
+        fieldType_ = type;
+        fieldKey_ = key;
+    }
+
+    // A field's value for its codec, in a scratch value kept for each kind of value.
+    const json& asJson(const Value& value) {
+        json& scratch = scratch_[static_cast<std::size_t>(value.kind())];
+        value.assignTo(scratch);
+        return scratch;
     }
 
     template <class V>
-    void readValue(V& out, const json& value, const Where& at, const std::string& field) {
-        where_ = at;
-        field_ = field;
-        if (auto err = FieldCodec<V>::write(out, value, *this); !err.empty())
-            fail(at, field, err);
+    void readValue(V& out, const Value& value, const Where& at, const std::string* type,
+                   std::string_view key) {
+        if (plainValue(out, value))
+            return;
+        readingField(at, type, key);
+        if (auto err = FieldCodec<V>::write(out, asJson(value), *this); !err.empty())
+            fail(at, fieldName(), err);
     }
 
-    // Object properties; `allowStructure` also accepts the keys that describe structure.
-    void applyProperty(GameObject& o, const std::string& key, const json& v, const Where& at) {
+    // Object properties: name, tag, layer, active flag and transform.
+    void applyProperty(GameObject& o, std::string_view key, const Value& v, const Where& at) {
         if (key == "name") {
             std::string n;
-            readValue(n, v, at, key);
+            readValue(n, v, at, nullptr, key);
             o.setName(n);
         } else if (key == "tag") {
             std::string t;
-            readValue(t, v, at, key);
+            readValue(t, v, at, nullptr, key);
             o.setTag(t);
         } else if (key == "layer") {
             int layer = 0;
-            readValue(layer, v, at, key);
+            readValue(layer, v, at, nullptr, key);
             if (layer < 0 || layer > 31)
                 fail(at, key, "expected a layer from 0 to 31");
             o.setLayer(layer);
         } else if (key == "active") {
             bool a = true;
-            readValue(a, v, at, key);
+            readValue(a, v, at, nullptr, key);
             o.setActive(a);
         } else if (key == "position") {
             glm::vec3 p;
-            readValue(p, v, at, key);
+            readValue(p, v, at, nullptr, key);
             o.transform().setLocalPosition(p);
         } else if (key == "rotation") {
             glm::vec3 e;
-            readValue(e, v, at, key);
+            readValue(e, v, at, nullptr, key);
             o.transform().setLocalRotation(math::fromEuler(e));
         } else if (key == "scale") {
             glm::vec3 s;
-            readValue(s, v, at, key);
+            readValue(s, v, at, nullptr, key);
             o.transform().setLocalScale(s);
         } else {
             fail(at, key, "unknown object property");
         }
     }
 
-    void applyProperties(GameObject& o, const json& data, const Where& at, bool allowStructure) {
-        for (auto it = data.begin(); it != data.end(); ++it) {
-            const std::string& key = it.key();
-            if (key == "name")
-                continue;  // set at creation
-            if (allowStructure && (key == "components" || key == "children"))
+    // The properties of a plain object's data; its name is set at creation, and its
+    // components and children are built after.
+    void applyProperties(GameObject& o, const Value& data, const Where& at) {
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            const std::string_view key = data.key(i);
+            if (key == "name" || key == "components" || key == "children")
                 continue;
             if (key == "//" || key.rfind("_comment", 0) == 0)
                 continue;  // notes for authors
-            applyProperty(o, key, it.value(), at);
+            applyProperty(o, key, data.member(i), at);
         }
     }
 
-    void addComponent(GameObject& object, const json& c, const Where& at, GameObject* base) {
+    void addComponent(GameObject& object, const Value& c, const Where& at, GameObject* base) {
         const char* nameKey = componentNameKey(c);
         if (!nameKey)
-            fail(at, "components",
-                 "each component needs a \"type\" (or \"component\") name");
-        const std::string typeName = c[nameKey].get<std::string>();
+            fail(at, "components", "each component needs a \"type\" (or \"component\") name");
+        const std::string typeName(c.find(nameKey).str());
         const TypeInfo* type = TypeRegistry::instance().find(typeName);
         if (!type || !type->create)
             fail(at, nameKey, "unknown component type " + inQuotes(typeName));
         Component* comp = object.addComponent(*type);
-        checks_.emplace_back(comp, at);
+        if (checksItsData(*type))
+            checks_.emplace_back(comp, at);
         base_ = base;
-        for (auto it = c.begin(); it != c.end(); ++it) {
-            const std::string& key = it.key();
+        for (std::size_t i = 0; i < c.size(); ++i) {
+            const std::string_view key = c.key(i);
             if (key == nameKey || key == "//")
                 continue;
             if (key == "enabled") {
                 bool e = true;
-                readValue(e, it.value(), at, typeName + ".enabled");
+                readValue(e, c.member(i), at, &typeName, key);
                 comp->setEnabled(e);
                 continue;
             }
-            setField(*comp, key, it.value(), at, base);
+            setField(*comp, key, c.member(i), at, base);
         }
     }
 
-    void setField(Component& comp, const std::string& key, const json& value, const Where& at,
+    void setField(Component& comp, std::string_view key, const Value& value, const Where& at,
                   GameObject* base) {
-        const std::string fieldName = comp.type().name + "." + key;
         const FieldInfo* field = comp.type().field(key);
+        readingField(at, &comp.type().name, key);
         if (!field)
-            fail(at, fieldName, "unknown field");
-        where_ = at;
-        field_ = fieldName;
+            fail(at, fieldName(), "unknown field");
         base_ = base;
-        if (auto err = field->write(comp, value, *this); !err.empty())
-            fail(at, fieldName, err);
+        if (auto err = field->write(comp, asJson(value), *this); !err.empty())
+            fail(at, fieldName(), err);
     }
 
-    const json& templateData(const std::string& path, const Where& at) {
+    const Template& templateData(const std::string& path, const Where& at) {
         auto it = templates_.find(path);
         if (it != templates_.end())
             return it->second;
+        std::string file = scenes_.templateFileOf(path);
         std::string err;
-        auto parsed = SceneLoader::parseFile(scenes_.templateFileOf(path), err);
+        auto parsed = parseDocument(file, err);
         if (!parsed)
             fail(at, "template", err);
-        return templates_.emplace(path, std::move(*parsed)).first->second;
+        return templates_.emplace(path, Template{std::move(file), std::move(*parsed)})
+            .first->second;
     }
 
-    GameObject& buildInstance(const json& data, Transform* parent, const Where& at, int depth) {
-        if (!data["template"].is_string())
+    GameObject& buildInstance(const Value& data, const Value& pathValue, Transform* parent,
+                              const Where& at, int depth) {
+        if (!pathValue.isString())
             fail(at, "template", "expected a template path");
-        const std::string path = data["template"].get<std::string>();
-        const json& tpl = templateData(path, at);
-        Where inside{scenes_.templateFileOf(path), ""};
-        GameObject* root = &buildTemplateRoot(tpl, parent, inside, depth + 1);
-        Where here{at.file, at.objectPath + "/" + root->name()};
-        for (auto it = data.begin(); it != data.end(); ++it) {
-            const std::string& key = it.key();
+        const Template& tpl = templateData(std::string(pathValue.str()), at);
+        const Where inside{&tpl.file, nullptr, {}};
+        GameObject* root = &buildTemplateRoot(tpl.data.root(), parent, inside, depth + 1);
+        std::string rootName = root->name();
+        Where here{at.file, &at, rootName};
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            const std::string_view key = data.key(i);
             if (key == "template" || key == "overrides" || key == "children" ||
                 key == "components" || key == "//")
                 continue;
-            applyProperty(*root, key, it.value(), here);
-            if (key == "name")
-                here.objectPath = at.objectPath + "/" + root->name();
+            applyProperty(*root, key, data.member(i), here);
+            if (key == "name") {
+                rootName = root->name();
+                here.name = rootName;
+            }
         }
-        if (data.contains("overrides")) {
-            const json& ov = data["overrides"];
-            if (!ov.is_object())
+        if (const Value ov = data.find("overrides"); ov.exists()) {
+            if (!ov.isObject())
                 fail(here, "overrides", "expected an object of \"path:Type.field\": value");
-            for (auto it = ov.begin(); it != ov.end(); ++it)
-                applyOverride(*root, it.key(), it.value(), here);
+            for (std::size_t i = 0; i < ov.size(); ++i)
+                applyOverride(*root, std::string(ov.key(i)), ov.member(i), here);
         }
         // Components and children added to this instance only, after the template's own.
         addComponentsAndChildren(*root, data, here, nullptr, depth);
         return *root;
     }
 
-    void applyOverride(GameObject& root, const std::string& key, const json& value,
+    void applyOverride(GameObject& root, const std::string& key, const Value& value,
                        const Where& at) {
         const auto at_ = key.find('@');
         const auto colon = key.find(':');
@@ -358,7 +473,7 @@ class Builder : public FieldContext {
         Transform* part = partPath.empty() ? &root.transform() : root.transform().find(partPath);
         if (!part)
             fail(at, key, "the template has no part " + inQuotes(partPath));
-        Where partWhere{at.file, at.objectPath + (partPath.empty() ? "" : "/" + partPath)};
+        const Where partWhere = partPath.empty() ? at : Where{at.file, &at, partPath};
         if (at_ != std::string::npos && (colon == std::string::npos || at_ < colon)) {
             applyProperty(part->gameObject(), key.substr(at_ + 1), value, partWhere);
             return;
@@ -381,11 +496,15 @@ class Builder : public FieldContext {
     bool allowWorldRefs_;
     std::vector<GameObject*> created_;
     std::vector<Pending> pending_;
-    std::vector<std::pair<Component*, Where>> checks_;  // components built, for their type's check
-    std::map<std::string, json> templates_;
-    Where where_;
-    std::string field_;
+    // Components built whose type checks its data as a whole, for that check.
+    std::vector<std::pair<Component*, KeptWhere>> checks_;
+    std::map<std::string, Template, std::less<>> templates_;
+    // The field being read, for the references it asks to resolve.
+    const Where* where_ = nullptr;
+    const std::string* fieldType_ = nullptr;
+    std::string_view fieldKey_;
     GameObject* base_ = nullptr;
+    std::array<json, static_cast<std::size_t>(Value::Kind::object) + 1> scratch_;
 };
 
 // Discards what a failed load built; nothing of it entered the world.
@@ -426,47 +545,46 @@ SceneLoader::SceneLoader(World& world, const SceneManager& scenes)
     : world_(world), scenes_(scenes) {}
 
 std::optional<json> SceneLoader::parseFile(const std::string& file, std::string& error) {
-    const auto text = json_text::readFile(file, error);
-    if (!text) {
-        error = file + ": cannot be read (" + error + ")";
-        return std::nullopt;
-    }
-    auto parsed = json_text::parse(*text, /*comments=*/true, error);
-    if (!parsed)
-        error = file + ": " + error;
-    return parsed;
+    return parseFileWith(file, error, json_text::parse);
 }
 
 SceneLoadResult SceneLoader::loadFile(const std::string& file) {
     std::string err;
-    auto data = parseFile(file, err);
+    auto data = parseDocument(file, err);
     if (!data)
         return {{}, err};
-    return loadJson(*data, file);
+    return loadScene(data->root(), file);
 }
 
 SceneLoadResult SceneLoader::loadJson(const json& scene, const std::string& source) {
+    const Document data = Document::fromJson(scene);
+    return loadScene(data.root(), source);
+}
+
+SceneLoadResult SceneLoader::loadScene(const json_text::Value& scene, const std::string& source) {
     return buildOrDiscard(
         world_, scenes_, false, [&](Builder& builder, std::vector<GameObject*>& roots) {
-            Where top{source, ""};
-            if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
+            const Where top{&source, nullptr, {}};
+            const Value objects = scene.find("objects");
+            if (!objects.isArray())
                 fail(top, "objects", "a scene file is an object with a list \"objects\"");
-            for (auto it = scene.begin(); it != scene.end(); ++it)
-                if (it.key() != "objects" && it.key() != "//")
-                    fail(top, it.key(), "unknown scene key");
-            for (const json& o : scene["objects"])
-                roots.push_back(&builder.build(o, nullptr, top, nullptr, 0));
+            for (std::size_t i = 0; i < scene.size(); ++i)
+                if (scene.key(i) != "objects" && scene.key(i) != "//")
+                    fail(top, scene.key(i), "unknown scene key");
+            for (std::size_t i = 0; i < objects.size(); ++i)
+                roots.push_back(&builder.build(objects[i], nullptr, top, nullptr, 0));
         });
 }
 
 SceneLoadResult SceneLoader::instantiateTemplate(const std::string& templatePath,
                                                  Transform* parent) {
-    return buildOrDiscard(
-        world_, scenes_, true, [&](Builder& builder, std::vector<GameObject*>& roots) {
-            Where top{scenes_.templateFileOf(templatePath), ""};
-            roots.push_back(
-                &builder.build(json{{"template", templatePath}}, parent, top, nullptr, 0));
-        });
+    const std::string file = scenes_.templateFileOf(templatePath);
+    const Document data = Document::fromJson(json{{"template", templatePath}});
+    return buildOrDiscard(world_, scenes_, true,
+                          [&](Builder& builder, std::vector<GameObject*>& roots) {
+                              const Where top{&file, nullptr, {}};
+                              roots.push_back(&builder.build(data.root(), parent, top, nullptr, 0));
+                          });
 }
 
 json SceneLoader::describe(const GameObject& object) {
@@ -514,23 +632,25 @@ void relativise(json& j, const std::string& prefix) {
             relativise(e, prefix);
     }
 }
+// A component's type name is left as it is: it never starts with the "/" of a path.
 void relativiseFields(json& o, const std::string& prefix) {
     for (auto& c : o["components"])
         for (auto it = c.begin(); it != c.end(); ++it)
-            if (it.key() != componentNameKey(c))
-                relativise(it.value(), prefix);
+            relativise(it.value(), prefix);
     for (auto& k : o["children"])
         relativiseFields(k, prefix);
 }
 }  // namespace
 
 SceneLoadResult SceneLoader::copyObject(const GameObject& original, Transform* parent) {
-    json data = describe(original);
-    relativiseFields(data, original.path());
+    json described = describe(original);
+    relativiseFields(described, original.path());
+    const Document data = Document::fromJson(described);
+    const std::string source = "copy of " + original.path();
     auto build = [&](Builder& builder, std::vector<GameObject*>& roots) {
-        Where top{"copy of " + original.path(), ""};
+        const Where top{&source, nullptr, {}};
         // The copy is its own template root, so "./" references land inside it.
-        roots.push_back(&builder.buildTemplateRoot(data, parent, top, 0));
+        roots.push_back(&builder.buildTemplateRoot(data.root(), parent, top, 0));
     };
     return buildOrDiscard(world_, scenes_, true, build);
 }

@@ -35,6 +35,9 @@ class GameObject;
 class SceneManager;
 class Transform;
 class World;
+namespace json_text {
+class Value;
+}
 
 struct SceneLoadResult {
     std::vector<GameObject*> roots;  ///< detached roots, ready for World::addToWorld
@@ -63,6 +66,8 @@ class SceneLoader {
     static nlohmann::json describe(const GameObject& object);
 
   private:
+    SceneLoadResult loadScene(const json_text::Value& scene, const std::string& source);
+
     World& world_;
     const SceneManager& scenes_;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/object/game_object.h"
 #include "platform/physics/collider.h"
+#include "platform/traffic/same_bits.h"
 
 namespace dd::traffic {
 
@@ -48,6 +49,30 @@ Footprint footprintOf(const BoxCollider& box) {
 glm::vec2 halfSizesOf(const BoxCollider& box) {
     const glm::vec3 scale = box.transform().lossyScale();
     return {0.5f * box.size.z * std::fabs(scale.z), 0.5f * box.size.x * std::fabs(scale.x)};
+}
+
+const Footprint& KeptFootprint::of(const BoxCollider& box) {
+    const Transform& t = box.transform();
+    const std::uint64_t chain = t.chainRevision();
+    const bool sameSizes = sameBits(box.center, center_) && sameBits(box.size, size_);
+    if (chain == chain_ && sameSizes)
+        return print_;
+    const std::uint64_t above = t.parent() ? t.parent()->chainRevision() : 0;
+    if (above == parentChain_ && sameSizes && sameBits(t.localRotation(), rotation_) &&
+        sameBits(t.localScale(), scale_)) {
+        // Its heading and sizes come from what did not change.
+        const glm::vec3 c = t.transformPoint(box.center);
+        print_.centre = {c.x, c.z};
+    } else {
+        print_ = footprintOf(box);
+        parentChain_ = above;
+        center_ = box.center;
+        size_ = box.size;
+        rotation_ = t.localRotation();
+        scale_ = t.localScale();
+    }
+    chain_ = chain;
+    return print_;
 }
 
 std::vector<Footprint> solidFootprints(const GameObject& root) {

@@ -1,7 +1,9 @@
 #pragma once
 // A vehicle's footprint on the ground (the xz plane): a rectangle round its centre along its
 // heading. What the scripted vehicles look ahead with and the traffic's referee measures.
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
 namespace dd {
@@ -27,5 +29,20 @@ Footprint footprintOf(const BoxCollider& box);
 glm::vec2 halfSizesOf(const BoxCollider& box);
 /// The footprints of the solid box colliders of an object and its children.
 std::vector<Footprint> solidFootprints(const GameObject& root);
+
+/// One box's footprint kept from one look to the next, for boxes looked at every step. It is
+/// worked out in full again only when the box's sizes, its own rotation or scale, or anything
+/// above it changed; a box that only moved (a car driving straight) has just its centre worked
+/// out again. The answer is always the one footprintOf would give.
+class KeptFootprint {
+  public:
+    const Footprint& of(const BoxCollider& box);
+
+  private:
+    std::uint64_t chain_ = UINT64_MAX, parentChain_ = UINT64_MAX;
+    glm::vec3 center_{0.0f}, size_{0.0f}, scale_{0.0f};
+    glm::quat rotation_{0.0f, 0.0f, 0.0f, 0.0f};
+    Footprint print_;
+};
 
 }  // namespace dd::traffic

@@ -180,7 +180,9 @@ void LaneNetwork::findConflicts() {
         const glm::vec3 in = directionAt(l.id, 0.0f), out = directionAt(l.id, l.length);
         const float cross = in.z * out.x - in.x * out.z;  // positive: out is to the right
         const float angle = glm::degrees(std::atan2(cross, in.x * out.x + in.z * out.z));
-        l.turn = angle > 30.0f ? TurnKind::Right : angle < -30.0f ? TurnKind::Left : TurnKind::Straight;
+        l.turn = angle > 30.0f    ? TurnKind::Right
+                 : angle < -30.0f ? TurnKind::Left
+                                  : TurnKind::Straight;
     }
     // The lanes of each junction, in the network's order: a lane meets only its own junction's
     // (a 12 x 12 town has some two thousand turn paths).
@@ -236,14 +238,19 @@ void LaneNetwork::buildGrid() {
             const glm::vec2 b = xz(l.points[static_cast<std::size_t>(i) + 1]);
             const glm::vec2 mn = (glm::min(a, b) - gridMin_) / cell_;
             const glm::vec2 mx = (glm::max(a, b) - gridMin_) / cell_;
+            const glm::vec3 from = l.points[static_cast<std::size_t>(i)];
+            const glm::vec3 ab = l.points[static_cast<std::size_t>(i) + 1] - from;
+            const float s0 = l.distance[static_cast<std::size_t>(i)];
+            const GridSegment g{l.id,
+                                from,
+                                l.distance[static_cast<std::size_t>(i) + 1] - s0,
+                                ab,
+                                glm::dot(ab, ab),
+                                glm::length(ab),
+                                s0};
             for (int y = static_cast<int>(mn.y); y <= static_cast<int>(mx.y); ++y)
                 for (int x = static_cast<int>(mn.x); x <= static_cast<int>(mx.x); ++x)
-                    grid_[static_cast<std::size_t>(y * gridW_ + x)].push_back(
-                        {l.id, l.points[static_cast<std::size_t>(i)],
-                         l.points[static_cast<std::size_t>(i) + 1],
-                         l.distance[static_cast<std::size_t>(i)],
-                         l.distance[static_cast<std::size_t>(i) + 1] -
-                             l.distance[static_cast<std::size_t>(i)]});
+                    grid_[static_cast<std::size_t>(y * gridW_ + x)].push_back(g);
         }
     }
 }
@@ -296,6 +303,13 @@ glm::vec3 LaneNetwork::directionAt(int id, float s) const {
 
 std::vector<LanePosition> LaneNetwork::near(glm::vec3 position, float maxDistance) const {
     std::vector<LanePosition> out;
+    near(position, maxDistance, out);
+    return out;
+}
+
+void LaneNetwork::near(glm::vec3 position, float maxDistance,
+                       std::vector<LanePosition>& out) const {
+    out.clear();
     forSegmentsNear(position, maxDistance, [&](const GridSegment& g) {
         const int id = g.lane;
         const glm::vec3 a = g.a;
@@ -304,12 +318,13 @@ std::vector<LanePosition> LaneNetwork::near(glm::vec3 position, float maxDistanc
         const float within = maxDistance + g.length + 0.01f;
         if (glm::dot(position - a, position - a) > within * within)
             return;
-        const glm::vec3 b = g.b;
-        const float t = closestT(position, a, b);
-        const float d = glm::length(position - (a + (b - a) * t));
+        // closestT() with the segment's own numbers worked out once.
+        const float t =
+            g.ab2 <= 1e-12f ? 0.0f : std::clamp(glm::dot(position - a, g.ab) / g.ab2, 0.0f, 1.0f);
+        const float d = glm::length(position - (a + g.ab * t));
         if (d > maxDistance)
             return;
-        const float s = g.s0 + glm::length(b - a) * t;
+        const float s = g.s0 + g.abLength * t;
         for (LanePosition& p : out) {
             if (p.lane == id) {
                 if (d < p.distance)
@@ -319,7 +334,6 @@ std::vector<LanePosition> LaneNetwork::near(glm::vec3 position, float maxDistanc
         }
         out.push_back({id, s, d});
     });
-    return out;
 }
 
 std::vector<LaneSpan> LaneNetwork::under(const Footprint& box, float side, float ends) const {
@@ -332,7 +346,7 @@ std::vector<LaneSpan> LaneNetwork::under(const Footprint& box, float side, float
     const float radius = std::hypot(front, halfWidth);
     forSegmentsNear(glm::vec3(centre.x, 0.0f, centre.y), radius, [&](const GridSegment& g) {
         // The segment in the box's own axes, clipped to the box's sides and ends.
-        const glm::vec2 a = xz(g.a) - centre, d = xz(g.b) - xz(g.a);
+        const glm::vec2 a = xz(g.a) - centre, d = xz(g.ab);
         const glm::vec2 p{glm::dot(a, across), glm::dot(a, along)};
         const glm::vec2 v{glm::dot(d, across), glm::dot(d, along)};
         float t0 = 0.0f, t1 = 1.0f;

@@ -123,6 +123,8 @@ class LaneNetwork {
     /// Every lane whose centre line passes within `maxDistance` of `position`, with the
     /// nearest point of each (one entry per lane).
     std::vector<LanePosition> near(glm::vec3 position, float maxDistance) const;
+    /// The same into `out` (cleared first), for callers that ask many times a step.
+    void near(glm::vec3 position, float maxDistance, std::vector<LanePosition>& out) const;
     /// Every lane whose centre line passes under `box` widened by `side` metres to either side
     /// and `ends` metres past its front and rear, with the stretch that does (one per lane).
     std::vector<LaneSpan> under(const Footprint& box, float side, float ends) const;
@@ -151,9 +153,12 @@ class LaneNetwork {
     // carries a copy of its segment's ends and arc lengths: every traffic step asks near() for
     // each vehicle, and the lane's own arrays are a pointer chase away.
     struct GridSegment {
-        int lane;          // lane id
-        glm::vec3 a, b;    // points[i], points[i + 1] of the lane
-        float s0, length;  // distance[i], distance[i + 1] - distance[i]
+        int lane;             // lane id
+        glm::vec3 a;          // points[i] of the lane
+        float length;         // distance[i + 1] - distance[i]
+        glm::vec3 ab;         // points[i + 1] - points[i]
+        float ab2, abLength;  // its dot with itself and its length, as near() works them out
+        float s0;             // distance[i]
     };
     float cell_ = 16.0f;
     glm::vec2 gridMin_{0.0f};

@@ -45,15 +45,25 @@ void TrafficLightHead::apply() {
     if (!c)
         return;
     shown_ = c->signal(group);
-    auto set = [](const ObjectRef& o, bool on) {
-        if (GameObject* g = o.get(); g && g->activeSelf() != on)
+    const std::uint64_t before = GameObject::structureRevision();
+    if (applied_.revision == before && applied_.shown == shown_ && applied_.red == red &&
+        applied_.yellow == yellow && applied_.green == green && applied_.redZones == redZones)
+        return;
+    bool switched = false;
+    auto set = [&switched](const ObjectRef& o, bool on) {
+        if (GameObject* g = o.get(); g && g->activeSelf() != on) {
             g->setActive(on);
+            switched = true;
+        }
     };
     set(red, shown_ == traffic::Signal::Red);
     set(yellow, shown_ == traffic::Signal::Amber);
     set(green, shown_ == traffic::Signal::Green);
     for (const ObjectRef& z : redZones)
         set(z, shown_ == traffic::Signal::Red);
+    // Only a pass that found everything in place is remembered: what a switch set off (a
+    // lamp's own moments) is looked at again next step.
+    applied_ = {switched ? UINT64_MAX : before, shown_, red, yellow, green, redZones};
 }
 
 static const Register<TrafficLightController> registerTrafficLightController(

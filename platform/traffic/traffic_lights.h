@@ -2,6 +2,7 @@
 // Signal lights in the scene: a controller per signalised junction runs the phase program;
 // each light head shows its group's phase on its three lamp objects (exactly one active at
 // every physics step) and keeps its red-light zones active exactly while it shows red.
+#include <cstdint>
 #include <vector>
 
 #include "platform/object/component.h"
@@ -47,6 +48,16 @@ class TrafficLightHead : public Behaviour {
 
   private:
     traffic::Signal shown_ = traffic::Signal::None;
+    // The last apply that found every lamp and zone as shown_ wants them, with the structure
+    // revision it saw. While that revision stands nothing was switched or destroyed since
+    // (either moves it), so a step with the same signal and lamps has nothing to do.
+    struct Applied {
+        std::uint64_t revision = UINT64_MAX;
+        traffic::Signal shown = traffic::Signal::None;
+        ObjectRef red, yellow, green;
+        std::vector<ObjectRef> redZones;
+    };
+    Applied applied_;
 };
 
 }  // namespace dd

@@ -11,8 +11,10 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/scene_components.h"
+#include "platform/traffic/same_bits.h"
 #include "platform/traffic/traffic_lanes.h"
 #include "platform/traffic/traffic_lights.h"
+#include "platform/traffic/vehicle_lookup.h"
 #include "platform/traffic/waypoint_follower.h"
 
 namespace dd {
@@ -147,9 +149,20 @@ void TrafficNetwork::findPlayers() {
     players_.clear();
     // The player's vehicles, and the scripted vehicles (the cars cannot know their way either,
     // and a kinematic van overlaps a car as if it were not there), waiting to set off or not.
-    std::vector<GameObject*> found = engine().world().findAllWithTag("Player");
-    for (GameObject* o : engine().world().findAllWithTag("TrafficCar"))
-        if (o->getComponent<WaypointFollower>())
+    const World& world = engine().world();
+    std::vector<GameObject*> found;
+    for (GameObject* o : traffic::taggedObjects(world, "Player"))
+        if (o->activeInHierarchy())
+            found.push_back(o);
+    if (scriptedRevision_ != GameObject::hierarchyRevision()) {
+        scriptedRevision_ = GameObject::hierarchyRevision();
+        scripted_.clear();
+        for (GameObject* o : traffic::taggedObjects(world, "TrafficCar"))
+            if (o->getComponent<WaypointFollower>())
+                scripted_.push_back(o);
+    }
+    for (GameObject* o : scripted_)
+        if (o->activeInHierarchy())
             found.push_back(o);
     for (GameObject* o : found) {
         GameObject& root = bodyRoot(*o);
@@ -160,8 +173,8 @@ void TrafficNetwork::findPlayers() {
         p.root = root.ref();
         // The footprint along the vehicle's own axes, from its solid colliders.
         bool any = false;
-        for (const BoxCollider* box : root.getComponentsInChildren<BoxCollider>()) {
-            if (box->isTrigger)
+        for (const BoxCollider* box : traffic::boxesUnder(root)) {
+            if (!traffic::isSolidAndActive(*box))
                 continue;
             for (float sz : {-0.5f, 0.5f}) {
                 for (float sx : {-0.5f, 0.5f}) {
@@ -193,8 +206,13 @@ std::vector<traffic::Obstacle> TrafficNetwork::playerObstacles() const {
             continue;
         const Transform& t = root->transform();
         const glm::vec3 fwd = t.forward();
-        const Rigidbody* body = root->getComponent<Rigidbody>();
-        const WaypointFollower* follower = root->getComponent<WaypointFollower>();
+        if (p.parts.revision != GameObject::hierarchyRevision()) {
+            p.parts.revision = GameObject::hierarchyRevision();
+            p.parts.body = root->getComponent<Rigidbody>();
+            p.parts.follower = root->getComponent<WaypointFollower>();
+        }
+        const Rigidbody* body = p.parts.body;
+        const WaypointFollower* follower = p.parts.follower;
         const glm::vec3 vel = follower ? fwd * follower->currentSpeed()
                               : body   ? body->velocity()
                                        : glm::vec3(0.0f);
@@ -263,11 +281,19 @@ void TrafficNetwork::placeCars() {
             continue;
         m.placed = true;
         m.placedRespawns = car.respawns;
-        GameObject* o = m.root;
+        Transform& t = m.root->transform();
         glm::vec3 centre, forward;
         sim_->pose(car, centre, forward);
-        o->transform().setPosition(centre);
-        o->transform().setRotation(math::lookRotation(forward));
+        t.setPosition(centre);
+        // The same heading under the same parents turns it to the rotation it has already.
+        const std::uint64_t parentChain = t.parent() ? t.parent()->chainRevision() : 0;
+        if (traffic::sameBits(forward, m.placedForward) && parentChain == m.placedParentChain &&
+            traffic::sameBits(t.localRotation(), m.placedRotation))
+            continue;
+        t.setRotation(math::lookRotation(forward));
+        m.placedForward = forward;
+        m.placedRotation = t.localRotation();
+        m.placedParentChain = t.parent() ? t.parent()->chainRevision() : 0;
     }
 }
 

@@ -5,6 +5,7 @@
 //
 // The lane network is the road model other systems read (minimap, autopilot, level tool):
 // see activeNetwork() and lane_network.h.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ namespace dd {
 
 class World;
 class TrafficLightHead;
+class Rigidbody;
+class WaypointFollower;
 
 class TrafficNetwork : public Behaviour {
   public:
@@ -65,6 +68,13 @@ class TrafficNetwork : public Behaviour {
             std::vector<traffic::Obstacle> obstacles;
         };
         mutable Kept kept;
+        // Its rigid body and follower as of the hierarchy revision they were looked up at.
+        struct Parts {
+            std::uint64_t revision = UINT64_MAX;
+            const Rigidbody* body = nullptr;
+            const WaypointFollower* follower = nullptr;
+        };
+        mutable Parts parts;
     };
     void build();
     void findPlayers();
@@ -81,6 +91,10 @@ class TrafficNetwork : public Behaviour {
     std::vector<float> wheelTurn_;  // radians of each car's wheels
     std::vector<Player> players_;
     int stepsToPlayerSearch_ = 0;
+    // The "TrafficCar" objects with a follower (the scripted vehicles), inactive ones included,
+    // as of a hierarchy revision.
+    std::vector<GameObject*> scripted_;
+    std::uint64_t scriptedRevision_ = UINT64_MAX;
     ObjectRef carsRoot_;
     int colour_ = 0;
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/traffic/same_bits.h"
+
 namespace dd::traffic {
 namespace {
 
@@ -58,6 +60,18 @@ TrafficSim::TrafficSim(const LaneNetwork& network, std::uint64_t seed)
       random_(seed),
       onLane_(network.lanes().size()),
       holders_(network.lanes().size()) {}
+
+void TrafficSim::setWants(Car& car, int turn) {
+    if ((car.wants >= 0) != (turn >= 0)) {
+        const auto at = std::lower_bound(wanting_.begin(), wanting_.end(), car.id);
+        if (turn >= 0)
+            wanting_.insert(at, car.id);
+        else
+            wanting_.erase(at);
+    }
+    car.wants = turn;
+}
+
 
 bool TrafficSim::freeSpot(int lane, float s, float length, float behind, float ahead) const {
     const float lo = s - length - behind, hi = s + ahead;
@@ -366,8 +380,9 @@ TrafficSim::Gate TrafficSim::mayEnter(Car& car, int from, int turn, int after, f
     // First come, first served: a car that has asked longer for a crossing path, and waits
     // only for others to clear it, goes first; not a left turn still giving way to this one,
     // nor one the player's vehicle holds up (it waits for this car in turn).
-    for (const Car& other : cars_) {
-        if (other.id == car.id || other.wants < 0 || !clash(other.wants, other))
+    for (int w : wanting_) {
+        const Car& other = cars_[static_cast<std::size_t>(w)];
+        if (other.id == car.id || !clash(other.wants, other))
             continue;
         const bool yieldsToThis = contains(net_.lane(other.wants).givesWayTo, turn) &&
                                   time_ - other.askedAt < kGiveWayPatience;
@@ -432,7 +447,8 @@ float TrafficSim::decide(Car& car, float& maxMove) {
                 maxMove = std::min(maxMove, std::max(base - 0.05f, 0.0f));
                 if (others) {
                     waiting = true;
-                    car.wants = id;
+                    if (car.wants != id)
+                        setWants(car, id);
                 }
                 break;
             }
@@ -457,8 +473,8 @@ float TrafficSim::decide(Car& car, float& maxMove) {
             maxMove = std::min(maxMove, std::max(base, 0.0f));
         }
     }
-    if (!waiting)
-        car.wants = -1;
+    if (!waiting && car.wants >= 0)
+        setWants(car, -1);
     if (gap < kNone)
         maxMove = std::min(maxMove, std::max(gap - kHardMargin, 0.0f));
     return idmAccel(d, car.v, want, gap < kNone ? gap : -1.0f, car.v - leaderSpeed);
@@ -508,6 +524,25 @@ glm::vec3 TrafficSim::pointBehind(const Car& car, float back) const {
 }
 
 void TrafficSim::pose(const Car& car, glm::vec3& centre, glm::vec3& forward) const {
+    // The kept pose is looked up by the car's number, and holds only for the same place.
+    if (car.id < 0 || car.id >= static_cast<int>(cars_.size())) {
+        workOutPose(car, centre, forward);
+        return;
+    }
+    if (poses_.size() < cars_.size())
+        poses_.resize(cars_.size());
+    KeptPose& kept = poses_[static_cast<std::size_t>(car.id)];
+    if (kept.lane == car.path[0] && kept.behind == car.behind && sameBits(kept.s, car.s) &&
+        sameBits(kept.length, car.length)) {
+        centre = kept.centre;
+        forward = kept.forward;
+        return;
+    }
+    workOutPose(car, centre, forward);
+    kept = {car.path[0], car.behind, car.s, car.length, centre, forward};
+}
+
+void TrafficSim::workOutPose(const Car& car, glm::vec3& centre, glm::vec3& forward) const {
     // Points near the bumpers on the path: a bus's front swings out little past a left turn's
     // far kerb (the town's edge); round a right turn its middle cuts in a little further,
     // which the rounded kerb corner leaves room for.
@@ -541,7 +576,7 @@ bool TrafficSim::respawn(Car& car) {
         car.behind = {-1, -1};
         car.s = s;
         car.v = 0.5f * std::min(net_.lane(lane).speedLimit, specOf(car.kind).maxSpeed);
-        car.wants = -1;
+        setWants(car, -1);
         car.asking = -1;
         car.stillFor = 0.0;
         ++car.respawns;

@@ -146,6 +146,8 @@ class TrafficSim {
     bool respawn(Car& car);
     bool freeSpot(int lane, float s, float length, float behind, float ahead) const;
     glm::vec3 pointBehind(const Car& car, float back) const;
+    void workOutPose(const Car& car, glm::vec3& centre, glm::vec3& forward) const;
+    void setWants(Car& car, int turn);
 
     const LaneNetwork& net_;
     Random random_;
@@ -156,6 +158,17 @@ class TrafficSim {
     std::vector<std::vector<int>> holders_;
     std::vector<int> claimed_;  // turn paths the obstacles take this step
     std::vector<float> step_;  // distance each car may move this step
+    std::vector<int> wanting_;  // ids of the cars whose `wants` is a turn path, in order
+    // Each car's pose as of the place it was worked out for (front lane, lanes behind, s):
+    // the bodies are placed from it after every step and the minimap and the autopilot ask
+    // for it again each frame, most cars standing or asked twice between two steps.
+    struct KeptPose {
+        int lane = -1;
+        std::array<int, 2> behind{-1, -1};
+        float s = 0.0f, length = 0.0f;
+        glm::vec3 centre{0.0f}, forward{0.0f};
+    };
+    mutable std::vector<KeptPose> poses_;
     std::function<bool(glm::vec3)> visible_;
     double stuckLimit_ = 60.0;
     double time_ = 0.0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/base/math.h"
 #include "platform/frame/engine.h"
@@ -11,6 +10,7 @@
 #include "platform/object/world.h"
 #include "platform/physics/collider.h"
 #include "platform/traffic/footprint.h"
+#include "platform/traffic/vehicle_lookup.h"
 
 namespace dd {
 namespace {
@@ -21,8 +21,9 @@ constexpr float kMargin = 0.5f;   // metres either side of its own width that it
 
 // What a scripted vehicle keeps clear of: where the players' vehicles and the other cars
 // stand this physics step, as footprints. Every follower asks every step, so the objects are
-// looked up again only when the hierarchy, a tag or an activity changed, and their footprints
-// once a step (and only for a box whose transform or sizes changed: see KeptPrint).
+// looked up again only when the hierarchy or a tag changed (whether each is active is read
+// every step), and their footprints once a step (and only for a box whose transform or sizes
+// changed: see KeptPrint).
 struct Vehicle {
     GameObject* object;
     traffic::Footprint print;
@@ -34,36 +35,12 @@ struct Around {
     float widest = 0.0f;            // the largest half length plus half width among them, metres
     std::vector<Vehicle> unplaced;  // footprints with a NaN or infinite number: tested always
 };
-// The box colliders on an object and its children as getComponentsInChildren finds them: the
-// list changes only with the hierarchy, so it is looked up again only then (whether each box
-// is solid is read at each use).
-const std::vector<BoxCollider*>& boxesUnder(const GameObject& object) {
-    struct Cache {
-        const World* world = nullptr;
-        std::uint64_t revision = 0;
-        std::unordered_map<const GameObject*, std::vector<BoxCollider*>> boxes;
-    };
-    thread_local Cache cache;  // each game runs on its own thread (the career test runs two)
-    const World* world = &object.world();
-    if (cache.world != world || cache.revision != GameObject::structureRevision()) {
-        cache.world = world;
-        cache.revision = GameObject::structureRevision();
-        cache.boxes.clear();
-    }
-    auto it = cache.boxes.find(&object);
-    if (it == cache.boxes.end())
-        it = cache.boxes.emplace(&object, object.getComponentsInChildren<BoxCollider>()).first;
-    return it->second;
-}
-
-// A box's footprint as of the transform chain revision and the sizes it was worked out at: a
-// car standing at a light, and every part of the town, keep theirs from step to step.
+// A vehicle's box with its footprint kept: a car standing at a light keeps its footprint
+// from step to step, and one driving straight has only its centre worked out again.
 struct KeptPrint {
     GameObject* object;
     const BoxCollider* box;
-    std::uint64_t chain = UINT64_MAX;
-    glm::vec3 center{0.0f}, size{0.0f};
-    traffic::Footprint print;
+    traffic::KeptFootprint print;
 };
 
 const Around& vehiclesIn(Engine& engine) {
@@ -76,16 +53,14 @@ const Around& vehiclesIn(Engine& engine) {
     };
     thread_local Cache cache;  // each game runs on its own thread (the career test runs two)
     const World& world = engine.world();
-    if (cache.world != &world || cache.revision != GameObject::structureRevision()) {
+    if (cache.world != &world || cache.revision != GameObject::hierarchyRevision()) {
         cache.world = &world;
-        cache.revision = GameObject::structureRevision();
-        std::vector<GameObject*> objects = world.findAllWithTag("Player");
-        const std::vector<GameObject*> cars = world.findAllWithTag("TrafficCar");
-        objects.insert(objects.end(), cars.begin(), cars.end());
+        cache.revision = GameObject::hierarchyRevision();
         cache.boxes.clear();
-        for (GameObject* o : objects)
-            for (const BoxCollider* box : boxesUnder(*o))
-                cache.boxes.push_back({o, box, UINT64_MAX, {}, {}, {}});
+        for (const std::string tag : {"Player", "TrafficCar"})
+            for (GameObject* o : traffic::taggedObjects(world, tag))
+                for (const BoxCollider* box : traffic::boxesUnder(*o))
+                    cache.boxes.push_back({o, box, {}});
         cache.step = -1;
     }
     if (cache.step != engine.clock().fixedSteps) {
@@ -95,19 +70,13 @@ const Around& vehiclesIn(Engine& engine) {
         around.unplaced.clear();
         around.widest = 0.0f;
         for (KeptPrint& k : cache.boxes) {
-            if (k.box->isTrigger)
+            if (!traffic::isSolidAndActive(*k.box))
                 continue;
-            const std::uint64_t chain = k.box->transform().chainRevision();
-            if (k.chain != chain || k.center != k.box->center || k.size != k.box->size) {
-                k.print = traffic::footprintOf(*k.box);
-                k.chain = chain;
-                k.center = k.box->center;
-                k.size = k.box->size;
-            }
-            const float reach = k.print.halfLength + k.print.halfWidth;
-            const bool placed = std::isfinite(k.print.centre.x) &&
-                                std::isfinite(k.print.centre.y) && std::isfinite(reach);
-            (placed ? around.byX : around.unplaced).push_back({k.object, k.print});
+            const traffic::Footprint& print = k.print.of(*k.box);
+            const float reach = print.halfLength + print.halfWidth;
+            const bool placed = std::isfinite(print.centre.x) && std::isfinite(print.centre.y) &&
+                                std::isfinite(reach);
+            (placed ? around.byX : around.unplaced).push_back({k.object, print});
             if (placed)
                 around.widest = std::max(around.widest, reach);
         }
@@ -132,8 +101,8 @@ bool WaypointFollower::wayAheadBlocked(glm::vec3 position, glm::vec3 heading) co
     // ahead in its lane, one pulling into it or turning across it).
     const glm::vec2 h = glm::normalize(glm::vec2{heading.x, heading.z});
     float halfLength = 2.5f, halfWidth = 1.0f;
-    for (const BoxCollider* box : boxesUnder(gameObject())) {
-        if (box->isTrigger)
+    for (const BoxCollider* box : traffic::boxesUnder(gameObject())) {
+        if (!traffic::isSolidAndActive(*box))
             continue;
         const glm::vec2 half = traffic::halfSizesOf(*box);  // its own size, not its place
         halfLength = half.x;

@@ -154,6 +154,35 @@ TEST_F(CarsTest, TheSideRoadGivesWayToACarOnThePriorityRoad) {
     EXPECT_NE(car(1).path[0], side) << "the side car goes once the way is clear";
 }
 
+// Every step the bodies stand where the simulation puts the cars and face the way they drive,
+// also after the traffic's own object was turned and moved under them.
+TEST_F(CarsTest, TheBodiesFollowTheSimulatedPoses) {
+    load("Junction4", 6);
+    int mismatched = 0, compared = 0;
+    auto compare = [&] {
+        for (const auto& c : network->cars()) {
+            const dd::Transform& t = c.object->transform();
+            ++compared;
+            if (glm::length(t.position() - c.position) > 1e-3f ||
+                glm::dot(t.forward(), c.forward) < 1.0f - 1e-4f)
+                ++mismatched;
+        }
+    };
+    for (int i = 0; i < 250; ++i) {
+        step();
+        compare();
+    }
+    dd::Transform& traffic = object("/Traffic")->transform();
+    traffic.setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    traffic.setPosition({5.0f, 0.0f, -3.0f});
+    for (int i = 0; i < 50; ++i) {
+        step();
+        compare();
+    }
+    EXPECT_EQ(compared, 6 * 300);
+    EXPECT_EQ(mismatched, 0);
+}
+
 TEST_F(CarsTest, TheSameSeedGivesTheSameTrafficAndAnotherSeedOther) {
     // Two engines with the same seed, one with another, each with 20 cars for a minute.
     auto positions = [](std::uint64_t seed) {
@@ -184,6 +213,29 @@ TEST_F(CarsTest, TheSameSeedGivesTheSameTrafficAndAnotherSeedOther) {
     EXPECT_EQ(a.size(), 40u);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
+}
+
+// A pose asked for every step (as the bodies are placed) is the one a simulation asked only at
+// the end gives: nothing of an earlier place is kept once a car has moved on.
+TEST_F(CarsTest, PosesAskedEveryStepAreThoseWorkedOutAfresh) {
+    load("Junction4");
+    dd::traffic::TrafficSim watched(lanes(), 3), fresh(lanes(), 3);
+    ASSERT_EQ(watched.populate(12, {6, 3, 1}), 12);
+    ASSERT_EQ(fresh.populate(12, {6, 3, 1}), 12);
+    glm::vec3 centre, forward;
+    for (int i = 0; i < 40 * 50; ++i) {
+        watched.step(0.02f);
+        fresh.step(0.02f);
+        for (const Car& c : watched.cars())
+            watched.pose(c, centre, forward);
+    }
+    for (std::size_t i = 0; i < fresh.cars().size(); ++i) {
+        glm::vec3 c1, f1, c2, f2;
+        watched.pose(watched.cars()[i], c1, f1);
+        fresh.pose(fresh.cars()[i], c2, f2);
+        EXPECT_EQ(c1, c2);
+        EXPECT_EQ(f1, f2);
+    }
 }
 
 class PlayerTruckTest : public TrafficScene {
@@ -227,6 +279,17 @@ TEST_F(PlayerTruckTest, ACarStuckBehindTheTruckForAMinuteRespawnsOutOfSight) {
     EXPECT_GT(glm::length(centre - truck->transform().position()), network->hideDistance);
     seconds(5.0);
     EXPECT_GT(car0().v, 1.0f) << "and drives on from there";
+}
+
+TEST_F(PlayerTruckTest, ATruckSwitchedOffIsNoObstacleUntilItIsSwitchedOnAgain) {
+    seconds(1.0);
+    EXPECT_FALSE(sim().obstacles().empty());
+    truck->setActive(false);
+    seconds(1.0);
+    EXPECT_TRUE(sim().obstacles().empty());
+    truck->setActive(true);
+    seconds(1.0);
+    EXPECT_FALSE(sim().obstacles().empty());
 }
 
 TEST_F(PlayerTruckTest, AICarsAreKinematicBodiesWithATrafficCarTrigger) {

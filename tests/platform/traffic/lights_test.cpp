@@ -111,6 +111,25 @@ TEST_F(LightsTest, OneLampLitAtEveryStepAndTheRedZoneOnExactlyDuringRed) {
     }
 }
 
+TEST_F(LightsTest, LampsSwitchedOrSwappedByOtherCodeAreSetRightAtTheNextStep) {
+    load("Junction4");
+    auto* head = object("/Traffic/J/HeadN")->getComponent<dd::TrafficLightHead>();
+    seconds(5.0);  // green, with nothing to switch for seconds
+    ASSERT_EQ(head->shown(), Signal::Green);
+    head->green->setActive(false);
+    head->red->setActive(true);
+    step();
+    EXPECT_TRUE(head->green->activeSelf());
+    EXPECT_FALSE(head->red->activeSelf());
+    // A green lamp of its own, swapped in without a change to the hierarchy.
+    dd::GameObject& spare = world().createObject("SpareGreen");
+    spare.setActive(false);
+    step();
+    head->green = spare.ref();
+    step();
+    EXPECT_TRUE(spare.activeSelf());
+}
+
 TEST_F(LightsTest, PauseHoldsThePhaseAndTheOffsetShiftsIt) {
     load("Junction4");
     auto* head = object("/Traffic/J/HeadN")->getComponent<dd::TrafficLightHead>();

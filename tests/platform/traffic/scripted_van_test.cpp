@@ -101,5 +101,31 @@ TEST_F(ScriptedVanTest, AVanSlowsBehindAnAIBusTurningIntoItsLane) {
     EXPECT_GT(v.transform().position().x, 30.0f) << "and the van drove on behind it";
 }
 
+// What a van keeps clear of follows objects switched off and on, as lamps and zones are all
+// through the town, without anything else in the hierarchy changing.
+TEST_F(ScriptedVanTest, AVanSeesVehiclesSwitchedOffAndOn) {
+    load("Junction4");
+    auto parked = [&](float x, bool active) -> dd::GameObject& {
+        dd::GameObject& o = world().createObject("Parked");
+        o.setTag("Player");
+        o.transform().setPosition({x, 1.0f, -1.75f});
+        o.addComponent<dd::BoxCollider>().size = {2.0f, 2.0f, 4.0f};
+        o.setActive(active);
+        return o;
+    };
+    dd::GameObject& first = parked(-30.0f, true);
+    dd::GameObject& second = parked(0.0f, false);
+    const dd::GameObject& v = van(-62.0f);
+    seconds(10.0);
+    EXPECT_LT(v.getComponent<dd::WaypointFollower>()->currentSpeed(), 0.1f);
+    EXPECT_LT(v.transform().position().x, -30.0f - 2.0f - 2.5f) << "it stopped short of the first";
+    first.setActive(false);
+    second.setActive(true);
+    seconds(10.0);
+    EXPECT_GT(v.transform().position().x, -30.0f) << "it drove on past where the first stood";
+    EXPECT_LT(v.getComponent<dd::WaypointFollower>()->currentSpeed(), 0.1f);
+    EXPECT_LT(v.transform().position().x, 0.0f - 2.0f - 2.5f) << "and stopped short of the second";
+}
+
 }  // namespace
 }  // namespace traffic_test
