@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "autopilot/route_planner.h"
 #include "core/preference_keys.h"
@@ -39,8 +40,8 @@ struct Autopilot::Sight {
     gameplay::GamePlay* gamePlay = nullptr;
     vehicle::VehicleControl* truck = nullptr;
     GameObject* checkpoint = nullptr;       ///< of the active task
-    std::vector<GameObject*> handOverBays;  ///< active hand-over triggers
-    std::vector<GameObject*> cars;          ///< other road users
+    std::span<GameObject* const> handOverBays;  ///< active hand-over triggers
+    std::span<GameObject* const> cars;          ///< other road users
 };
 
 Autopilot::Autopilot(Engine& engine, Options options)
@@ -132,30 +133,46 @@ void Autopilot::poll() {
 }
 
 const Autopilot::Scan& Autopilot::scanScene(const World& world) {
-    // Names, tags and what is active change only with the hierarchy: the walk over the whole
-    // town is done again only after it changed (a destroy changes it too, so no pointer kept
-    // here outlives its object).
+    // Names, tags and what is active change only with the hierarchy: the scan is done again
+    // only after it changed (a destroy changes it too, so no pointer kept here outlives its
+    // object). The town's objects are sorted by tag only when parents, children or tags
+    // change; a lamp switching needs only the active ones picked out again.
     const std::uint64_t revision = GameObject::structureRevision();
     if (scan_.revision == revision && scan_.world == world.id())
         return scan_;
+    if (tagged_.revision != GameObject::hierarchyRevision() || tagged_.world != world.id()) {
+        tagged_ = Tagged{};
+        tagged_.revision = GameObject::hierarchyRevision();
+        tagged_.world = world.id();
+        for (GameObject* o : world.allObjects()) {
+            const std::string& tag = o->tag();
+            if (tag == "Task")
+                tagged_.tasks.push_back(o);
+            else if (tag == "shiftControl")
+                tagged_.handOverBays.push_back(o);
+            else if (tag.find("TrafficCar") != std::string::npos)
+                tagged_.cars.push_back(o);
+        }
+    }
     scan_ = Scan{};
     scan_.revision = revision;
     scan_.world = world.id();
-    for (GameObject* o : world.activeObjects()) {
-        const std::string& tag = o->tag();
-        if (tag == "Task") {
-            for (Transform* c : o->transform().children()) {
-                GameObject& child = c->gameObject();
-                if (!scan_.checkpoint && child.activeInHierarchy() &&
-                    child.name().find("ParkingPath") != std::string::npos)
-                    scan_.checkpoint = &child;
-            }
-        } else if (tag == "shiftControl") {
-            scan_.handOverBays.push_back(o);
-        } else if (tag.find("TrafficCar") != std::string::npos) {
-            scan_.cars.push_back(o);
+    for (GameObject* task : tagged_.tasks) {
+        if (!World::reachedActive(*task))
+            continue;
+        for (Transform* c : task->transform().children()) {
+            GameObject& child = c->gameObject();
+            if (!scan_.checkpoint && child.activeInHierarchy() &&
+                child.name().find("ParkingPath") != std::string::npos)
+                scan_.checkpoint = &child;
         }
     }
+    for (GameObject* bay : tagged_.handOverBays)
+        if (World::reachedActive(*bay))
+            scan_.handOverBays.push_back(bay);
+    for (GameObject* car : tagged_.cars)
+        if (World::reachedActive(*car))
+            scan_.cars.push_back(car);
     return scan_;
 }
 
@@ -354,16 +371,16 @@ bool Autopilot::stalled() {
     return true;
 }
 
-std::vector<RoadUser> Autopilot::roadUsers(const Sight& sight, double dt) {
-    std::vector<RoadUser> users;
-    std::vector<Seen> seen;
+const std::vector<RoadUser>& Autopilot::roadUsers(const Sight& sight, double dt) {
+    users_.clear();
+    seenNow_.clear();
     for (GameObject* car : sight.cars) {
         RoadUser u;
         u.position = car->transform().position();
-        u.forward = car->transform().forward();
+        u.transform = &car->transform();
         // Its speed from how far it moved since the last frame, as an eye judges it. The cars
         // come in the same order frame after frame, so its entry is usually at its own index.
-        const std::size_t i = users.size();
+        const std::size_t i = users_.size();
         const Seen* last = nullptr;
         if (i < seen_.size() && seen_[i].object.get() == car) {
             last = &seen_[i];
@@ -376,11 +393,11 @@ std::vector<RoadUser> Autopilot::roadUsers(const Sight& sight, double dt) {
             const glm::vec3 d = u.position - last->position;
             u.speed = glm::length(glm::vec2{d.x, d.z}) / static_cast<float>(dt);
         }
-        users.push_back(u);
-        seen.push_back({car, u.position});
+        users_.push_back(u);
+        seenNow_.push_back({car, u.position});
     }
-    seen_ = std::move(seen);
-    return users;
+    seen_.swap(seenNow_);
+    return users_;
 }
 
 void Autopilot::startReport() {

@@ -101,7 +101,8 @@ class Autopilot : public EngineSystem {
     void startReport();
     void endReport();
     void showLabel();
-    std::vector<RoadUser> roadUsers(const Sight& sight, double dt);
+    /// The other cars as seen this frame (kept in users_, which the next call refills).
+    const std::vector<RoadUser>& roadUsers(const Sight& sight, double dt);
     /// The active task's checkpoint, the hand-over bays and the other cars, as of the
     /// hierarchy's current revision.
     struct Scan {
@@ -112,6 +113,13 @@ class Autopilot : public EngineSystem {
         std::vector<GameObject*> cars;
     };
     const Scan& scanScene(const World& world);
+    /// The objects tagged as the scan wants them, active or not, as of the hierarchy's
+    /// current revision (switching lamps leaves it standing).
+    struct Tagged {
+        std::uint64_t revision = UINT64_MAX;  ///< GameObject::hierarchyRevision()
+        std::uint32_t world = 0;
+        std::vector<GameObject*> tasks, handOverBays, cars;
+    };
 
     Engine& engine_;
     Options options_;
@@ -143,7 +151,10 @@ class Autopilot : public EngineSystem {
         glm::vec3 position;
     };
     std::vector<Seen> seen_;  ///< other cars' last positions, for their speed
+    std::vector<Seen> seenNow_;      ///< this frame's, swapped into seen_
+    std::vector<RoadUser> users_;    ///< this frame's road users
     Scan scan_;
+    Tagged tagged_;
     ComponentRef<gameplay::TimerPerLevel> timer_;  ///< the level clock, once found
 };
 

@@ -3,6 +3,7 @@
 #include "core/driver_input.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/object/world.h"
 #include "platform/ui/widgets.h"
 
 namespace dd::autopilot {
@@ -44,26 +45,24 @@ void HudHands::keyUp(Key k) {
 }
 
 Button* HudHands::find(const std::string& name) const {
-    const std::uint64_t revision = GameObject::structureRevision();
-    auto it = found_.find(name);
-    if (it != found_.end() && it->second.revision == revision) {
-        if (!it->second.any)
-            return nullptr;
-        if (Button* b = it->second.button.get(); b && b->isActiveAndEnabled())
-            return b;
+    const World& world = engine_.world();
+    Named& named = named_[name];
+    if (named.revision != GameObject::hierarchyRevision() || named.world != world.id()) {
+        named.objects.clear();
+        for (GameObject* o : world.allObjects())
+            if (o->name() == name)
+                named.objects.push_back(o);
+        named.revision = GameObject::hierarchyRevision();
+        named.world = world.id();
     }
     // Only an active, enabled button can be pressed, as on the screen.
-    Button* found = nullptr;
-    for (GameObject* o : engine_.world().activeObjects()) {
-        if (o->name() != name)
+    for (GameObject* o : named.objects) {
+        if (!World::reachedActive(*o))
             continue;
-        if (auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled()) {
-            found = b;
-            break;
-        }
+        if (auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled())
+            return b;
     }
-    found_[name] = {found, found != nullptr, revision};
-    return found;
+    return nullptr;
 }
 
 bool HudHands::click(const std::string& name) {

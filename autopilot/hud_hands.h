@@ -58,14 +58,15 @@ class HudHands {
     Engine& engine_;
     Hands hands_;
     float stick_ = 0.0f;
-    // The answer for a name, good while the hierarchy stands as it was (the autopilot asks
-    // for the same few buttons several times a frame, among thousands of town objects).
-    struct Found {
-        ComponentRef<Button> button;
-        bool any = false;  ///< there was one (a destroyed one is looked for again)
-        std::uint64_t revision = 0;
+    // The objects with a name, active or not, good while the hierarchy stands as it was (the
+    // autopilot asks for the same few buttons several times a frame, among thousands of town
+    // objects, and lamps switching leave the list standing).
+    struct Named {
+        std::vector<GameObject*> objects;
+        std::uint64_t revision = UINT64_MAX;  ///< GameObject::hierarchyRevision()
+        std::uint32_t world = 0;              ///< World::id()
     };
-    mutable std::map<std::string, Found, std::less<>> found_;
+    mutable std::map<std::string, Named, std::less<>> named_;
     Held race_{"Race", {}}, brake_{"Brake", {}};
     Held& slot(const std::string& name);
 };

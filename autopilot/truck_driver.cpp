@@ -368,13 +368,20 @@ float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, glm::vec3 p
         const glm::vec2 rel{o.position.x - position.x, o.position.z - position.z};
         if (o.speed < 0.5f && glm::dot(rel, heading) < frontReach_ - 0.5f)
             continue;
+        // Its next two seconds stay within its speed's reach of where it is (a centimetre
+        // spare for rounding): one that far beside the line is not met at any of the points.
+        const float travel = o.speed * 2.0f * 1.001f + 0.01f;
+        if (o.position.x < lo.x - kReach - travel || o.position.x > hi.x + kReach + travel ||
+            o.position.z < lo.y - kReach - travel || o.position.z > hi.y + kReach + travel)
+            continue;
+        const glm::vec3 itsWay = o.heading();
         // Where it is and where it will be over the next two seconds at its speed: the first
         // of those points that lies on the line ahead (within half a lane and a bit) is where
         // it stands in the way. A car ahead going our way is met at once; one crossing or
         // turning across is met where it will cut in.
         for (int step = 0; step <= 4; ++step) {
             const float t = 0.5f * static_cast<float>(step);
-            const glm::vec3 at = o.position + o.forward * (o.speed * t);
+            const glm::vec3 at = o.position + itsWay * (o.speed * t);
             if (besideTheLine(at))
                 continue;
             const float s = plan_.line.project(at, s_, 40.0f);
@@ -383,7 +390,7 @@ float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, glm::vec3 p
             const glm::vec3 p = plan_.line.pointAt(s);
             if (glm::length(glm::vec2{p.x - at.x, p.z - at.z}) > (step == 0 ? 2.2f : 2.8f))
                 continue;
-            const float along = glm::dot(o.forward, plan_.line.directionAt(s));
+            const float along = glm::dot(itsWay, plan_.line.directionAt(s));
             const float gap = s - s_ - frontReach_ - o.halfLength;
             // Going our way it pulls away at its speed; across our way it stands in the path.
             const float closing = v - (along > 0.7f ? o.speed * along : 0.0f);

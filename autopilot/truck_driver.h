@@ -10,6 +10,7 @@
 #include "autopilot/driving.h"
 #include "autopilot/hud_hands.h"
 #include "autopilot/plan.h"
+#include "platform/object/transform.h"
 
 namespace dd::gameplay {
 class UIManager;
@@ -28,9 +29,14 @@ namespace dd::autopilot {
 /// Another road user as the driver sees it: where it is, which way it goes, how fast.
 struct RoadUser {
     glm::vec3 position{0.0f};
-    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};  ///< a unit vector
+    /// When set, which way it goes is read from here instead of `forward`, only if it is
+    /// wanted: most of the town's cars are too far from the line ahead to need it.
+    const Transform* transform = nullptr;
     float speed = 0.0f;       ///< m/s
     float halfLength = 2.5f;  ///< metres from its centre to its bumpers
+
+    glm::vec3 heading() const { return transform ? transform->forward() : forward; }
 };
 
 struct DriveStats {

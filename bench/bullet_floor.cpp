@@ -4,6 +4,7 @@
 // same filter and broadphase settings as the game, casts the same rays and steps once per recorded step, and prints
 // the microseconds per step of the fastest of a few replays:
 //   build/default/bench/bench_bullet_floor DUMP.json
+// It steps the world class the game steps (platform/physics/moving_world.h, Bullet only).
 // bench_town_scene writes the dump and runs this program in the same run (see there).
 #include <btBulletDynamicsCommon.h>
 
@@ -14,6 +15,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <vector>
+
+#include "platform/physics/moving_world.h"
 
 namespace {
 
@@ -72,7 +75,7 @@ struct Floor {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    dd::physics::MovingWorld world{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshes;

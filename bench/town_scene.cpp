@@ -12,7 +12,9 @@
 //                   beside the floor: Bullet alone stepping a dump of the same world over the
 //                   same steps (bench_bullet_floor, run from here), and the ratio game / floor;
 //   BM_TownProcess  the whole game process (depotdrive --headless with a script that drives the
-//                   same way), game seconds per CPU second of the process, start-up included.
+//                   same way), game seconds per CPU second of the process, start-up included;
+//   BM_AutopilotProcess  the same processes with the autopilot driving beside the script, and
+//                   the ratio of their CPU per game second (what the autopilot costs).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -24,7 +26,9 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -299,49 +303,117 @@ std::string drivingScript(int seconds) {
     return file.string();
 }
 
+// CPU seconds (user and system) of one headless game process with these arguments after the
+// binary; nullopt if it did not run to its end.
+std::optional<double> processCpu(std::vector<std::string> args) {
+    args.insert(args.begin(), {DEPOTDRIVE_BIN_PATH, "--headless"});
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    int status = 0;
+    rusage usage{};
+    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+std::vector<std::string> sceneArgs(int scene) {
+    if (scene == 0)
+        return {"--scene", "FreeMode2"};
+    return {"--level", "3"};
+}
+
+// The script's drive of `scene` for `seconds` game seconds, as arguments of the game.
+std::vector<std::string> scriptedDrive(int scene, int seconds, const std::string& prefs) {
+    std::vector<std::string> args = {"--seconds", std::to_string(seconds), "--seed", "1",
+                                     "--script",  drivingScript(seconds), "--prefs", prefs};
+    for (const std::string& a : sceneArgs(scene))
+        args.push_back(a);
+    return args;
+}
+
 void BM_TownProcess(benchmark::State& state) {
     const int scene = static_cast<int>(state.range(0));
     constexpr int kSeconds = 120;
-    const std::string script = drivingScript(kSeconds);
     const std::string prefs =
         (std::filesystem::temp_directory_path() / "dd_bench_town_process.sqlite").string();
     double cpu = 0.0;
     int runs = 0;
     for (auto _ : state) {
         std::filesystem::remove(prefs);
-        std::vector<std::string> args = {DEPOTDRIVE_BIN_PATH, "--headless", "--seconds",
-                                         std::to_string(kSeconds), "--seed", "1", "--script",
-                                         script, "--prefs", prefs};
-        if (scene == 0) {
-            args.insert(args.end(), {"--scene", "FreeMode2"});
-        } else {
-            args.insert(args.end(), {"--level", "3"});
-        }
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&quiet);
-        int status = 0;
-        rusage usage{};
-        if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        const auto used = processCpu(scriptedDrive(scene, kSeconds, prefs));
+        if (!used) {
             state.SkipWithError("the game did not run to its end");
             return;
         }
-        cpu += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        cpu += *used;
         ++runs;
     }
     state.counters["game_s_per_cpu_s_process"] = kSeconds * runs / cpu;
 }
 BENCHMARK(BM_TownProcess)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(2);
+
+// The game seconds a headless trace covers: the time of its last event.
+double lastTraceTime(const std::string& trace) {
+    std::ifstream in(trace);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty())
+            last = line;
+    const auto at = last.find("\"t\":");
+    return at == std::string::npos ? 0.0 : std::atof(last.c_str() + at + 4);
+}
+
+// What the autopilot costs: the same scene driven by the autopilot and by the script above,
+// whole processes, CPU per game second of each and their ratio. In the career level the
+// autopilot closes the level and quits; the script then drives as many game seconds.
+void BM_AutopilotProcess(benchmark::State& state) {
+    const int scene = static_cast<int>(state.range(0));
+    constexpr int kSeconds = 120;
+    const auto tmp = std::filesystem::temp_directory_path();
+    const std::string prefs = (tmp / "dd_bench_autopilot_process.sqlite").string();
+    const std::string trace = (tmp / "dd_bench_autopilot_process.jsonl").string();
+    double autopilotCpu = 0.0, autopilotSeconds = 0.0, scriptCpu = 0.0, scriptSeconds = 0.0;
+    for (auto _ : state) {
+        std::filesystem::remove(prefs);
+        std::vector<std::string> args = {"--autopilot", "--seconds", std::to_string(kSeconds),
+                                         "--seed", "1", "--prefs", prefs, "--trace", trace};
+        for (const std::string& a : sceneArgs(scene))
+            args.push_back(a);
+        const auto driven = processCpu(args);
+        const double seconds = lastTraceTime(trace);
+        if (!driven || seconds <= 1.0) {
+            state.SkipWithError("the autopilot did not run to its end");
+            return;
+        }
+        const int scripted = static_cast<int>(std::ceil(seconds));
+        std::filesystem::remove(prefs);
+        const auto plain = processCpu(scriptedDrive(scene, scripted, prefs));
+        if (!plain) {
+            state.SkipWithError("the game did not run to its end");
+            return;
+        }
+        autopilotCpu += *driven;
+        autopilotSeconds += seconds;
+        scriptCpu += *plain;
+        scriptSeconds += scripted;
+    }
+    state.counters["game_s_per_cpu_s_autopilot"] = autopilotSeconds / autopilotCpu;
+    state.counters["game_s_per_cpu_s_script"] = scriptSeconds / scriptCpu;
+    state.counters["autopilot_over_script"] =
+        (autopilotCpu / autopilotSeconds) / (scriptCpu / scriptSeconds);
+}
+BENCHMARK(BM_AutopilotProcess)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(3);
 
 }  // namespace
 

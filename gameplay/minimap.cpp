@@ -1,5 +1,6 @@
 #include "gameplay/minimap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gameplay/game_play.h"
@@ -65,21 +66,44 @@ void Minimap::update() {
             marker->setActive(task != nullptr);
         drawRoute(task, size);
     }
-    for (std::size_t i = 0; i < lightDots.size() && i < lightHeads.size(); ++i) {
-        dd::GameObject* dot = lightDots[i].get();
-        dd::GameObject* head = lightHeads[i].get();
-        auto* image = dot ? dot->getComponent<dd::Image>() : nullptr;
-        if (!image || !head)
+    findLamps();
+    for (const LightDot& light : lights_) {
+        if (!light.image)
             continue;
         dd::Color c{0.5f, 0.5f, 0.5f, 1.0f};  // dark: no lamp lit
-        if (dd::GameObject* g = lamp(*head, "Green"); g && g->activeSelf())
+        const auto lit = [&](int i) { return light.lamps[i] && light.lamps[i]->activeSelf(); };
+        if (lit(0))
             c = {0.15f, 0.85f, 0.3f, 1.0f};
-        if (dd::GameObject* y = lamp(*head, "Yellow"); y && y->activeSelf())
+        if (lit(1))
             c = {1.0f, 0.7f, 0.0f, 1.0f};
-        if (dd::GameObject* r = lamp(*head, "Red"); r && r->activeSelf())
+        if (lit(2))
             c = {0.95f, 0.15f, 0.1f, 1.0f};
-        image->color = c;
+        light.image->color = c;
     }
+}
+
+void Minimap::findLamps() {
+    const std::size_t n = std::min(lightDots.size(), lightHeads.size());
+    bool same = lightsRevision_ == dd::GameObject::hierarchyRevision() && lights_.size() == n;
+    for (std::size_t i = 0; same && i < n; ++i)
+        same = lights_[i].dot == lightDots[i] && lights_[i].head == lightHeads[i];
+    if (same)
+        return;
+    lights_.assign(n, {});
+    for (std::size_t i = 0; i < n; ++i) {
+        LightDot& light = lights_[i];
+        light.dot = lightDots[i];
+        light.head = lightHeads[i];
+        dd::GameObject* dot = light.dot.get();
+        dd::GameObject* head = light.head.get();
+        light.image = dot && head ? dot->getComponent<dd::Image>() : nullptr;
+        if (!light.image)
+            continue;
+        light.lamps[0] = lamp(*head, "Green");
+        light.lamps[1] = lamp(*head, "Yellow");
+        light.lamps[2] = lamp(*head, "Red");
+    }
+    lightsRevision_ = dd::GameObject::hierarchyRevision();
 }
 
 void Minimap::drawRoute(const dd::GameObject* task, glm::vec2 size) {
@@ -93,8 +117,8 @@ void Minimap::drawRoute(const dd::GameObject* task, glm::vec2 size) {
     routeAt_ = now;
     std::vector<glm::vec3> dots;
     const vehicle::VehicleControl* vc = GamePlay::vehicleControl(engine());
-    auto* network = engine().world().findObjectOfType<dd::TrafficNetwork>();
-    if (task && vc && network) {
+    auto* network = task && vc ? engine().world().findObjectOfType<dd::TrafficNetwork>() : nullptr;
+    if (network) {
         const dd::Transform& t = vc->gameObject().transform();
         // A dot every 10 m: about 3 map pixels apart, a dotted line at the map's scale.
         dots = minimap::evenPoints(

@@ -4,12 +4,17 @@
 // along the lane network (dots, planned again each second and whenever the task changes), and
 // the colour each signalised junction shows. North is up. Every frame it moves its markers; it
 // changes nothing outside the map.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
 #include "platform/object/component.h"
 #include "platform/base/color.h"
 #include "platform/object/handle.h"
+
+namespace dd {
+class Image;
+}
 
 namespace dd::gameplay {
 
@@ -38,6 +43,16 @@ class Minimap : public dd::Behaviour {
     void drawRoute(const dd::GameObject* task, glm::vec2 size);
     dd::ObjectRef routeTask_;  // the task the dots lead to
     double routeAt_ = -1.0;    // real time the dots were laid
+    // Each light dot's image and its head's lamps, found again only when the hierarchy (or
+    // the lists above) changed: the lamps switch every few frames, the objects stay.
+    struct LightDot {
+        dd::ObjectRef dot, head;
+        dd::Image* image = nullptr;
+        dd::GameObject* lamps[3] = {};  // "Green", "Yellow", "Red"; nullptr where missing
+    };
+    void findLamps();
+    std::vector<LightDot> lights_;
+    std::uint64_t lightsRevision_ = UINT64_MAX;  // GameObject::hierarchyRevision()
 };
 
 }  // namespace dd::gameplay

@@ -11,26 +11,9 @@
 #include "platform/object/type_registry.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/scene_components.h"
+#include "vehicle/vehicle_control.h"
 
 namespace dd::vehicle {
-
-bool readControl(const GameObject& object, const char* field, float& out) {
-    const TypeInfo* type = TypeRegistry::instance().find("VehicleControl");
-    if (type == nullptr) {
-        return false;
-    }
-    const Component* c = object.getComponent(*type);
-    const FieldInfo* f = c != nullptr ? type->field(field) : nullptr;
-    if (f == nullptr) {
-        return false;
-    }
-    const nlohmann::json v = f->read(*c);
-    if (!v.is_number()) {
-        return false;
-    }
-    out = v.get<float>();
-    return true;
-}
 
 float chaseFieldOfView(float speed) {
     return std::clamp(speed / 10.0f + 60.0f, 60.0f, 90.0f);
@@ -84,10 +67,11 @@ void VehicleCamera::follow(core::DriverInput& input) {
             engine());  // as the pause menu's restart: running and audible again
     }
     dd::GameObject* t = target.get();
-    float speed = 0.0f;
-    if (t == nullptr || !dd::vehicle::readControl(*t, "speed", speed)) {
+    const VehicleControl* control = t ? t->getComponent<VehicleControl>() : nullptr;
+    if (control == nullptr) {
         return;  // always wired to a vehicle in the scenes
     }
+    const float speed = control->speed;
     if (auto* cam = gameObject().getComponent<dd::Camera>()) {
         cam->fieldOfView = dd::vehicle::chaseFieldOfView(speed);
     }

@@ -49,9 +49,6 @@ class VehicleCamera : public dd::Behaviour {
     float shakeLeft_ = 0.0f, shakeLength_ = 0.0f, shakeTime_ = 0.0f;
 };
 
-/// Reads a number field of the VehicleControl on `object` by its registered name ("speed",
-/// "currentGear", "motorRPM", "powerShift"); false when there is no VehicleControl.
-bool readControl(const GameObject& object, const char* field, float& out);
 /// Field of view in degrees for a vehicle speed: clamp(speed / 10 + 60, 60, 90).
 float chaseFieldOfView(float speed);
 

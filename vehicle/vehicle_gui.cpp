@@ -42,15 +42,14 @@ void VehicleGUI::update() {
 }
 
 void VehicleGUI::show(const core::DriverInput& input) {
-    float gear = 0, speed = 0, rpm = 0, power = 0;
-    const dd::GameObject& self = gameObject();
-    if (!dd::vehicle::readControl(self, "currentGear", gear) ||
-        !dd::vehicle::readControl(self, "speed", speed)) {
+    const auto* control = gameObject().getComponent<VehicleControl>();
+    if (control == nullptr) {
         return;
     }
-    dd::vehicle::readControl(self, "motorRPM", rpm);
-    dd::vehicle::readControl(self, "powerShift", power);
-    gearst = static_cast<int>(gear);
+    const float speed = control->speed;
+    float rpm = control->motorRPM;
+    const float power = control->powerShift;
+    gearst = control->currentGear;
     if (auto* t = speedText.get()) {
         t->text = std::to_string(static_cast<long long>(std::trunc(dd::vehicle::kmhOf(speed))));
     }
@@ -60,8 +59,7 @@ void VehicleGUI::show(const core::DriverInput& input) {
         t->color = r.color;
     }
     // The engine runs from the start: the needle never drops below its idle speed.
-    if (const auto* control = self.getComponent<VehicleControl>())
-        rpm = std::max(rpm, control->carSetting.idleRPM);
+    rpm = std::max(rpm, control->carSetting.idleRPM);
     thisAngle = dd::vehicle::needleAngle(rpm);
     if (auto* n = tachometerNeedle.get()) {
         n->transform().setRotation(dd::math::fromEuler({0.0f, 0.0f, -thisAngle}));

@@ -27,7 +27,7 @@ class GameObject {
     const std::string& name() const { return name_; }
     void setName(std::string name) {
         name_ = std::move(name);
-        flagsChanged();
+        structureChanged();  // the world's look-ups index objects by name (World::find)
     }
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) {
@@ -125,10 +125,10 @@ class GameObject {
     static std::uint64_t structureRevision() {
         return structureRevision_.load(std::memory_order_relaxed);
     }
-    /// Counts the changes of structureRevision() other than names, activity and enabled
-    /// flags: parents, children, components, tags and world roots. A collider's rigid body, a
-    /// transform's root and whom a trigger pairs with depend only on those, and lamps and
-    /// brake lights switching on and off do not touch them.
+    /// Counts the changes of structureRevision() other than activity and enabled flags:
+    /// parents, children, components, names, tags and world roots. A collider's rigid body, a
+    /// transform's root, whom a trigger pairs with and the world's index of names and tags
+    /// depend only on those, and lamps and brake lights switching on and off do not touch them.
     static std::uint64_t hierarchyRevision() {
         return hierarchyRevision_.load(std::memory_order_relaxed);
     }
@@ -140,7 +140,7 @@ class GameObject {
         hierarchyRevision_.fetch_add(1, std::memory_order_relaxed);
         structureRevision_.fetch_add(1, std::memory_order_relaxed);
     }
-    // A name, activity or enabled flag changed: the hierarchy stays as it was.
+    // An activity or enabled flag changed: the hierarchy stays as it was.
     static void flagsChanged() { structureRevision_.fetch_add(1, std::memory_order_relaxed); }
     static inline std::atomic<std::uint64_t> structureRevision_{0};
     static inline std::atomic<std::uint64_t> hierarchyRevision_{0};

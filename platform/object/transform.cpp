@@ -1,6 +1,7 @@
 #include "platform/object/transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/base/math.h"
@@ -152,7 +153,12 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::vec3 Transform::forward() const {
-    return rotation() * glm::vec3(0, 0, 1);
+    const std::uint64_t stamp = chainRevision();
+    if (worldForward_.stamp != stamp) {
+        worldForward_.value = rotation() * glm::vec3(0, 0, 1);
+        worldForward_.stamp = stamp;
+    }
+    return worldForward_.value;
 }
 glm::vec3 Transform::right() const {
     return rotation() * glm::vec3(1, 0, 0);
@@ -167,13 +173,51 @@ glm::mat4 Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * local : local;
 }
 
+bool Transform::originIsPosition() const {
+    // This object's own origin comes out as its local position exactly (the rotated and
+    // scaled zero adds only zeros) unless a value is not finite or a coordinate is -0, which
+    // a +0 would turn into +0.
+    const auto plain = [](float v) { return std::isfinite(v) && !(v == 0.0f && std::signbit(v)); };
+    return plain(localPosition_.x) && plain(localPosition_.y) && plain(localPosition_.z) &&
+           std::isfinite(localRotation_.x) && std::isfinite(localRotation_.y) &&
+           std::isfinite(localRotation_.z) && std::isfinite(localRotation_.w) &&
+           std::isfinite(localScale_.x) && std::isfinite(localScale_.y) &&
+           std::isfinite(localScale_.z);
+}
+
+namespace {
+// A point with every coordinate finite and not zero goes through an identity transform, either
+// way, bit for bit: the zero offset, the unturned rotation and the unit scale add or multiply
+// only zeros and ones into it. (A zero could change its sign, an infinity would become NaN.)
+bool passesIdentity(glm::vec3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && p.x != 0.0f &&
+           p.y != 0.0f && p.z != 0.0f;
+}
+}  // namespace
+
+bool Transform::isIdentity() const {
+    return localPosition_.x == 0.0f && localPosition_.y == 0.0f && localPosition_.z == 0.0f &&
+           localRotation_.w == 1.0f && localRotation_.x == 0.0f && localRotation_.y == 0.0f &&
+           localRotation_.z == 0.0f && localScale_.x == 1.0f && localScale_.y == 1.0f &&
+           localScale_.z == 1.0f;
+}
+
 glm::vec3 Transform::transformPoint(glm::vec3 local) const {
-    const glm::vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+    // A collider's centre is mostly the object's origin: that is its world position, which is
+    // kept between changes, to the same bits.
+    if (local.x == 0.0f && local.y == 0.0f && local.z == 0.0f && originIsPosition())
+        return position();
+    // The town's groups (the traffic's cars, the scripted vehicles) sit at the origin.
+    const glm::vec3 inParent = passesIdentity(local) && isIdentity()
+                                   ? local
+                                   : localPosition_ + localRotation_ * (localScale_ * local);
     return parent_ ? parent_->transformPoint(inParent) : inParent;
 }
 
 glm::vec3 Transform::inverseTransformPoint(glm::vec3 world) const {
     const glm::vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
+    if (passesIdentity(inParent) && isIdentity())
+        return inParent;
     const glm::vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
     auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : v; };
     return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),

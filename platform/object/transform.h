@@ -101,6 +101,10 @@ class Transform {
     friend class GameObject;
     friend class World;
     void detachChild(Transform* child);
+    // True when transforming this object's origin gives exactly its local position.
+    bool originIsPosition() const;
+    // No offset, no turn, unit scale.
+    bool isIdentity() const;
     // Every write of a local value or of the parent takes the next number of one count shared
     // by all transforms, so a later write anywhere up the chain always shows as a newer stamp.
     void written() {
@@ -130,6 +134,7 @@ class Transform {
     mutable Kept<glm::vec3> worldPosition_;
     mutable Kept<glm::quat> worldRotation_;
     mutable Kept<glm::vec3> worldScale_;
+    mutable Kept<glm::vec3> worldForward_;
     std::uint64_t latestInTree_ = 0;  // on a root: the latest revision_ among its tree
 };
 

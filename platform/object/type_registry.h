@@ -230,6 +230,21 @@ class TypeBuilder {
         return *this;
     }
 
+    /// A field that scene files may set and probes read, kept outside the component: `at`
+    /// gives it (a member that is a reference).
+    template <class M>
+    TypeBuilder& field(const std::string& name, M& (*at)(T&)) {
+        info_.fields.push_back(FieldInfo{
+            name,
+            [at](const Component& c) {
+                return FieldCodec<M>::read(at(const_cast<T&>(static_cast<const T&>(c))));
+            },
+            [at](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+                return FieldCodec<M>::write(at(static_cast<T&>(c)), j, ctx);
+            }});
+        return *this;
+    }
+
     /// An operation callable by name: `void()` or `void(arg)` with a number, bool, string or
     /// GameObject* argument.
     template <class R, class... A>

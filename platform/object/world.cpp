@@ -411,27 +411,120 @@ GameObject* firstActive(const std::vector<GameObject*>& roots, Pred pred) {
 }
 }  // namespace
 
-GameObject* World::cachedFirstActive(Lookups& cache, std::string_view key,
-                                     GameObject* (*search)(const std::vector<GameObject*>&,
-                                                           std::string_view)) const {
-    // Components ask for the same few names and tags every frame; the walk over the whole
-    // town is done again only after the hierarchy changed in a way that could alter the answer.
+bool World::reachedActive(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        if (!t->gameObject().activeInHierarchy())
+            return false;
+    return true;
+}
+
+const std::vector<GameObject*>& World::allObjects() const {
+    const std::uint64_t now = GameObject::hierarchyRevision();
+    if (allRevision_ != now) {
+        all_.clear();
+        std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            all_.push_back(o);
+            const auto& children = o->transform().children();
+            for (auto c = children.rbegin(); c != children.rend(); ++c)
+                stack.push_back(&(*c)->gameObject());
+        }
+        allRevision_ = now;
+    }
+    return all_;
+}
+
+const std::vector<GameObject*>* World::settledList(Lists& lists, bool byName,
+                                                  std::string_view key) const {
+    const std::uint64_t now = GameObject::hierarchyRevision();
+    auto it = lists.find(key);
+    if (it != lists.end() && it->second.revision == now)
+        return &it->second.objects;
+    if (listWanted_ != now) {
+        listWanted_ = now;
+        return nullptr;
+    }
+    if (it == lists.end())
+        it = lists.emplace(std::string(key), Listed{}).first;
+    Listed& listed = it->second;
+    listed.objects.clear();
+    for (GameObject* o : allObjects())
+        if ((byName ? o->name() : o->tag()) == key)
+            listed.objects.push_back(o);
+    listed.revision = now;
+    return &listed.objects;
+}
+
+std::vector<GameObject*> World::activeWith(Key kind, std::string_view key, bool first) const {
+    std::vector<GameObject*> out;
+    const bool byName = kind == Key::Name;
+    if (const auto* listed = settledList(byName ? named_ : tagged_, byName, key)) {
+        for (GameObject* o : *listed) {
+            if (!reachedActive(*o))
+                continue;
+            out.push_back(o);
+            if (first)
+                break;
+        }
+        return out;
+    }
+    auto fn = [&](GameObject& o) {
+        if ((byName ? o.name() : o.tag()) == key)
+            out.push_back(&o);
+        return first && !out.empty();
+    };
+    for (GameObject* r : roots_)
+        if (visitActive(*r, fn))
+            break;
+    return out;
+}
+
+Component* World::firstOfType(TypeLookup& cached,
+                              Component* (*first)(const GameObject&)) const {
+    // Lamps switching change what is active every few frames, not who holds what: the holders
+    // are listed once the hierarchy stands still, and only their activity is read again.
+    const std::uint64_t hierarchy = GameObject::hierarchyRevision();
+    Component* found = nullptr;
+    if (cached.holdersRevision == hierarchy || cached.wanted == hierarchy) {
+        if (cached.holdersRevision != hierarchy) {
+            cached.holders.clear();
+            for (GameObject* o : allObjects())
+                if (first(*o))
+                    cached.holders.push_back(o);
+            cached.holdersRevision = hierarchy;
+        }
+        for (GameObject* o : cached.holders)
+            if (reachedActive(*o) && (found = first(*o)) != nullptr)
+                break;
+    } else {
+        cached.wanted = hierarchy;
+        for (GameObject* o : activeList())
+            if ((found = first(*o)) != nullptr)
+                break;
+    }
+    cached.found = found;
+    cached.revision = GameObject::structureRevision();
+    return found;
+}
+
+GameObject* World::cachedFirstActive(Lookups& cache, Key kind, std::string_view key) const {
+    // Components ask for the same few names and tags every frame; the answer is looked for
+    // again only after the hierarchy, a name, a tag or an object's activity changed.
     const std::uint64_t now = GameObject::structureRevision();
     auto it = cache.find(key);
     if (it != cache.end() && it->second.revision == now)
         return it->second.found;
-    GameObject* found = search(roots_, key);
+    const std::vector<GameObject*> found = activeWith(kind, key, true);
     if (it == cache.end())
         it = cache.emplace(std::string(key), Lookup{}).first;
-    it->second = Lookup{found, now};
-    return found;
+    it->second = Lookup{found.empty() ? nullptr : found.front(), now};
+    return it->second.found;
 }
 
 GameObject* World::find(std::string_view name) const {
-    return cachedFirstActive(byName_, name, [](const std::vector<GameObject*>& roots,
-                                               std::string_view n) {
-        return firstActive(roots, [&](const GameObject& o) { return o.name() == n; });
-    });
+    return cachedFirstActive(byName_, Key::Name, name);
 }
 
 GameObject* World::findByPath(const std::vector<GameObject*>& roots, std::string_view path) {
@@ -452,18 +545,11 @@ GameObject* World::findByPath(const std::vector<GameObject*>& roots, std::string
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    return cachedFirstActive(byTag_, tag, [](const std::vector<GameObject*>& roots,
-                                             std::string_view t) {
-        return firstActive(roots, [&](const GameObject& o) { return o.tag() == t; });
-    });
+    return cachedFirstActive(byTag_, Key::Tag, tag);
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (GameObject* o : activeList())
-        if (o->tag() == tag)
-            out.push_back(o);
-    return out;
+    return activeWith(Key::Tag, tag, false);
 }
 
 const std::vector<GameObject*>& World::activeList() const {

@@ -76,13 +76,8 @@ class World {
         if (cached.revision == GameObject::structureRevision() &&
             (cached.found == nullptr || !cached.found->destroyed_))
             return static_cast<T*>(cached.found);
-        T* found = nullptr;
-        for (GameObject* o : activeList()) {
-            if ((found = o->getComponent<T>()) != nullptr)
-                break;
-        }
-        cached = {found, GameObject::structureRevision()};
-        return found;
+        return static_cast<T*>(firstOfType(
+            cached, [](const GameObject& o) -> Component* { return o.getComponent<T>(); }));
     }
     template <class T>
     std::vector<T*> findObjectsOfType() const {
@@ -96,6 +91,14 @@ class World {
     Component* findComponentOfType(const TypeInfo& type) const;
     /// Every object in the world that is active in the hierarchy, depth first.
     std::vector<GameObject*> activeObjects() const;
+    /// Every object in the world, active or not, depth first (parents before children, roots
+    /// in creation order). The list stands until the hierarchy changes
+    /// (GameObject::hierarchyRevision()): take a copy to run game code while walking it.
+    const std::vector<GameObject*>& allObjects() const;
+    /// True if the object and every ancestor are active: what the depth-first walks over active
+    /// objects reach. (Unlike activeInHierarchy(), it holds while a switch is still being
+    /// passed down to the children.)
+    static bool reachedActive(const GameObject& object);
     /// Root objects in creation order.
     const std::vector<GameObject*>& roots() const { return roots_; }
 
@@ -185,16 +188,43 @@ class World {
     struct TypeLookup {
         Component* found = nullptr;
         std::uint64_t revision = UINT64_MAX;
+        // The objects holding one, active or not, depth first, as of hierarchyRevision
+        // `holdersRevision` (built once the hierarchy stood still between two look-ups).
+        std::vector<GameObject*> holders;
+        std::uint64_t holdersRevision = UINT64_MAX;
+        std::uint64_t wanted = UINT64_MAX;  // hierarchyRevision at the last walk
     };
+    // The first component that `first` finds on an active object, depth first; kept in
+    // `cached`.
+    Component* firstOfType(TypeLookup& cached, Component* (*first)(const GameObject&)) const;
     mutable std::unordered_map<std::type_index, TypeLookup> byType_;  // findObjectOfType() answers
     // Every active object, depth first, as of structureRevision activeRevision_; callers that
     // may run game code while they walk it take a copy (activeObjects()).
     const std::vector<GameObject*>& activeList() const;
     mutable std::vector<GameObject*> active_;
     mutable std::uint64_t activeRevision_ = UINT64_MAX;
-    GameObject* cachedFirstActive(Lookups& cache, std::string_view key,
-                                  GameObject* (*search)(const std::vector<GameObject*>&,
-                                                        std::string_view)) const;
+    // The objects with one name or tag, active or not, depth first, as of hierarchyRevision
+    // `revision`. Activity is read at each look-up, so lamps switching on and off leave the
+    // lists standing.
+    struct Listed {
+        std::uint64_t revision = UINT64_MAX;
+        std::vector<GameObject*> objects;
+    };
+    using Lists = std::map<std::string, Listed, std::less<>>;
+    mutable Lists named_, tagged_;
+    // The list for a name or tag, or nullptr while the hierarchy changed since the previous
+    // look-up that wanted a list (a scene being built: a walk that stops at the first match
+    // costs less than a list).
+    const std::vector<GameObject*>* settledList(Lists& lists, bool byName,
+                                                std::string_view key) const;
+    mutable std::uint64_t listWanted_ = UINT64_MAX;  // hierarchyRevision at the last request
+    mutable std::vector<GameObject*> all_;
+    mutable std::uint64_t allRevision_ = UINT64_MAX;
+    enum class Key { Name, Tag };
+    GameObject* cachedFirstActive(Lookups& cache, Key kind, std::string_view key) const;
+    // Every active object whose name or tag is `key`, depth first; stops at the first if
+    // `first`.
+    std::vector<GameObject*> activeWith(Key kind, std::string_view key, bool first) const;
     std::vector<Behaviour*> lists_[kMomentListCount];
     bool listDirty_[kMomentListCount] = {};
     int iterating_ = 0;

@@ -56,6 +56,7 @@ void Body::setPose(const Pose& pose) {
     rb.setWorldTransform(t);
     rb.setInterpolationWorldTransform(t);
     backend_->hasTarget = false;
+    backend_->triggersPlaced = false;  // placed below from `pose`, not from the body's transform
     if (backend_->inWorld) {
         world_->backend_->world.updateSingleAabb(&rb);
     }

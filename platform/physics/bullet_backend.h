@@ -8,34 +8,14 @@
 #include <vector>
 
 #include "platform/physics/contact_tracker.h"
+#include "platform/physics/moving_world.h"
 #include "platform/physics/physics_world.h"
 
 namespace dd::physics {
 
-// What a kinematic body's last velocity update read (its pose before and after the step's
-// move) and wrote: the same two poses give the same velocities again.
-struct KinematicSave {
-    bool valid = false;
-    btScalar step = 0;
-    btTransform from, to;
-    btVector3 linear, angular;
-};
-
-struct BulletUserData;
-
-// Bullet's dynamics world, except that a kinematic body whose velocity would be worked out
-// again from exactly the poses and step of its last update, while it still holds what that
-// update wrote, keeps it: cars standing at lights cost no velocity update each step.
-class KinematicWorld : public btDiscreteDynamicsWorld {
-  public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    void saveKinematicState(btScalar timeStep) override;
-};
-
 // The user pointer of every Bullet object: the body, and the fixture when the object holds
 // exactly one (triggers and static meshes). Compound children are found by child index.
 struct BulletUserData {
-    KinematicSave* kinematic = nullptr;  // the rigid body's own record (bodies only)
     Body* body = nullptr;
     Fixture* single = nullptr;
     const std::vector<Fixture*>* children = nullptr;  // compound child index -> fixture
@@ -56,10 +36,16 @@ struct BodyBackend {
     std::unique_ptr<btSphereShape> placeholder;  // keeps a body without solid fixtures valid
     std::unique_ptr<btRigidBody> rigid;
     BulletUserData ref;
-    KinematicSave kinematic;
     std::vector<Fixture*> children;  // compound child index -> fixture
     bool inWorld = false;
     bool hasTarget = false;
+    // The triggers on this body (fixtures with their own object) stand where the step last put
+    // them: at the rigid body's transform `triggersAt` with the centre of mass `triggersCom`.
+    // The same two numbers place them the same again, so a standing car's are left alone.
+    int triggers = 0;
+    bool triggersPlaced = false;
+    btTransform triggersAt;
+    glm::vec3 triggersCom{0.0f};
     Pose target;
     // Motion at the start of the step: contacts report the velocity they met with.
     glm::vec3 preVelocity{0.0f}, preAngular{0.0f}, preCom{0.0f};
@@ -75,7 +61,7 @@ struct PhysicsWorld::Backend {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    KinematicWorld world{&dispatcher, &broadphase, &solver, &config};
+    MovingWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
     ContactTracker tracker;
     std::unordered_map<std::uint64_t, Fixture*> fixtures;

@@ -10,7 +10,9 @@
 // changes; vertices edited in place with the counts unchanged are not noticed (give the
 // mesh to a new collider, or change its centre, to have them read).
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -26,12 +28,49 @@ class Fixture;
 class Body;
 }  // namespace physics
 
+/// The numbers a collider's shape is built from, as its fields hold them now and as they were
+/// when its shape was last built. The physics step compares the two for every collider each
+/// step, and a town has thousands: they are kept side by side, one cache line each, rather
+/// than inside each collider (whose fields refer to them).
+struct alignas(64) ColliderNumbers {
+    struct Set {
+        glm::vec3 center{0.0f};
+        /// Box: edge lengths; sphere: x is the radius; capsule, cylinder: x radius, y height.
+        glm::vec3 size{0.0f};
+        int direction = 0;  ///< capsule, cylinder: axis
+        /// Float comparisons, so a NaN never equals itself (such a shape is built again each
+        /// step) and -0 equals 0; the six floats go as two overlapping groups of four.
+        bool operator==(const Set& o) const {
+            using Floats = float __attribute__((vector_size(16)));
+            Floats a0, a1, b0, b1;
+            const char* a = reinterpret_cast<const char*>(&center);
+            const char* b = reinterpret_cast<const char*>(&o.center);
+            std::memcpy(&a0, a, sizeof a0);
+            std::memcpy(&a1, a + 8, sizeof a1);
+            std::memcpy(&b0, b, sizeof b0);
+            std::memcpy(&b1, b + 8, sizeof b1);
+            const auto same = (a0 == b0) & (a1 == b1);  // each lane all ones where equal
+            std::uint64_t lanes[2];
+            std::memcpy(lanes, &same, sizeof lanes);
+            return (lanes[0] & lanes[1]) == ~std::uint64_t{0} && direction == o.direction;
+        }
+    };
+    static_assert(offsetof(Set, size) == 12 && offsetof(Set, direction) == 24,
+                  "the six floats of a Set come first, side by side");
+    Set now;
+    Set built;
+    bool counted = false;  ///< `now` is filled from counts by Collider::countNumbers (meshes)
+};
+
 class Collider : public Component {
+    ColliderNumbers* numbers_;  // first, so that the fields below can refer into it
+
   public:
     bool isTrigger = false;  ///< overlaps are reported, nothing is pushed
-    glm::vec3 center{0.0f};  ///< shape centre in the object's frame, metres (before scale)
+    glm::vec3& center;       ///< shape centre in the object's frame, metres (before scale)
     float friction = 1.0f;   ///< surface friction; wheels on it grip with this factor
 
+    Collider();
     ~Collider() override;
     /// The rigid body this collider moves with (nearest on its object or ancestors), or nullptr.
     Rigidbody* attachedRigidbody() const;
@@ -39,20 +78,20 @@ class Collider : public Component {
     virtual physics::ShapeDesc shapeDesc(glm::vec3 scale) const = 0;
 
   protected:
-    /// The shape's own numbers (sizes, radius, axis); the physics step compares them with the
-    /// built shape's to notice a change.
-    using ShapeKey = std::array<float, 4>;
-    virtual ShapeKey shapeKey() const = 0;
+    /// The shape's numbers (sizes, radius, axis), which the fields of each kind refer to.
+    ColliderNumbers::Set& numbers() { return numbers_->now; }
+    /// For a shape whose numbers are counts of its data (meshes): writes them into numbers().
+    virtual void countNumbers() {}
+    void countsNumbers() { numbers_->counted = true; }
 
   private:
     friend class PhysicsSystem;
     void attached() override;
     PhysicsSystem* system_ = nullptr;  // the engine's physics system, whose lists hold it
     physics::Fixture* fixture_ = nullptr;
-    ShapeKey builtKey_{};  // what the fixture was built from
-    glm::vec3 builtCenter_{0.0f};
     glm::vec3 builtScale_{1.0f};
     physics::Body* staticBody_ = nullptr;  // own body while no rigid body carries it
+    bool leftOut_ = false;  // its shape failed to build from the numbers it has now
     physics::Pose lastPose_;
     // When the physics step last looked at the transform (see PhysicsSystem::unmovedSince).
     struct TransformStamp {
@@ -60,8 +99,8 @@ class Collider : public Component {
         std::uint64_t tree = UINT64_MAX;       // the tree's Transform::treeRevision()
         std::uint64_t chain = UINT64_MAX;      // Transform::chainRevision()
     };
-    TransformStamp poseStamp_;   // the static body's pose matched the transform
-    TransformStamp scaleStamp_;  // the world scale matched builtScale_
+    TransformStamp poseStamp_;                   // the static body's pose matched the transform
+    TransformStamp scaleStamp_;                  // the world scale matched builtScale_
     mutable Rigidbody* attachedBody_ = nullptr;  // attachedRigidbody() as of bodyRevision_
     mutable std::uint64_t bodyRevision_ = UINT64_MAX;
     const Transform* treeRoot_ = nullptr;  // the root of its object's tree as of rootRevision_
@@ -71,46 +110,34 @@ class Collider : public Component {
 
 class BoxCollider : public Collider {
   public:
-    glm::vec3 size{1.0f};  ///< full edge lengths, metres
+    glm::vec3& size;  ///< full edge lengths, metres
+    BoxCollider();
     physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
-
-  protected:
-    ShapeKey shapeKey() const override { return {size.x, size.y, size.z, 0.0f}; }
 };
 
 class SphereCollider : public Collider {
   public:
-    float radius = 0.5f;  ///< metres (scaled by the largest axis scale)
+    float& radius;  ///< metres (scaled by the largest axis scale)
+    SphereCollider();
     physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
-
-  protected:
-    ShapeKey shapeKey() const override { return {radius, 0.0f, 0.0f, 0.0f}; }
 };
 
 class CapsuleCollider : public Collider {
   public:
-    float radius = 0.5f;  ///< metres
-    float height = 2.0f;  ///< total height with the caps, metres
-    int direction = 1;    ///< axis: 0 x, 1 y, 2 z
+    float& radius;   ///< metres
+    float& height;   ///< total height with the caps, metres
+    int& direction;  ///< axis: 0 x, 1 y, 2 z
+    CapsuleCollider();
     physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
-
-  protected:
-    ShapeKey shapeKey() const override {
-        return {radius, height, static_cast<float>(direction), 0.0f};
-    }
 };
 
 class CylinderCollider : public Collider {
   public:
-    float radius = 0.5f;  ///< metres
-    float height = 2.0f;  ///< metres
-    int direction = 1;    ///< axis: 0 x, 1 y, 2 z
+    float& radius;   ///< metres
+    float& height;   ///< metres
+    int& direction;  ///< axis: 0 x, 1 y, 2 z
+    CylinderCollider();
     physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
-
-  protected:
-    ShapeKey shapeKey() const override {
-        return {radius, height, static_cast<float>(direction), 0.0f};
-    }
 };
 
 /// A static triangle mesh (roads, kerbs, terrain). On an object under a moving rigid body it
@@ -119,12 +146,13 @@ class MeshCollider : public Collider {
   public:
     std::vector<glm::vec3> vertices;       ///< object-space metres
     std::vector<std::uint32_t> triangles;  ///< three indices per triangle
+    MeshCollider() { countsNumbers(); }
     physics::ShapeDesc shapeDesc(glm::vec3 scale) const override;
 
   protected:
-    ShapeKey shapeKey() const override {
-        return {static_cast<float>(vertices.size()), static_cast<float>(triangles.size()), 0.0f,
-                0.0f};
+    void countNumbers() override {
+        numbers().size = {static_cast<float>(vertices.size()), static_cast<float>(triangles.size()),
+                          0.0f};
     }
 };
 

@@ -1,5 +1,7 @@
 // Physics components: their methods and their registration with the type registry.
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
@@ -50,12 +52,78 @@ void leave(C& component, PhysicsSystem* system) {
 
 // --- Collider ---------------------------------------------------------------------------
 
+namespace {
+
+// Every collider's numbers, in blocks of consecutive lines: colliders made one after another
+// (a town as it loads) have theirs side by side, and the physics step reads them in that order.
+class NumberPool {
+  public:
+    ColliderNumbers* take() {
+        std::lock_guard lock(mutex_);
+        if (!free_.empty()) {
+            ColliderNumbers* n = free_.back();
+            free_.pop_back();
+            *n = {};
+            return n;
+        }
+        if (used_ == kBlock) {
+            blocks_.push_back(std::make_unique<ColliderNumbers[]>(kBlock));
+            used_ = 0;
+        }
+        return &blocks_.back()[used_++];
+    }
+    void give(ColliderNumbers* n) {
+        std::lock_guard lock(mutex_);
+        free_.push_back(n);
+    }
+
+  private:
+    static constexpr std::size_t kBlock = 256;
+    std::mutex mutex_;  // games may run side by side on threads
+    std::vector<std::unique_ptr<ColliderNumbers[]>> blocks_;
+    std::vector<ColliderNumbers*> free_;
+    std::size_t used_ = kBlock;
+};
+
+// Never destroyed: a collider may outlive every static of this file.
+NumberPool& numberPool() {
+    static NumberPool* pool = new NumberPool;
+    return *pool;
+}
+
+}  // namespace
+
+Collider::Collider() : numbers_(numberPool().take()), center(numbers_->now.center) {}
+
 void Collider::attached() {
     join(*this, system_);
 }
 
 Collider::~Collider() {
     leave(*this, system_);
+    numberPool().give(numbers_);
+}
+
+BoxCollider::BoxCollider() : size(numbers().size) {
+    size = glm::vec3(1.0f);
+}
+
+SphereCollider::SphereCollider() : radius(numbers().size.x) {
+    radius = 0.5f;
+}
+
+CapsuleCollider::CapsuleCollider()
+    : radius(numbers().size.x), height(numbers().size.y), direction(numbers().direction) {
+    radius = 0.5f;
+    height = 2.0f;
+    direction = 1;
+}
+
+CylinderCollider::CylinderCollider()
+    : radius(numbers().size.x), height(numbers().size.y), direction(numbers().direction) {
+    radius = 0.5f;
+    height = 2.0f;
+    direction = 1;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -218,31 +286,53 @@ glm::vec3 WheelCollider::wheelCenter() const {
 
 namespace {
 
+// The shape numbers live outside each collider (ColliderNumbers): fields reach them through
+// the collider's references.
+glm::vec3& centerOf(Collider& c) {
+    return c.center;
+}
+glm::vec3& sizeOf(BoxCollider& c) {
+    return c.size;
+}
+template <class C>
+float& radiusOf(C& c) {
+    return c.radius;
+}
+template <class C>
+float& heightOf(C& c) {
+    return c.height;
+}
+template <class C>
+int& directionOf(C& c) {
+    return c.direction;
+}
+
+// Capsules and cylinders have the same numbers: a radius and a height along an axis.
+template <class C>
+void registerAlongAxis(TypeBuilder<C>& t) {
+    t.template base<Collider>();
+    t.field("radius", &radiusOf<C>);
+    t.field("height", &heightOf<C>);
+    t.field("direction", &directionOf<C>);
+}
+
 const Register<Collider> registerCollider("Collider", [](auto& t) {
     t.field("isTrigger", &Collider::isTrigger);
-    t.field("center", &Collider::center);
+    t.field("center", &centerOf);
     t.field("friction", &Collider::friction);
 });
 const Register<BoxCollider> registerBox("BoxCollider", [](auto& t) {
     t.template base<Collider>();
-    t.field("size", &BoxCollider::size);
+    t.field("size", &sizeOf);
 });
 const Register<SphereCollider> registerSphere("SphereCollider", [](auto& t) {
     t.template base<Collider>();
-    t.field("radius", &SphereCollider::radius);
+    t.field("radius", &radiusOf<SphereCollider>);
 });
-const Register<CapsuleCollider> registerCapsule("CapsuleCollider", [](auto& t) {
-    t.template base<Collider>();
-    t.field("radius", &CapsuleCollider::radius);
-    t.field("height", &CapsuleCollider::height);
-    t.field("direction", &CapsuleCollider::direction);
-});
-const Register<CylinderCollider> registerCylinder("CylinderCollider", [](auto& t) {
-    t.template base<Collider>();
-    t.field("radius", &CylinderCollider::radius);
-    t.field("height", &CylinderCollider::height);
-    t.field("direction", &CylinderCollider::direction);
-});
+const Register<CapsuleCollider> registerCapsule("CapsuleCollider",
+                                                [](auto& t) { registerAlongAxis(t); });
+const Register<CylinderCollider> registerCylinder("CylinderCollider",
+                                                  [](auto& t) { registerAlongAxis(t); });
 const Register<MeshCollider> registerMesh("MeshCollider", [](auto& t) {
     t.template base<Collider>();
     t.field("vertices", &MeshCollider::vertices);

@@ -174,6 +174,14 @@ void PhysicsSystem::release(Rigidbody& r) {
     r.body_ = nullptr;
 }
 
+inline bool PhysicsSystem::builtFromCurrentNumbers(Collider& c) {
+    ColliderNumbers& n = *c.numbers_;
+    if (n.counted) {
+        c.countNumbers();
+    }
+    return n.now == n.built;
+}
+
 void PhysicsSystem::syncMembership() {
     for (Rigidbody* r : rigidbodies_) {
         if (!inWorld(*r)) {
@@ -211,28 +219,67 @@ void PhysicsSystem::syncMembership() {
             t.moved = now != t.shapesSeen;
             t.shapesSeen = now;
         }
-        // Each collider is its own allocation, and its numbers and the ones its shape was built
-        // from sit a few cache lines apart: the loads of a collider a few places on are started
-        // early, so that the town's hundreds of checks do not each wait on memory.
-        constexpr std::size_t kAhead = 6;
+        // The numbers sit side by side (ColliderNumbers), one line per collider: the town's
+        // thousands are read in order, those of a few places on loaded early.
+        constexpr std::size_t kAhead = 8;
         const std::size_t count = placed_.size();
-        for (std::size_t i = 0; i < count; ++i) {
+        bool sameNumbers = true;
+        for (std::size_t i = 0; i < count && sameNumbers; ++i) {
             if (i + kAhead < count) {
-                const char* ahead = reinterpret_cast<const char*>(placed_[i + kAhead].collider);
-                for (std::size_t line = 0; line < sizeof(BoxCollider); line += 64)
-                    __builtin_prefetch(ahead + line);
+                __builtin_prefetch(placed_[i + kAhead].numbers);
             }
             const Placed& p = placed_[i];
-            Collider& c = *p.collider;
-            if (trees_[p.tree].moved || !builtFromCurrentNumbers(c)) {
-                reshapeIfChanged(c, c.staticBody_ != nullptr ? nullptr : &c.fixture_->body());
+            sameNumbers = p.numbers->counted ? builtFromCurrentNumbers(*p.collider)
+                                             : p.numbers->now == p.numbers->built;
+        }
+        if (!sameNumbers) {
+            // Some code changed a shape: every collider is looked at, in order, as it always was.
+            for (const Placed& p : placed_) {
+                Collider& c = *p.collider;
+                const bool same = builtFromCurrentNumbers(c);
+                if (trees_[p.tree].moved || !same) {
+                    reshapeIfChanged(c, c.staticBody_ != nullptr ? nullptr : &c.fixture_->body(),
+                                     same);
+                }
+            }
+        } else {
+            // Only a tree that moved can have a collider whose scale changed. A moving car's
+            // scale is worked out again anyway (its transform was written): comparing it first
+            // spares the stamps, which only ever stand in for this comparison.
+            for (const std::size_t i : movedMembers()) {
+                Collider& c = *placed_[i].collider;
+                if (glm::abs(c.transform().lossyScale()) == c.builtScale_) {
+                    continue;
+                }
+                reshapeIfChanged(c, c.staticBody_ != nullptr ? nullptr : &c.fixture_->body(), true);
             }
         }
         syncWheels();
         return;
     }
-    treesStale_ = true;
+    // Tags, components and parents, which decide who hears a fixture and which tree it is in,
+    // change only with the hierarchy; a pass for activity, enabled flags or names alone keeps
+    // both as they were.
+    const std::uint64_t hierarchy = GameObject::hierarchyRevision();
+    const bool hierarchyChanged = hierarchy != passHierarchy_;
+    passHierarchy_ = hierarchy;
+    treesStale_ = treesStale_ || hierarchyChanged;
+    // While the trees are the ones the last grouping made, a collider that stays in a tree that
+    // did not move needs only its numbers compared, as in a settled step.
+    const bool treesKept = !treesStale_;
+    if (treesKept) {
+        for (Tree& t : trees_) {
+            const std::uint64_t now = t.root->treeRevision();
+            t.moved = now != t.shapesSeen;
+            t.shapesSeen = now;
+        }
+    }
+    std::size_t cursor = 0;  // placed_ holds the colliders that have a fixture, in this order
     for (Collider* c : colliders_) {
+        const Tree* tree = nullptr;
+        if (treesKept && cursor < placed_.size() && placed_[cursor].collider == c) {
+            tree = &trees_[placed_[cursor++].tree];
+        }
         if (!inWorld(*c)) {
             continue;
         }
@@ -240,14 +287,20 @@ void PhysicsSystem::syncMembership() {
         Rigidbody* rb = c->attachedRigidbody();
         physics::Body* carrier = rb != nullptr ? rb->body_ : nullptr;
         if (c->fixture_ != nullptr) {
-            physics::Body* now = &c->fixture_->body();
+            // A collider with a body of its own has its fixture on it (they come and go together).
+            physics::Body* now = c->staticBody_ != nullptr ? c->staticBody_ : &c->fixture_->body();
             if (!want || now != (carrier != nullptr ? carrier : c->staticBody_)) {
                 release(*c);
             }
         }
         if (c->fixture_ != nullptr) {
-            world_->setHearing(c->fixture_, hearingOf(*c));  // components or tags changed
-            reshapeIfChanged(*c, carrier);
+            if (hierarchyChanged) {
+                world_->setHearing(c->fixture_, hearingOf(*c));  // components or tags changed
+            }
+            const bool same = builtFromCurrentNumbers(*c);
+            if (tree == nullptr || tree->moved || !same) {
+                reshapeIfChanged(*c, carrier, same);
+            }
             continue;
         }
         if (!want || (rb != nullptr && carrier == nullptr)) {
@@ -255,6 +308,12 @@ void PhysicsSystem::syncMembership() {
             continue;
         }
         const glm::vec3 scale = glm::abs(c->transform().lossyScale());
+        // A shape that could not be built is tried again only once its numbers or its scale
+        // have changed: the same numbers would fail again, with the same log lines every step.
+        if (c->leftOut_ && builtFromCurrentNumbers(*c) && c->builtScale_ == scale) {
+            collidersWaiting_ = true;
+            continue;
+        }
         physics::FixtureDesc d;
         d.shape = c->shapeDesc(scale);
         d.trigger = c->isTrigger;
@@ -272,11 +331,18 @@ void PhysicsSystem::syncMembership() {
             c->fixture_ = world_->addFixture(c->staticBody_, d);
             c->lastPose_ = pose;
         }
-        c->builtKey_ = c->shapeKey();
-        c->builtCenter_ = c->center;
+        builtFromCurrentNumbers(*c);  // counts a mesh's numbers
+        c->numbers_->built = c->numbers_->now;
         c->builtScale_ = scale;
-        if (c->fixture_ == nullptr) {
-            collidersWaiting_ = true;  // tried again each step, as it always was
+        treesStale_ = true;
+        c->leftOut_ = c->fixture_ == nullptr;
+        if (c->leftOut_) {
+            // The body made for it carries nothing: it goes, or every try would leave one more.
+            if (c->staticBody_ != nullptr) {
+                world_->destroyBody(c->staticBody_);
+                c->staticBody_ = nullptr;
+            }
+            collidersWaiting_ = true;
             log::error("physics: the collider of \"" + c->gameObject().path() +
                        "\" was left out (see the line above)");
         }
@@ -361,14 +427,19 @@ bool PhysicsSystem::restamp(Collider& c, Collider::TransformStamp& stamp) {
     return same;
 }
 
-bool PhysicsSystem::builtFromCurrentNumbers(const Collider& c) {
-    // Every collider of the town comes by here each step, so the test is kept to plain
-    // comparisons (a NaN never equals itself: such a shape is built again, as it always was).
-    const Collider::ShapeKey key = c.shapeKey();
-    return (key[0] == c.builtKey_[0]) & (key[1] == c.builtKey_[1]) &
-           (key[2] == c.builtKey_[2]) & (key[3] == c.builtKey_[3]) &
-           (c.center.x == c.builtCenter_.x) & (c.center.y == c.builtCenter_.y) &
-           (c.center.z == c.builtCenter_.z);
+const std::vector<std::size_t>& PhysicsSystem::movedMembers() {
+    moved_.clear();
+    std::size_t trees = 0;
+    for (const Tree& t : trees_) {
+        if (t.moved) {
+            moved_.insert(moved_.end(), t.members.begin(), t.members.end());
+            ++trees;
+        }
+    }
+    if (trees > 1) {
+        std::sort(moved_.begin(), moved_.end());  // in colliders_ order, as a full walk meets them
+    }
+    return moved_;
 }
 
 void PhysicsSystem::groupByTree() {
@@ -382,17 +453,17 @@ void PhysicsSystem::groupByTree() {
         auto it = std::find_if(trees_.begin(), trees_.end(),
                                [root](const Tree& t) { return t.root == root; });
         if (it == trees_.end()) {
-            trees_.push_back({root});
+            trees_.push_back(Tree{root, UINT64_MAX, UINT64_MAX, false, {}});
             it = trees_.end() - 1;
         }
-        placed_.push_back({c, static_cast<std::size_t>(it - trees_.begin())});
+        it->members.push_back(placed_.size());
+        placed_.push_back({c, static_cast<std::size_t>(it - trees_.begin()), c->numbers_});
     }
     treesStale_ = false;
 }
 
-void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier) {
+void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier, bool sameNumbers) {
     // A few numbers per collider and step: only a shape whose numbers moved is built again.
-    const bool sameNumbers = builtFromCurrentNumbers(c);
     if (sameNumbers && unmovedSince(c, c.scaleStamp_)) {
         return;
     }
@@ -400,13 +471,12 @@ void PhysicsSystem::reshapeIfChanged(Collider& c, const physics::Body* carrier) 
     if (sameNumbers && scale == c.builtScale_) {
         return;
     }
-    rebuildShape(c, carrier, c.shapeKey(), scale);
+    rebuildShape(c, carrier, scale);
 }
 
-void PhysicsSystem::rebuildShape(Collider& c, const physics::Body* carrier,
-                                 const Collider::ShapeKey& key, glm::vec3 scale) {
-    c.builtKey_ = key;
-    c.builtCenter_ = c.center;
+void PhysicsSystem::rebuildShape(Collider& c, const physics::Body* carrier, glm::vec3 scale) {
+    builtFromCurrentNumbers(c);  // counts a mesh's numbers
+    c.numbers_->built = c.numbers_->now;
     c.builtScale_ = scale;
     if (!world_->reshapeFixture(c.fixture_, c.shapeDesc(scale), localPose(c, carrier, scale))) {
         log::error("physics: the new shape of the collider of \"" + c.gameObject().path() +
@@ -441,9 +511,9 @@ void PhysicsSystem::syncPosesIn() {
         t.moved = now != t.posesSeen;
         t.posesSeen = now;
     }
-    for (const Placed& p : placed_) {
-        Collider* c = p.collider;
-        if (!trees_[p.tree].moved || c->system_ != this || c->staticBody_ == nullptr) {
+    for (const std::size_t i : movedMembers()) {
+        Collider* c = placed_[i].collider;
+        if (c->system_ != this || c->staticBody_ == nullptr) {
             continue;
         }
         if (unmovedSince(*c, c->poseStamp_)) {

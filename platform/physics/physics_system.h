@@ -67,11 +67,11 @@ class PhysicsSystem : public EngineSystem {
     void syncPosesIn();
     // A collider's fixture pose in its carrier's frame (or on its own static body).
     physics::Pose localPose(const Collider& c, const physics::Body* carrier, glm::vec3 scale) const;
-    // Builds the collider's shape again if its sizes, centre or scale changed since.
-    void reshapeIfChanged(Collider& c, const physics::Body* carrier);
+    // Builds the collider's shape again if its sizes, centre or scale changed since;
+    // sameNumbers is builtFromCurrentNumbers(c).
+    void reshapeIfChanged(Collider& c, const physics::Body* carrier, bool sameNumbers);
     // Builds the collider's shape again from these numbers (kept out of the common path).
-    [[gnu::noinline]] void rebuildShape(Collider& c, const physics::Body* carrier,
-                                        const Collider::ShapeKey& key, glm::vec3 scale);
+    [[gnu::noinline]] void rebuildShape(Collider& c, const physics::Body* carrier, glm::vec3 scale);
     // True while neither the collider's parent chain nor any local value along it nor the
     // hierarchy changed since the stamp was last brought up to date (which this does).
     static bool unmovedSince(Collider& c, Collider::TransformStamp& stamp);
@@ -79,9 +79,11 @@ class PhysicsSystem : public EngineSystem {
     [[gnu::noinline]] static bool restamp(Collider& c, Collider::TransformStamp& stamp);
     // True while the collider's shape numbers (sizes, centre) are the ones its shape was built
     // from.
-    static bool builtFromCurrentNumbers(const Collider& c);
+    static bool builtFromCurrentNumbers(Collider& c);
     // Groups the colliders in the world by the root of their transform tree (see trees_).
     void groupByTree();
+    // The places in placed_ of the colliders in trees marked moved, in placed_ order.
+    const std::vector<std::size_t>& movedMembers();
     void syncPosesOut();
     void dispatchContacts();
     // Feeds one side of a touching pair to the crossings of its body and its own object.
@@ -104,6 +106,8 @@ class PhysicsSystem : public EngineSystem {
     // and whether that pass left a wanted collider waiting for its rigid body's body.
     std::uint64_t membershipRevision_ = UINT64_MAX;
     bool collidersWaiting_ = false;
+    // GameObject::hierarchyRevision() at the last full pass: hearing and trees were read then.
+    std::uint64_t passHierarchy_ = UINT64_MAX;
     // The colliders with a fixture, in colliders_ order, each with its transform tree. A town
     // is a few trees of hundreds of colliders where nothing moves: while a tree's revision is
     // the one last looked at, none of its colliders' poses or scales need a look. Made again
@@ -113,13 +117,16 @@ class PhysicsSystem : public EngineSystem {
         std::uint64_t shapesSeen = UINT64_MAX;  // its revision when shapes were last looked at
         std::uint64_t posesSeen = UINT64_MAX;   // … and static poses
         bool moved = false;                     // this step, since shapesSeen
+        std::vector<std::size_t> members;       // its places in placed_, in order
     };
     struct Placed {
         Collider* collider;
-        std::size_t tree;  // index in trees_
+        std::size_t tree;          // index in trees_
+        ColliderNumbers* numbers;  // its collider's, read by the settled step's scan
     };
     std::vector<Tree> trees_;
     std::vector<Placed> placed_;
+    std::vector<std::size_t> moved_;  // movedMembers()
     bool treesStale_ = true;
 };
 

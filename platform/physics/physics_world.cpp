@@ -91,39 +91,6 @@ bool hears(const BulletUserData& self, const BulletUserData& other) {
 
 }  // namespace
 
-void KinematicWorld::saveKinematicState(btScalar timeStep) {
-    if (timeStep == btScalar(0)) {
-        return;  // Bullet's own update does nothing then
-    }
-    const auto same = [](const auto& x, const auto& y) {
-        return std::memcmp(&x, &y, sizeof x) == 0;  // bit for bit, as the arithmetic sees them
-    };
-    // Every object, as Bullet's own loop: a body's kinematic flag may be set after it was added.
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-        if (body == nullptr || body->getActivationState() == ISLAND_SLEEPING ||
-            !body->isKinematicObject()) {
-            continue;
-        }
-        const auto* ref = static_cast<const BulletUserData*>(body->getUserPointer());
-        KinematicSave* k = ref != nullptr ? ref->kinematic : nullptr;
-        if (k != nullptr && k->valid && k->step == timeStep &&
-            same(body->getInterpolationWorldTransform(), k->from) &&
-            same(body->getWorldTransform(), k->to) && same(body->getLinearVelocity(), k->linear) &&
-            same(body->getAngularVelocity(), k->angular) &&
-            same(body->getInterpolationLinearVelocity(), k->linear) &&
-            same(body->getInterpolationAngularVelocity(), k->angular)) {
-            continue;  // the update would write what the body holds
-        }
-        const btTransform from = body->getInterpolationWorldTransform();
-        body->saveKinematicState(timeStep);
-        if (k != nullptr) {
-            *k = {true, timeStep, from, body->getWorldTransform(), body->getLinearVelocity(),
-                  body->getAngularVelocity()};
-        }
-    }
-}
-
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
         (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) {
@@ -137,7 +104,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     // Two solids of which neither is simulated push nothing and make no news (collectContacts
     // drops their points): scripted traffic over the kerbs and the road costs nothing.
     const auto simulatedOrTrigger = [](const BulletUserData& r) {
-        return r.body->kind() == BodyKind::Dynamic || (r.single != nullptr && r.single->isTrigger());
+        return r.body->kind() == BodyKind::Dynamic ||
+               (r.single != nullptr && r.single->isTrigger());
     };
     if (!simulatedOrTrigger(*a) && !simulatedOrTrigger(*b)) {
         return false;
@@ -178,7 +146,6 @@ Body* PhysicsWorld::createBody(BodyKind kind, const Pose& pose, void* owner) {
     b.compound = std::make_unique<btCompoundShape>(false);
     b.placeholder = std::make_unique<btSphereShape>(0.01f);
     b.ref.body = body.get();
-    b.ref.kinematic = &b.kinematic;
     b.ref.children = &b.children;
     if (kind == BodyKind::Dynamic) {
         body->mass_ = 1.0f;
@@ -256,6 +223,8 @@ Fixture* PhysicsWorld::addFixture(Body* body, const FixtureDesc& desc) {
         fb.object->setActivationState(body->kind_ == BodyKind::Static ? ISLAND_SLEEPING
                                                                       : DISABLE_DEACTIVATION);
         fb.object->setWorldTransform(toBt(raw->worldPose()));
+        ++body->backend_->triggers;
+        body->backend_->triggersPlaced = false;
         backend_->world.addCollisionObject(fb.object.get(), static_cast<int>(layerBit(desc.layer)),
                                            static_cast<int>(collidesWith(desc.layer)));
     } else {
@@ -275,6 +244,7 @@ void PhysicsWorld::removeFixture(Fixture* fixture) {
     const bool own = fixture->backend_->object != nullptr;
     if (own) {
         backend_->world.removeCollisionObject(fixture->backend_->object.get());
+        --body->backend_->triggers;
     }
     std::erase_if(body->fixtures_,
                   [fixture](const std::unique_ptr<Fixture>& p) { return p.get() == fixture; });
@@ -318,6 +288,7 @@ bool PhysicsWorld::reshapeFixture(Fixture* fixture, const ShapeDesc& shape, cons
         backend_->world.removeCollisionObject(o);
         o->setCollisionShape(fb.shape.get());
         o->setWorldTransform(toBt(fixture->worldPose()));
+        body->backend_->triggersPlaced = false;
         backend_->world.addCollisionObject(o, static_cast<int>(layerBit(fixture->desc_.layer)),
                                            static_cast<int>(collidesWith(fixture->desc_.layer)));
     } else {
@@ -441,12 +412,23 @@ void PhysicsWorld::step() {
                 toBt(Pose{b.target.position + b.target.rotation * body->com_, b.target.rotation}));
             b.hasTarget = false;
         }
+        if (b.triggers == 0) {
+            continue;
+        }
+        const btTransform& now = b.rigid->getWorldTransform();
+        if (b.triggersPlaced && std::memcmp(&now, &b.triggersAt, sizeof now) == 0 &&
+            std::memcmp(&body->com_, &b.triggersCom, sizeof body->com_) == 0) {
+            continue;  // where this very pose put them last step
+        }
         const Pose p = body->pose();
         for (auto& f : body->fixtures_) {
             if (btCollisionObject* o = f->backend_->object.get()) {
                 o->setWorldTransform(toBt(compose(p, f->desc_.local)));
             }
         }
+        b.triggersPlaced = true;
+        b.triggersAt = now;
+        b.triggersCom = body->com_;
     }
     stepWheels();
     for (Body* body : moving_) {

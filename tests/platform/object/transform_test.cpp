@@ -2,7 +2,10 @@
 // an ancestor's or a change of parent, must show at the next read.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <vector>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/object/game_object.h"
@@ -116,6 +119,81 @@ TEST(Transform, DestroyedChildReadsItsPoseAsARoot) {
     world.destroy(crate);
     world.flushDestroys();
     EXPECT_EQ(g_seenOnDisable, glm::vec3(0, 2, 0));
+}
+
+}  // namespace
+}  // namespace dd
+
+namespace dd {
+namespace {
+
+// Every step of the chain worked out in full, as points always were.
+glm::vec3 fullTransformPoint(const Transform& t, glm::vec3 p) {
+    for (const Transform* at = &t; at; at = at->parent())
+        p = at->localPosition() + at->localRotation() * (at->localScale() * p);
+    return p;
+}
+
+glm::vec3 fullInverseTransformPoint(const Transform& t, glm::vec3 p) {
+    std::vector<const Transform*> chain;
+    for (const Transform* at = &t; at; at = at->parent())
+        chain.push_back(at);
+    auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : v; };
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Transform& at = **it;
+        const glm::vec3 u = glm::inverse(at.localRotation()) * (p - at.localPosition());
+        p = {safeDiv(u.x, at.localScale().x), safeDiv(u.y, at.localScale().y),
+             safeDiv(u.z, at.localScale().z)};
+    }
+    return p;
+}
+
+bool sameBits(glm::vec3 a, glm::vec3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The shortcuts through groups at the origin and through an object's own origin must give
+// the very bits of the full working: traces are compared byte for byte.
+TEST(Transform, PointsThroughTheOriginAndIdentityGroupsKeepEveryBit) {
+    test::EngineFixture fx;
+    World& world = fx.world();
+    GameObject& group = world.createObject("Group");  // at the identity
+    GameObject& car = world.createObject("Car");
+    car.transform().setParent(&group.transform(), false);
+    GameObject& body = world.createObject("Body");
+    body.transform().setParent(&car.transform(), false);
+    GameObject& loose = world.createObject("Loose");  // a root placed as the body
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        glm::vec3 carAt, bodyAt;
+        glm::vec3 point;
+    };
+    const Case cases[] = {
+        {"plain", {3.5f, 0.25f, -7.0f}, {0.0f, 1.7f, 0.0f}, {0.2f, -0.4f, 1.25f}},
+        {"origin", {3.5f, 0.25f, -7.0f}, {0.0f, 1.7f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {"origin, -0 offset", {3.5f, 0.25f, -7.0f}, {-0.0f, 1.7f, 0.0f}, {0.0f, -0.0f, 0.0f}},
+        {"a zero coordinate", {-0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, -0.0f, 1.0f}},
+        {"infinite", {1.0f, 2.0f, 3.0f}, {0.0f, 1.0f, 0.0f}, {inf, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        car.transform().setLocalPosition(c.carAt);
+        car.transform().setLocalRotation(glm::angleAxis(0.7f, glm::normalize(glm::vec3(0.1f, 1, 0))));
+        body.transform().setLocalPosition(c.bodyAt);
+        loose.transform().setLocalPosition(c.bodyAt);
+        for (const Transform* t : {&group.transform(), &car.transform(), &body.transform(),
+                                   &loose.transform()}) {
+            const glm::vec3 full = fullTransformPoint(*t, c.point);
+            EXPECT_TRUE(sameBits(t->transformPoint(c.point), full)) << c.what;
+            if (c.point == glm::vec3(0.0f)) {
+                t->position();  // kept, then used by the origin's shortcut
+                EXPECT_TRUE(sameBits(t->transformPoint(c.point), full)) << c.what << " kept";
+            }
+            EXPECT_TRUE(sameBits(t->inverseTransformPoint(c.point),
+                                 fullInverseTransformPoint(*t, c.point)))
+                << c.what;
+        }
+    }
 }
 
 }  // namespace

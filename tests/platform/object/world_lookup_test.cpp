@@ -62,11 +62,57 @@ TEST(WorldLookup, AnswersFollowEveryChangeOfTheHierarchy) {
     };
     for (const Case& c : cases) {
         c.apply();
-        EXPECT_EQ(world.findObjectOfType<Marker>(), c.markerFound ? marker : nullptr) << c.change;
-        EXPECT_EQ(world.findAllWithTag("Target").size(), c.tagged) << c.change;
+        // Asked twice: the first look-up after a change walks the town, the next one reads
+        // the index of names, tags and holders of a type.
+        for (int ask = 0; ask < 2; ++ask) {
+            EXPECT_EQ(world.findObjectOfType<Marker>(), c.markerFound ? marker : nullptr)
+                << c.change << ask;
+            EXPECT_EQ(world.findAllWithTag("Target").size(), c.tagged) << c.change << ask;
+            EXPECT_EQ(world.find("Child"), c.childActive ? &child : nullptr) << c.change << ask;
+        }
         const auto active = world.activeObjects();
         EXPECT_EQ(std::count(active.begin(), active.end(), &child), c.childActive ? 1 : 0) << c.change;
     }
+}
+
+TEST(WorldLookup, NamesAndTagsFollowRenamesAndTheFirstActiveInOrderWins) {
+    test::EngineFixture fx;
+    World& world = fx.world();
+    GameObject& first = world.createObject("Lamp");
+    GameObject& second = world.createObject("Lamp");
+    second.setTag("Lit");
+    for (int ask = 0; ask < 2; ++ask)
+        ASSERT_EQ(world.find("Lamp"), &first);
+    first.setActive(false);
+    EXPECT_EQ(world.find("Lamp"), &second);
+    first.setActive(true);
+    EXPECT_EQ(world.find("Lamp"), &first);
+    first.setName("Bulb");
+    for (int ask = 0; ask < 2; ++ask) {
+        EXPECT_EQ(world.find("Lamp"), &second) << ask;
+        EXPECT_EQ(world.find("Bulb"), &first) << ask;
+        EXPECT_EQ(world.findWithTag("Lit"), &second) << ask;
+    }
+}
+
+// A parent that looks for its child while it is being switched off: the child's own flag is
+// not passed down yet, but the walks over active objects never reach it.
+struct AsksForChildWhenDisabled : Behaviour {
+    GameObject* seen = reinterpret_cast<GameObject*>(1);
+    void onDisable() override { seen = gameObject().world().find("Inner"); }
+};
+
+TEST(WorldLookup, AnObjectUnderAParentBeingSwitchedOffIsNotFound) {
+    test::EngineFixture fx;
+    World& world = fx.world();
+    GameObject& outer = world.createObject("Outer");
+    GameObject& inner = world.createObject("Inner");
+    inner.transform().setParent(&outer.transform());
+    auto& asks = outer.addComponent<AsksForChildWhenDisabled>();
+    for (int ask = 0; ask < 2; ++ask)
+        ASSERT_EQ(world.find("Inner"), &inner);  // the index is built
+    outer.setActive(false);
+    EXPECT_EQ(asks.seen, nullptr);
 }
 
 TEST(WorldLookup, ComponentBeingDestroyedIsNotFoundFromItsOnDestroy) {

@@ -189,6 +189,32 @@ TEST_F(PhysicsScene, AZoneThatHearsOnlyOneTagPairsWithNothingElse) {
     EXPECT_EQ(zoneEars.triggerEnters, 4);
 }
 
+// A mesh with a bad index is left out with its log lines once, not at every step, and the
+// world keeps no body for it; once its triangles are mended it is built.
+TEST_F(PhysicsScene, AColliderWhoseShapeFailsIsLeftOutOnceAndBuiltWhenMended) {
+    std::vector<std::string> errors;
+    const int sink = log::addSink([&](log::Level level, std::string_view text) {
+        if (level == log::Level::Error)
+            errors.emplace_back(text);
+    });
+    GameObject& ramp = engine.world().createObject("Ramp");
+    auto& mesh = ramp.addComponent<MeshCollider>();
+    mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    mesh.triangles = {0, 1, 7};
+    frames(3);
+    const auto& world = engine.physics().world();
+    const std::size_t bodies = world.bodies().size();
+    frames(20);
+    EXPECT_EQ(world.bodies().size(), bodies);
+    EXPECT_EQ(errors.size(), 2u) << "the shape's line and the collider's, once";
+    mesh.vertices.push_back({1, 0, 1});  // mended as a mesh is edited: its counts change
+    mesh.triangles = {0, 1, 2, 1, 3, 2};
+    frames(3);
+    EXPECT_EQ(world.bodies().size(), bodies + 1);
+    EXPECT_EQ(errors.size(), 2u);
+    log::removeSink(sink);
+}
+
 TEST_F(PhysicsScene, PlaceBringsABodyToRest) {
     ground();
     GameObject& box = engine.world().createObject("Box");
@@ -321,16 +347,27 @@ TEST_F(PhysicsScene, ShapesChangedByCodeAreReadAtTheNextStep) {
     GameObject& ball = engine.world().createObject("Ball");
     ball.transform().setPosition({10, 0, 0});
     auto& sphere = ball.addComponent<SphereCollider>();  // radius 0.5: top at 0.5
+    GameObject& pipe = engine.world().createObject("Pipe");
+    pipe.transform().setPosition({20, 0, 0});
+    auto& cylinder = pipe.addComponent<CylinderCollider>();  // upright, 2 m: top at 1
+    GameObject& lamp = engine.world().createObject("Lamp");
     physics.physicsStep(0.02);
-    auto topAt = [&](float x) {
+    // The top at x seen from above, or (front) the face toward +z seen along the ground.
+    auto topAt = [&](float x, bool front = false) {
         physics::RayHit hit;
-        return physics.raycast({x, 20, 0}, {0, -1, 0}, 40.0f, ~0u, hit) ? hit.point.y : -100.0f;
+        const glm::vec3 from = front ? glm::vec3(x, 0, 20) : glm::vec3(x, 20, 0);
+        const glm::vec3 down = front ? glm::vec3(0, 0, -1) : glm::vec3(0, -1, 0);
+        if (!physics.raycast(from, down, 40.0f, ~0u, hit))
+            return -100.0f;
+        return front ? hit.point.z : hit.point.y;
     };
     ASSERT_NEAR(topAt(0), 0.5f, 1e-3f);
+    ASSERT_NEAR(topAt(20), 1.0f, 1e-3f);
     struct Case {
         const char* what;
         std::function<void()> change;
         float x, top;
+        bool front = false;
     } cases[] = {
         {"box size",
          [&] {
@@ -348,16 +385,28 @@ TEST_F(PhysicsScene, ShapesChangedByCodeAreReadAtTheNextStep) {
          },
          0, 5.0f},
         {"sphere radius", [&] { sphere.radius = 2.0f; }, 10, 2.0f},
+        // Each of the numbers alone, the last of the sizes and the axis among them.
+        {"box depth", [&] { box.size.z = 4.0f; }, 0, 2.0f, true},
+        {"box centre along z", [&] { box.center.z = 1.0f; }, 0, 3.0f, true},
+        {"cylinder axis", [&] { cylinder.direction = 0; }, 20, 0.5f},
+        {"cylinder height", [&] { cylinder.height = 6.0f; }, 22.5f, 0.5f},
         {"parent scale",
          [&] {
              yard.transform().setLocalScale({1, 0.5f, 1});
          },
          0, 2.5f},
+        // A switch elsewhere makes the step look at every collider's membership again.
+        {"scale, with a switch elsewhere",
+         [&] {
+             yard.transform().setLocalScale({1, 1, 1});
+             lamp.setActive(!lamp.activeSelf());
+         },
+         0, 5.0f},
     };
     for (const Case& c : cases) {
         c.change();
         physics.physicsStep(0.02);
-        EXPECT_NEAR(topAt(c.x), c.top, 1e-3f) << c.what;
+        EXPECT_NEAR(topAt(c.x, c.front), c.top, 1e-3f) << c.what;
     }
 }
 
