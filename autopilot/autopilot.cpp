@@ -453,8 +453,10 @@ void Autopilot::endReport() {
         if (!complete)
             log::info("Autopilot stops: level " + std::to_string(r.level) + " ended with " +
                       r.result);
+        // The result screen stays up a moment for whoever watches in the window; a headless
+        // run of one level has nobody to show it to.
         if (options_.quitAtEnd)
-            quitAt_ = engine_.clock().realTime + (options_.level ? 0.0 : 1.5);
+            quitAt_ = engine_.clock().realTime + (options_.level && !options_.label ? 0.0 : 1.5);
     }
 }
 

@@ -2,6 +2,7 @@
 // A planned drive to one checkpoint: the line to follow, the turns on it (for the indicators),
 // the stop lines on it with the light each one obeys, and the speed limit along it.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,16 @@ struct SpeedZone {
     float limit = 0.0f;  ///< m/s from here on
 };
 
+/// A drive that starts off the road (a depot or hand-over bay) and pulls out onto its first
+/// lane: the lane's own traffic comes first, as for any driver moving off from the kerb.
+struct PullOut {
+    Polyline approach;  ///< the first lane, from a run-up behind the truck to past the join
+    float halfWidth = 1.75f;  ///< metres from the lane's middle to its edge
+};
+
 struct Plan {
     Polyline line;
+    std::optional<PullOut> pullOut;  ///< set when the drive starts off the road
     std::vector<TurnMark> turns;
     std::vector<StopMark> stops;
     std::vector<SpeedZone> limits;   ///< in order of start; none: no limit beyond the cruise

@@ -103,6 +103,32 @@ void append(std::vector<glm::vec3>& points, const traffic::Lane& lane, float fro
     }
 }
 
+/// The first lane as a driver pulling out from `from` looks along it: from a run-up behind
+/// the truck to well past where the plan joins it, carried on straight past the lane's ends
+/// where the lane is shorter. None when the truck already stands on it.
+std::optional<PullOut> pullOutOnto(const traffic::LaneNetwork& network, const traffic::Lane& lane,
+                                   float startS, glm::vec3 from) {
+    constexpr float kOnTheLane = 2.5f;  // metres off the lane's middle that still count as on it
+    constexpr float kRunUp = 150.0f;    // metres of lane behind the truck the look covers
+    constexpr float kRunOut = 40.0f;    // and ahead of it, past where its body is on the lane
+    const glm::vec3 foot = network.pointAt(lane.id, startS);
+    if (glm::length(glm::vec2{from.x - foot.x, from.z - foot.z}) < kOnTheLane)
+        return std::nullopt;
+    const float back = startS - kRunUp, ahead = startS + kRunOut;
+    std::vector<glm::vec3> points;
+    if (back < 0.0f)
+        points.push_back(network.pointAt(lane.id, 0.0f) + network.directionAt(lane.id, 0.0f) * back);
+    points.push_back(network.pointAt(lane.id, std::max(0.0f, back)));
+    append(points, lane, std::max(0.0f, back), std::min(lane.length, ahead));
+    points.push_back(network.pointAt(lane.id, std::min(lane.length, ahead)));
+    if (ahead > lane.length)
+        points.push_back(points.back() +
+                         network.directionAt(lane.id, lane.length) * (ahead - lane.length));
+    PullOut out;
+    out.approach = Polyline(std::move(points));
+    return out;
+}
+
 }  // namespace
 
 std::optional<Plan> planRoute(World& world, glm::vec3 from, glm::vec3 heading, glm::vec3 to) {
@@ -144,6 +170,7 @@ std::optional<Plan> planRoute(World& world, glm::vec3 from, glm::vec3 heading, g
 
     Plan plan;
     plan.line = Polyline(points);
+    plan.pullOut = pullOutOnto(*network, network->lane(route->lanes.front()), route->startS, from);
     float s = 0.0f;
     for (const Span& span : spans) {
         const traffic::Lane& lane = network->lane(span.lane);

@@ -8,6 +8,7 @@
 #include "gameplay/ui_manager.h"
 #include "platform/frame/engine.h"
 #include "platform/object/game_object.h"
+#include "platform/object/transform.h"
 #include "vehicle/speed_units.h"
 #include "vehicle/steering_input.h"
 #include "vehicle/vehicle_control.h"
@@ -57,6 +58,7 @@ void TruckDriver::reset() {
     stopDecision_.reset();
     standingAtLight_ = false;
     yielding_ = false;
+    waitingToPullOut_ = false;
     stats_ = {};
 }
 
@@ -67,6 +69,8 @@ void TruckDriver::begin(Plan plan) {
     stopDecision_.reset();
     standingAtLight_ = false;
     yielding_ = false;
+    waitingToPullOut_ = false;
+    clearSince_ = -1e9;
     note(hands_.engine().trace(), "route",
          {{"plan", plan_.description},
           {"length", tenths(plan_.line.length())},
@@ -101,6 +105,7 @@ void TruckDriver::drive(vehicle::VehicleControl& truck, const gameplay::UIManage
     bool stoppingForLight = false;
     accel = std::min(accel, lightDemand(v, stoppingForLight));
     accel = std::min(accel, leaderDemand(others, position, forward, v, v0));
+    accel = std::min(accel, pullOutDemand(others, t, v, now));
     const bool arrived = left < 1.0f;
     pedals_ = pedalsFor(accel, v, arrived || stoppingForLight, pedals_);
 
@@ -276,6 +281,72 @@ float TruckDriver::lightDemand(float v, bool& stoppingForLight) {
             ++stats_.redStops;
     }
     return stopAccel(follow, v, std::max(0.0f, d));
+}
+
+float TruckDriver::pullOutDemand(const std::vector<RoadUser>& others, const Transform& truck,
+                                 float v, double now) {
+    if (!plan_.pullOut)
+        return kNoLimit;
+    const PullOut& out = *plan_.pullOut;
+    const Polyline& lane = out.approach;
+    // How far the truck's front corners still are from the lane's near edge. Once one is over
+    // it the truck is pulling out and goes on: the lane's traffic has it in sight and waits.
+    constexpr float kHalfWidth = 1.3f;  // the widest of the trucks, mirrors folded
+    const glm::vec3 front = truck.position() + truck.forward() * frontReach_;
+    float room = std::numeric_limits<float>::infinity();
+    for (float side : {-kHalfWidth, kHalfWidth}) {
+        const glm::vec3 corner = front + truck.right() * side;
+        const glm::vec3 on = lane.pointAt(lane.project(corner));
+        room = std::min(room, glm::length(glm::vec2{corner.x - on.x, corner.z - on.z}) - out.halfWidth);
+    }
+    if (room <= 0.0f) {
+        plan_.pullOut.reset();  // out on the lane: from here on the car ahead is all that counts
+        return kNoLimit;
+    }
+    // Someone on the lane behind the join, or beside it, close enough to meet the truck while
+    // it is still across the lane: a car within the seconds the truck takes to get out at its
+    // speed (a standing one: a queue beside the bay, or a car about to move off).
+    constexpr float kPullOutSeconds = 6.0f;  // from standing to its nose over the edge, and a margin
+    const float here = lane.project(truck.position());
+    const bool pushingIn = waitingToPullOut_ && now - waitingSince_ > 15.0;
+    const char* why = nullptr;
+    for (const RoadUser& o : others) {
+        const float s = lane.project(o.position);
+        const glm::vec3 on = lane.pointAt(s);
+        if (glm::length(glm::vec2{o.position.x - on.x, o.position.z - on.z}) > out.halfWidth + 1.0f)
+            continue;
+        if (glm::dot(o.forward, lane.directionAt(s)) < 0.3f)
+            continue;  // going the other way, or across
+        const float behind = here - s;
+        if (behind < -(frontReach_ + o.halfLength + 2.0f) ||
+            behind > std::max(25.0f, o.speed * kPullOutSeconds))
+            continue;
+        // A queue crawling past toward a red light leaves no such gap: after a long wait the
+        // truck takes one that a slow car well behind it can stop for, as drivers let it in.
+        if (pushingIn && o.speed < 3.0f && behind > frontReach_ + o.halfLength + 8.0f)
+            continue;
+        why = o.speed > 0.5f ? "a car coming along the lane" : "a car standing beside the bay";
+        break;
+    }
+    // Clear for a whole second before moving off: a car's speed is judged from frame to frame,
+    // and a frame without a physics step sees it stand.
+    if (why) {
+        clearSince_ = now;
+    } else if (now - clearSince_ >= 1.0) {
+        waitingToPullOut_ = false;
+        return kNoLimit;
+    }
+    if (!waitingToPullOut_) {
+        waitingSince_ = now;
+        note(hands_.engine().trace(), "give way",
+             {{"light", "pulling out"},
+              {"why", why ? why : "a car coming along the lane"},
+              {"room", tenths(room)},
+              {"speed", tenths(v)}});
+    }
+    waitingToPullOut_ = true;
+    // Its nose stays 2 m short of the lane's edge, out of the way of the cars going by.
+    return stopAccel(follow, v, std::max(0.0f, room - 2.0f));
 }
 
 float TruckDriver::leaderDemand(const std::vector<RoadUser>& others, glm::vec3 position,

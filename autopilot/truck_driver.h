@@ -20,6 +20,10 @@ namespace dd::vehicle {
 class VehicleControl;
 }
 
+namespace dd {
+class Transform;
+}
+
 namespace dd::autopilot {
 
 /// Another road user as the driver sees it: where it is, which way it goes, how fast.
@@ -76,6 +80,8 @@ class TruckDriver {
     void signal(const gameplay::UIManager& hud, Turn wanted, double now, bool standing,
                 float speed);
     float lightDemand(float v, bool& stoppingForLight);
+    float pullOutDemand(const std::vector<RoadUser>& others, const Transform& truck, float v,
+                        double now);
     float leaderDemand(const std::vector<RoadUser>& others, glm::vec3 position, glm::vec3 forward,
                        float v, float v0);
 
@@ -94,6 +100,9 @@ class TruckDriver {
     std::optional<bool> stopDecision_;  ///< for that line: stopping (true) or going on
     bool standingAtLight_ = false;
     bool yielding_ = false;  ///< holding short of the next line for a busy junction
+    bool waitingToPullOut_ = false;  ///< standing in the bay for the lane's traffic
+    double clearSince_ = -1e9;       ///< when the lane behind was last seen busy
+    double waitingSince_ = 0.0;      ///< when it began to wait there
     DriveStats stats_;
 };
 

@@ -336,6 +336,45 @@ void LaneNetwork::near(glm::vec3 position, float maxDistance,
     });
 }
 
+std::vector<LaneSpan> LaneNetwork::under(const Footprint& box, float side, float ends) const {
+    std::vector<LaneSpan> out;
+    const glm::vec2 centre = box.centre;
+    const glm::vec2 along = box.forward;
+    const glm::vec2 across{along.y, -along.x};
+    const float halfWidth = box.halfWidth + side;
+    const float front = box.halfLength + ends, rear = -front;
+    const float radius = std::hypot(front, halfWidth);
+    forSegmentsNear(glm::vec3(centre.x, 0.0f, centre.y), radius, [&](const GridSegment& g) {
+        // The segment in the box's own axes, clipped to the box's sides and ends.
+        const glm::vec2 a = xz(g.a) - centre, d = xz(g.ab);
+        const glm::vec2 p{glm::dot(a, across), glm::dot(a, along)};
+        const glm::vec2 v{glm::dot(d, across), glm::dot(d, along)};
+        float t0 = 0.0f, t1 = 1.0f;
+        const auto clip = [&](float from, float speed, float lo, float hi) {
+            if (std::fabs(speed) < 1e-9f)
+                return from >= lo && from <= hi;
+            float ta = (lo - from) / speed, tb = (hi - from) / speed;
+            if (ta > tb)
+                std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            return t0 <= t1;
+        };
+        if (!clip(p.x, v.x, -halfWidth, halfWidth) || !clip(p.y, v.y, rear, front))
+            return;
+        const float from = g.s0 + g.length * t0, to = g.s0 + g.length * t1;
+        for (LaneSpan& span : out) {
+            if (span.lane == g.lane) {
+                span.fromS = std::min(span.fromS, from);
+                span.toS = std::max(span.toS, to);
+                return;
+            }
+        }
+        out.push_back({g.lane, from, to});
+    });
+    return out;
+}
+
 std::optional<LanePosition> LaneNetwork::nearest(glm::vec3 position, float maxDistance,
                                                  std::optional<glm::vec3> heading) const {
     std::optional<LanePosition> best;

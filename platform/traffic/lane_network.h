@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/traffic/footprint.h"
 #include "platform/traffic/signal_program.h"
 
 namespace dd::traffic {
@@ -83,6 +84,12 @@ struct LanePosition {
     float distance = 0.0f;  ///< metres from the asked point to the lane's centre line
 };
 
+/// The stretch of one lane whose centre line runs under a footprint.
+struct LaneSpan {
+    int lane = -1;
+    float fromS = 0.0f, toS = 0.0f;  ///< metres along the lane where it enters and leaves
+};
+
 /// A drive over the network: the lanes in order, from a point on the first to one on the last.
 struct Route {
     std::vector<int> lanes;
@@ -118,6 +125,9 @@ class LaneNetwork {
     std::vector<LanePosition> near(glm::vec3 position, float maxDistance) const;
     /// The same into `out` (cleared first), for callers that ask many times a step.
     void near(glm::vec3 position, float maxDistance, std::vector<LanePosition>& out) const;
+    /// Every lane whose centre line passes under `box` widened by `side` metres to either side
+    /// and `ends` metres past its front and rear, with the stretch that does (one per lane).
+    std::vector<LaneSpan> under(const Footprint& box, float side, float ends) const;
     /// The quickest drive at the speed limits from the lane point nearest `from` to the one
     /// nearest `to` (each within 20 m), following `next` links; nullopt if there is none.
     std::optional<Route> route(glm::vec3 from, glm::vec3 to,

@@ -21,6 +21,7 @@ namespace dd {
 namespace {
 
 constexpr int kPlayerSearchSteps = 25;  // the player's vehicles are looked up twice a second
+constexpr float kObstacleEnds = 2.0f;   // metres past a vehicle's bumpers that a lane still counts
 constexpr float kObstacleReach = 1.2f;  // metres beside a vehicle's side that a lane still counts
 
 std::uint64_t hashOf(const std::string& s) {
@@ -224,24 +225,16 @@ std::vector<traffic::Obstacle> TrafficNetwork::playerObstacles() const {
             continue;
         }
         const std::size_t first = out.size();
-        const float span = p.front - p.rear;
-        const int samples = std::max(2, static_cast<int>(span / 1.5f) + 2);
-        for (int i = 0; i < samples; ++i) {
-            const float z = p.rear + span * static_cast<float>(i) / static_cast<float>(samples - 1);
-            const glm::vec3 at = position + fwd * z;
-            net.near(at, p.halfWidth + kObstacleReach, near_);
-            for (const traffic::LanePosition& lp : near_) {
-                auto it =
-                    std::find_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                                 [&](const traffic::Obstacle& o) { return o.lane == lp.lane; });
-                if (it == out.end()) {
-                    const float along = glm::dot(vel, net.directionAt(lp.lane, lp.s));
-                    out.push_back({lp.lane, lp.s, lp.s, std::max(along, 0.0f)});
-                } else {
-                    it->rearS = std::min(it->rearS, lp.s);
-                    it->frontS = std::max(it->frontS, lp.s);
-                }
-            }
+        // The lanes under the vehicle's box, with room for a car's half width and a margin to
+        // either side and a little more past its bumpers: a truck across a lane at an angle
+        // covers more of it than its middle line does.
+        const glm::vec3 middle = position + fwd * ((p.rear + p.front) * 0.5f);
+        const traffic::Footprint box{{middle.x, middle.z},
+                                     glm::normalize(glm::vec2{fwd.x, fwd.z}),
+                                     (p.front - p.rear) * 0.5f, p.halfWidth};
+        for (const traffic::LaneSpan& span : net.under(box, kObstacleReach, kObstacleEnds)) {
+            const float along = glm::dot(vel, net.directionAt(span.lane, span.fromS));
+            out.push_back({span.lane, span.fromS, span.toS, std::max(along, 0.0f)});
         }
         p.kept.valid = true;
         p.kept.position = position;

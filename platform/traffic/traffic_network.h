@@ -90,7 +90,6 @@ class TrafficNetwork : public Behaviour {
     std::vector<traffic::CarModel> models_;
     std::vector<float> wheelTurn_;  // radians of each car's wheels
     std::vector<Player> players_;
-    mutable std::vector<traffic::LanePosition> near_;  // one look-up's answer, kept for its memory
     int stepsToPlayerSearch_ = 0;
     // The "TrafficCar" objects with a follower (the scripted vehicles), inactive ones included,
     // as of a hierarchy revision.

@@ -1,6 +1,9 @@
 // The lane network read from the fixtures: turn paths bent smooth, conflicts, and the queries
 // the minimap and the autopilot use (nearest lane, route, signal per stop line).
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "traffic_scene.h"
 
@@ -67,6 +70,43 @@ TEST_F(LaneNetworkTest, NearestLaneRespectsTheHeading) {
     EXPECT_EQ(south->lane, lane("S_out")) << "heading south: the outbound lane";
     EXPECT_NEAR(south->s, 40.0f, 0.01f);
     EXPECT_FALSE(lanes().nearest({500, 0, 500}, 20.0f));
+}
+
+TEST_F(LaneNetworkTest, TheLanesUnderABoxAreClippedToItsSidesAndEnds) {
+    load("Junction4");
+    // S_in runs north at x = 1.75, S_out south at x = -1.75; a 4 x 2 m box 50 m south of the
+    // junction, along, across and at 45 degrees a lane's width east of S_in.
+    const float at = lanes().nearest({1.75f, 0, -50}, 1.0f)->s;
+    const float r = std::sqrt(0.5f);
+    struct Case {
+        const char* what;
+        glm::vec2 centre, forward;
+        float side, ends;
+        std::vector<std::tuple<std::string, float, float>> spans;  // lane, from, to (from `at`)
+    } cases[] = {
+        {"along S_in", {1.75f, -50}, {0, 1}, 0, 0, {{"S_in", -2, 2}}},
+        {"across S_in", {1.75f, -50}, {1, 0}, 0, 0, {{"S_in", -1, 1}}},
+        {"across, ends reach S_out", {1.75f, -50}, {1, 0}, 0, 1.5f,
+         {{"S_in", -1, 1}, {"S_out", 0, 0}}},
+        {"at 45 degrees beside it", {4.75f, -50}, {r, r}, 0, 0, {}},
+        // Its near side is 0.9 m from the lane's middle behind its centre: widened by 1.2 m
+        // and 2 m past its bumpers it covers the lane from 2.66 m back to 0.11 m ahead.
+        {"at 45 degrees, widened", {4.75f, -50}, {r, r}, 1.2f, 2.0f, {{"S_in", -2.657f, 0.111f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto spans = lanes().under({c.centre, c.forward, 2.0f, 1.0f}, c.side, c.ends);
+        ASSERT_EQ(spans.size(), c.spans.size());
+        for (const auto& [name, from, to] : c.spans) {
+            const auto it = std::find_if(spans.begin(), spans.end(),
+                                         [&](const auto& s) { return s.lane == lane(name); });
+            ASSERT_NE(it, spans.end()) << name;
+            if (name == "S_out")
+                continue;  // only that it is there: it runs the other way
+            EXPECT_NEAR(it->fromS, at + from, 0.01f) << name;
+            EXPECT_NEAR(it->toS, at + to, 0.01f) << name;
+        }
+    }
 }
 
 TEST_F(LaneNetworkTest, RoutesFollowTheLaneLinksAndTheQuickestWay) {
