@@ -315,7 +315,7 @@ float TruckDriver::pullOutDemand(const std::vector<RoadUser>& others, const Tran
         const glm::vec3 on = lane.pointAt(s);
         if (glm::length(glm::vec2{o.position.x - on.x, o.position.z - on.z}) > out.halfWidth + 1.0f)
             continue;
-        if (glm::dot(o.forward, lane.directionAt(s)) < 0.3f)
+        if (glm::dot(o.heading(), lane.directionAt(s)) < 0.3f)
             continue;  // going the other way, or across
         const float behind = here - s;
         if (behind < -(frontReach_ + o.halfLength + 2.0f) ||

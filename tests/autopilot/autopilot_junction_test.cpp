@@ -50,36 +50,49 @@ TEST_F(AutopilotDrive, StraightOnThroughTheJunctionAmongAICarsWithoutTouchingOne
     expectNoFault(fixture_.logLines());
 }
 
-// A truck standing in a bay beside the south approach gives way to a car coming up the lane
-// before it pulls out (it used to swing out across such a car's way and be touched), then goes.
-TEST_F(AutopilotDrive, PullsOutOfABayOnlyWhenTheLaneBehindIsClear) {
-    nlohmann::json scene = nlohmann::json::parse(junctionScene(1, {1.75f, 90}, 0, 50));
-    for (auto& o : scene["objects"])
-        if (o["name"] == "Vehicles")
-            for (auto& v : o["children"])
-                if (v["name"] == "FuelTruck")
-                    v["position"] = {9.0, 1.2, -50.0};  // 7 m east of S_in's middle
-    bool added = false;
-    onFrame = [&](dd::Engine& engine) {
-        auto* traffic = engine.world().findObjectOfType<dd::TrafficNetwork>();
-        if (added || !traffic)
-            return;
-        // A car 20 m behind the truck's place on the lane, setting off toward the junction.
-        const float truckAt = traffic->lanes().nearest({1.75f, 0, -50}, 1.0f)->s;
-        const int lane = traffic->lanes().nearest({1.75f, 0, -50}, 1.0f)->lane;
-        added = traffic->addCar(dd::traffic::VehicleKind::Car, lane, truckAt - 20.0f);
-    };
-    const auto trace = play(1, scene.dump(1), nullptr, 150);
-    ASSERT_TRUE(added);
-    const auto levels = events(trace, "level");
-    ASSERT_EQ(levels.size(), 1u);
-    EXPECT_EQ(levels[0]["result"], "LevelComplete");
-    EXPECT_EQ(levels[0]["lives"], 3);
-    int pullOuts = 0;
-    for (const auto& e : events(trace, "give way"))
-        pullOuts += e["light"] == "pulling out";
-    EXPECT_EQ(pullOuts, 1) << "it waits once, for the car, and then goes";
-    expectNoFault(fixture_.logLines());
+// A truck standing in a bay beside an approach gives way to a car coming up the lane before
+// it pulls out (it used to swing out across such a car's way and be touched), then goes.
+class PullOutOfABay : public AutopilotDrive {
+  protected:
+    /// The fuel truck at `truck` heading `turn` degrees about the vertical, 7 m off the lane
+    /// whose middle passes `onLane`, a car 20 m behind it there, the checkpoint straight on.
+    void drive(glm::vec3 truck, float turn, glm::vec3 onLane, glm::vec2 checkpoint) {
+        nlohmann::json scene = nlohmann::json::parse(junctionScene(1, checkpoint, 0, 50));
+        for (auto& o : scene["objects"])
+            if (o["name"] == "Vehicles")
+                for (auto& v : o["children"])
+                    if (v["name"] == "FuelTruck") {
+                        v["position"] = {truck.x, truck.y, truck.z};
+                        v["rotation"] = {0.0, turn, 0.0};
+                    }
+        bool added = false;
+        onFrame = [&](dd::Engine& engine) {
+            auto* traffic = engine.world().findObjectOfType<dd::TrafficNetwork>();
+            if (added || !traffic)
+                return;
+            const auto at = traffic->lanes().nearest(onLane, 1.0f);
+            added = at && traffic->addCar(dd::traffic::VehicleKind::Car, at->lane, at->s - 20.0f);
+        };
+        const auto trace = play(1, scene.dump(1), nullptr, 150);
+        ASSERT_TRUE(added);
+        const auto levels = events(trace, "level");
+        ASSERT_EQ(levels.size(), 1u);
+        EXPECT_EQ(levels[0]["result"], "LevelComplete");
+        EXPECT_EQ(levels[0]["lives"], 3);
+        int pullOuts = 0;
+        for (const auto& e : events(trace, "give way"))
+            pullOuts += e["light"] == "pulling out";
+        EXPECT_EQ(pullOuts, 1) << "it waits once, for the car, and then goes";
+        expectNoFault(fixture_.logLines());
+    }
+};
+
+TEST_F(PullOutOfABay, OnTheSouthApproachItWaitsForTheCarComingNorth) {
+    drive({9.0f, 1.2f, -50.0f}, 0.0f, {1.75f, 0, -50}, {1.75f, 90});
+}
+
+TEST_F(PullOutOfABay, OnTheWestApproachItWaitsForTheCarComingEast) {
+    drive({-50.0f, 1.2f, -9.0f}, 90.0f, {-50, 0, -1.75f}, {90, -1.75f});
 }
 
 // The fuel truck going straight through the green used to meet an AI car turning across it
