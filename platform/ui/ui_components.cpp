@@ -175,6 +175,11 @@ static const Register<LinkText> registerLinkText("LinkText", [](auto& t) {
     t.field("alignment", &LinkText::alignment);
     t.field("onLinkClick", &LinkText::onLinkClick);
     t.op("ClickLink", &LinkText::ClickLink);
+    t.check([](const LinkText& text) -> FieldProblem {
+        if (!(text.fontSize > 0.0f))
+            return {"fontSize", "must be above 0 (reference pixels)"};
+        return {};
+    });
 });
 
 }  // namespace dd

@@ -66,6 +66,11 @@ static const Register<Text> registerText("Text", [](auto& t) {
     t.field("color", &Text::color);
     t.field("fontSize", &Text::fontSize);
     t.field("alignment", &Text::alignment);
+    t.check([](const Text& text) -> FieldProblem {
+        if (!(text.fontSize > 0.0f))
+            return {"fontSize", "must be above 0 (pixels at the 1280 x 720 reference)"};
+        return {};
+    });
 });
 
 static const Register<Image> registerImage("Image", [](auto& t) {

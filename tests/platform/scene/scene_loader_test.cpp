@@ -265,6 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NumberPastADouble",
                 "{ \"objects\": [ { \"name\": \"A\",\n  \"position\": [1e400, 0, 0] } ] }",
                 "number overflow parsing '1e400' at line 2, column 16"},
+        BadCase{"TextOfNoSize", R"({ "objects": [ { "name": "A", "components": [
+            { "type": "Text", "text": "Go", "fontSize": -12 } ] } ] })",
+                "object \"/A\", field \"Text.fontSize\": must be above 0"},
         BadCase{"NotUtf8", "{ \"objects\": [ { \"name\": \"\xff\" } ] }", "ill-formed UTF-8 byte"}),
     [](const auto& info) { return std::string(info.param.name); });
 
