@@ -289,15 +289,20 @@ float TruckDriver::pullOutDemand(const std::vector<RoadUser>& others, const Tran
         return kNoLimit;
     const PullOut& out = *plan_.pullOut;
     const Polyline& lane = out.approach;
+    // Metres from a point to the lane's middle (on the ground), and where along it that is.
+    const auto offTheLane = [&](glm::vec3 p, float& s) {
+        s = lane.project(p);
+        const glm::vec3 on = lane.pointAt(s);
+        return glm::length(glm::vec2{p.x - on.x, p.z - on.z});
+    };
     // How far the truck's front corners still are from the lane's near edge. Once one is over
     // it the truck is pulling out and goes on: the lane's traffic has it in sight and waits.
     constexpr float kHalfWidth = 1.3f;  // the widest of the trucks, mirrors folded
     const glm::vec3 front = truck.position() + truck.forward() * frontReach_;
     float room = std::numeric_limits<float>::infinity();
     for (float side : {-kHalfWidth, kHalfWidth}) {
-        const glm::vec3 corner = front + truck.right() * side;
-        const glm::vec3 on = lane.pointAt(lane.project(corner));
-        room = std::min(room, glm::length(glm::vec2{corner.x - on.x, corner.z - on.z}) - out.halfWidth);
+        float s = 0.0f;
+        room = std::min(room, offTheLane(front + truck.right() * side, s) - out.halfWidth);
     }
     if (room <= 0.0f) {
         plan_.pullOut.reset();  // out on the lane: from here on the car ahead is all that counts
@@ -311,9 +316,8 @@ float TruckDriver::pullOutDemand(const std::vector<RoadUser>& others, const Tran
     const bool pushingIn = waitingToPullOut_ && now - waitingSince_ > 15.0;
     const char* why = nullptr;
     for (const RoadUser& o : others) {
-        const float s = lane.project(o.position);
-        const glm::vec3 on = lane.pointAt(s);
-        if (glm::length(glm::vec2{o.position.x - on.x, o.position.z - on.z}) > out.halfWidth + 1.0f)
+        float s = 0.0f;
+        if (offTheLane(o.position, s) > out.halfWidth + 1.0f)
             continue;
         if (glm::dot(o.heading(), lane.directionAt(s)) < 0.3f)
             continue;  // going the other way, or across
@@ -332,19 +336,16 @@ float TruckDriver::pullOutDemand(const std::vector<RoadUser>& others, const Tran
     // and a frame without a physics step sees it stand.
     if (why) {
         clearSince_ = now;
+        if (!waitingToPullOut_) {
+            waitingSince_ = now;
+            note(hands_.engine().trace(), "give way",
+                 {{"light", "pulling out"}, {"why", why}, {"room", tenths(room)}, {"speed", tenths(v)}});
+        }
+        waitingToPullOut_ = true;
     } else if (now - clearSince_ >= 1.0) {
         waitingToPullOut_ = false;
         return kNoLimit;
     }
-    if (!waitingToPullOut_) {
-        waitingSince_ = now;
-        note(hands_.engine().trace(), "give way",
-             {{"light", "pulling out"},
-              {"why", why ? why : "a car coming along the lane"},
-              {"room", tenths(room)},
-              {"speed", tenths(v)}});
-    }
-    waitingToPullOut_ = true;
     // Its nose stays 2 m short of the lane's edge, out of the way of the cars going by.
     return stopAccel(follow, v, std::max(0.0f, room - 2.0f));
 }
